@@ -1,0 +1,39 @@
+#pragma once
+// Files and folders as the game uses them: the program's folder, whole-file reads and writes,
+// existence, deletion, folder listing, and names matched ignoring letter case.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace bb::files {
+
+using Path = std::filesystem::path;
+
+// The folder of the running program.
+Path ProgramDir();
+
+// The whole file. Throws EFOpenError "Cannot open file "<path>". <system text>".
+std::vector<uint8_t> ReadAll(const Path& path);
+// Writes the whole file, creating or truncating it. Throws EFCreateError
+// "Cannot create file "<path>". <system text>".
+void WriteAll(const Path& path, const std::vector<uint8_t>& bytes);
+bool Exists(const Path& path);
+bool IsDirectory(const Path& path);
+// Deletes a file; false when it could not be deleted (missing included).
+bool Delete(const Path& path);
+
+// Regular files (and links to them) directly in dir whose name ends with the extension
+// (".map"), compared ignoring ASCII letter case; sorted by name ignoring letter case. A missing
+// folder gives an empty list.
+std::vector<std::string> ListFiles(const Path& dir, const std::string& extension);
+
+// dir/name when it exists as spelt, else the one entry of dir equal to name ignoring ASCII
+// letter case, else dir/name.
+Path Resolve(const Path& dir, const std::string& name);
+
+// ASCII-only case folding and comparison (the same under every locale).
+std::string AsciiLower(std::string text);
+bool EqualsIgnoreCase(const std::string& a, const std::string& b);
+
+}  // namespace bb::files

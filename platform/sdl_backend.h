@@ -1,0 +1,19 @@
+#pragma once
+// The real game's backend over SDL2. Only platform/sdl_*.cpp include SDL headers.
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace bb {
+
+struct TSdlOptions {
+  std::string Caption = "砰砰屋单机测试版";
+  std::string IconPath;  // a PNG or BMP for the window icon; empty: none
+};
+
+// Starts SDL (video, game controllers). Throws EDisplayError when there is no real display
+// (SDL's invisible offscreen or dummy drivers are refused).
+std::unique_ptr<IBackend> CreateSdlBackend(const TSdlOptions& options);
+
+}  // namespace bb

@@ -1,0 +1,90 @@
+#pragma once
+// GDI-style drawing of text and rectangles onto a surface: a font, a pen and a brush that keep
+// their settings between drawing blocks. Text comes from a CJK-capable TrueType face found
+// through fontconfig, drawn without antialiasing; rendered strings are cached.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/color.h"
+#include "platform/geometry.h"
+#include "platform/surface.h"
+
+namespace bb {
+
+// A run of text rendered once: one coverage byte per pixel (0 or 255), Width x Height.
+struct TTextBitmap {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::vector<uint8_t> Coverage;
+};
+
+// Renders UTF-8 strings at a pixel height and keeps the results.
+class TFontRenderer {
+ public:
+  virtual ~TFontRenderer() = default;
+  // The face found through fontconfig for Chinese text (WenQuanYi Zen Hei Sharp when present).
+  // Throws EFontError when no usable face is installed.
+  static std::unique_ptr<TFontRenderer> CreateDefault();
+  // The rendered string at a character height in pixels; cached, so the same request never
+  // rasterises twice. The reference stays valid until the renderer is destroyed.
+  virtual const TTextBitmap& Render(int32_t pixelHeight, std::string_view utf8) = 0;
+  // Number of strings rasterised so far (for tests of the cache).
+  virtual size_t RasterisedCount() const = 0;
+};
+
+enum class TBrushStyle { Solid, Clear };
+
+struct TFont {
+  std::string Name = "宋体";
+  int32_t Charset = 134;  // GB2312
+  int32_t Height = -12;   // negative: character height in pixels
+  TColor Color = 0xFF000008;  // clWindowText
+  // Size in points (at 96 pixels per inch): Height := -round(points * 96 / 72).
+  void SetSize(int32_t points);
+  int32_t PixelHeight() const;  // |Height|, at least 1
+  bool operator==(const TFont&) const = default;
+};
+
+struct TPen {
+  TColor Color = clBlack;
+  int32_t Width = 1;
+};
+
+struct TBrush {
+  TColor Color = clWhite;
+  TBrushStyle Style = TBrushStyle::Solid;
+};
+
+class TTextCanvas {
+ public:
+  TTextCanvas(TSurface& target, TFontRenderer& fonts);
+
+  TFont Font;
+  TPen Pen;
+  TBrush Brush;
+
+  // Text with its top-left corner at (x, y) in the font's colour; with a solid brush the text
+  // cell is filled with the brush colour first. Drawing is clipped to the surface and the clip
+  // rectangle.
+  void TextOut(int32_t x, int32_t y, std::string_view utf8);
+  // Width and height the text takes in the current font.
+  TPoint TextExtent(std::string_view utf8);
+  // GDI rectangle: the pen outlines columns left .. right-1 and rows top .. bottom-1, a solid
+  // brush fills the inside. Corners given the wrong way round are swapped first.
+  void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // Limits drawing to a rectangle (controls clip their text to their box); Release clears it.
+  void SetClip(const TRect& clip);
+  // Ends a drawing block. Settings are kept.
+  void Release();
+
+  TFontRenderer& Fonts() { return fonts_; }
+
+ private:
+  TSurface& target_;
+  TFontRenderer& fonts_;
+  std::optional<TRect> clip_;
+};
+
+}  // namespace bb

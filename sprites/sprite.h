@@ -1,0 +1,124 @@
+#pragma once
+// The sprite tree: every object of the match is a sprite under one engine. Each frame the
+// engine steps every sprite (Update), paints the visible ones in depth order (Render) and frees
+// the ones killed during the frame (Purge). Sprites are never freed inside a walk.
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/geometry.h"
+#include "platform/surface.h"
+
+namespace bb {
+
+BB_DECLARE_ERROR(ESpriteError, Exception)
+
+class TSpriteEngine;
+
+class TSprite {
+ public:
+  // Makes the sprite under parent (none only for an engine): it joins the end of the parent's
+  // children and takes its place in the parent's draw order with depth 0.
+  explicit TSprite(TSprite* parent);
+  // Frees the children (last-created first) and detaches from the parent and the killed list.
+  virtual ~TSprite();
+  TSprite(const TSprite&) = delete;
+  TSprite& operator=(const TSprite&) = delete;
+
+  double X = 0;
+  double Y = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  bool Visible = true;
+  bool Collides = true;
+  bool Moves = true;
+
+  int32_t Z() const { return z_; }
+  // Stores the depth and re-sorts among the siblings; the same value changes nothing.
+  void SetZ(int32_t z);
+  bool IsDead() const { return dead_; }
+  TSpriteEngine* Engine() const { return engine_; }
+  TSprite* Parent() const { return parent_; }
+
+  double AbsoluteX() const;
+  double AbsoluteY() const;
+
+  // Children in creation order. ChildAt throws ESpriteError "Index of the list exceeds the
+  // range. (%d)" without children, EListError "List index out of bounds (%d)" out of range.
+  int32_t ChildCount() const { return int32_t(children_.size()); }
+  TSprite* ChildAt(int32_t i) const;
+  // Children by ascending depth (the paint order).
+  int32_t DrawCount() const { return int32_t(drawOrder_.size()); }
+  TSprite* DrawAt(int32_t i) const { return drawOrder_[size_t(i)]; }
+
+  // Marks the sprite dead and queues it for Purge; the engine and dead sprites ignore it.
+  void Kill();
+  // Runs the hit walk for this sprite over its engine's tree; returns the number of hits.
+  int32_t CheckHits();
+  // Steps this sprite and its subtree (children in creation order, count read once).
+  void Update(int32_t lag);
+  // Paints this sprite (when on the surface) and its subtree in depth order.
+  void Render();
+
+  // --- Virtual operations ---
+  virtual void Hit(TSprite& other, bool& done);
+  virtual void Paint();
+  virtual void Step(int32_t lag);
+  virtual TRect GetBounds() const;
+  virtual bool Accepts(TSprite& other);
+
+ private:
+  friend class TSpriteEngine;
+  void InsertByDepth(TSprite* child);
+  void RemoveFromDrawOrder(TSprite* child);
+  void Visit(TSprite& hitter);
+  void ReleaseChild(TSprite* child);
+
+  TSpriteEngine* engine_ = nullptr;
+  TSprite* parent_ = nullptr;
+  std::vector<std::unique_ptr<TSprite>> children_;
+  std::vector<TSprite*> drawOrder_;
+  int32_t z_ = 0;
+  bool dead_ = false;
+  bool attached_ = false;
+};
+
+// Makes a sprite of class T under parent; the parent owns it, the pointer returned does not.
+template <class T, class... Args>
+T* NewSprite(TSprite& parent, Args&&... args) {
+  return new T(&parent, std::forward<Args>(args)...);  // the constructor hands it to the parent
+}
+
+class TSpriteEngine : public TSprite {
+ public:
+  TSpriteEngine();
+  ~TSpriteEngine() override;
+
+  int32_t SpriteCount = 0;
+  int32_t HitCount = 0;
+  bool HitDone = false;
+  TRect HitRect;
+  TSprite* HitSprite = nullptr;
+  int32_t PaintCount = 0;
+
+  // Sets PaintCount to 0, then renders the tree.
+  void RenderAll();
+  // Frees every killed sprite, last killed first.
+  void Purge();
+  // The surface sprites paint on (none: nothing is painted); ViewRect and the engine's size
+  // follow it (and keep their last values with none).
+  void SetSurface(TSurface* surface);
+  TSurface* Surface() const { return surface_; }
+  const TRect& ViewRect() const { return viewRect_; }
+  const std::vector<TSprite*>& KilledList() const { return killed_; }
+
+ private:
+  friend class TSprite;
+  TSurface* surface_ = nullptr;
+  TRect viewRect_;
+  std::vector<TSprite*> killed_;
+};
+
+}  // namespace bb
