@@ -1,0 +1,26 @@
+#pragma once
+// Finding the TrueType face the game draws its text with, and opening a renderer on it. Split
+// from TFontRenderer::CreateDefault so that tests can search an empty font folder.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/text_canvas.h"
+
+namespace bb {
+
+struct TFontFace {
+  std::string File;
+  int32_t Index = 0;  // face index inside a collection (.ttc)
+};
+
+// The face for Chinese text: WenQuanYi Zen Hei Sharp when installed, else the best face for
+// zh-cn that really has Chinese characters. Searches the system's fonts, or only fontDir when
+// given. Throws EFontError "No font with Chinese characters found (install fonts-wqy-zenhei)".
+TFontFace FindChineseFace(const std::optional<std::filesystem::path>& fontDir = std::nullopt);
+
+// A caching renderer over one face. Throws EFontError when the face cannot be opened.
+std::unique_ptr<TFontRenderer> CreateFontRenderer(const TFontFace& face);
+
+}  // namespace bb
