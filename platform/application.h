@@ -29,14 +29,18 @@ class TApplication {
   TFrameTimer Timer;
   // Frames stop while the window is inactive and resume with fresh time bases.
   bool ActiveOnly = true;
+  // Caption of the error box for errors that escape a handler or a frame.
+  std::string Title = "Error";
 
   // Runs until Terminate; returns the exit status.
   int Run(IMainWindow& window);
   // Processes events until one frame has run (or the program ended); for headless drivers.
-  // Returns false once terminated.
+  // While paused (inactive and ActiveOnly) it returns after one wait that brought no event, so
+  // a headless driver never hangs. Returns false once terminated.
   bool RunFrame(IMainWindow& window);
 
-  // Ends the loop with a status (closing the main window: 0).
+  // Ends the loop with a status (closing the main window: 0). The first status given stays,
+  // except that an error (Fail) always makes it 1.
   void Terminate(int status = 0);
   bool Terminated() const { return terminated_; }
   int ExitStatus() const { return status_; }
@@ -45,18 +49,27 @@ class TApplication {
   void ResetTimer();
 
   // Shows an error in an error box and on stderr ("error: <Class>: <message>") and ends the
-  // program with status 1.
+  // program with status 1. Only the first error is shown.
   void Fail(const std::exception& error, const std::string& caption);
 
   IBackend& Backend() { return backend_; }
 
  private:
-  bool Dispatch(IMainWindow& window, const TEvent& event);
+  // One wait for an event or the frame tick; returns what it did.
+  enum class TStep { Event, Frame, Idle };
+  TStep Step(IMainWindow& window);
+  void Dispatch(IMainWindow& window, const TEvent& event);
+  void RunFrameNow(IMainWindow& window);
+  void Start();
+  bool Paused() const;
 
   IBackend& backend_;
   bool terminated_ = false;
   int status_ = 0;
   bool wasActive_ = true;
+  bool started_ = false;
+  bool failed_ = false;
+  TEvent event_;  // reused, so that waiting allocates nothing
 };
 
 }  // namespace bb

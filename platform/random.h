@@ -19,7 +19,7 @@ class TRandom {
 
  private:
   uint64_t seed_ = 0;
-  std::mt19937_64 engine_;
+  std::mt19937_64 engine_{0};  // seeded like SeedValue() says until Seed is called
   std::deque<int32_t> scripted_;
 };
 

@@ -1,0 +1,168 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "platform/errors.h"
+
+namespace bb::files {
+
+namespace {
+
+// An open file descriptor, closed when it goes out of scope.
+class TFileDescriptor {
+ public:
+  explicit TFileDescriptor(int fd) : fd_(fd) {}
+  ~TFileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TFileDescriptor(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  // Closes now so that a failing close can be reported; returns the errno of the failure, or 0.
+  int Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+// Messages name the file by its full path, as the player would look for it.
+std::string FullPath(const Path& path) {
+  std::error_code ec;
+  const Path absolute = std::filesystem::absolute(path, ec);
+  return (ec ? path : absolute).string();
+}
+
+std::string OpenErrorText(const Path& path, int error) {
+  return "Cannot open file \"" + FullPath(path) + "\". " + std::strerror(error);
+}
+
+std::string CreateErrorText(const Path& path, int error) {
+  return "Cannot create file \"" + FullPath(path) + "\". " + std::strerror(error);
+}
+
+bool EndsWithIgnoreCase(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() &&
+         EqualsIgnoreCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+// Names in a stable order that does not depend on letter case: folded first, then as spelt so
+// that names differing only in case still come out the same way every time.
+bool LessIgnoreCase(const std::string& a, const std::string& b) {
+  const std::string la = AsciiLower(a), lb = AsciiLower(b);
+  return la != lb ? la < lb : a < b;
+}
+
+}  // namespace
+
+Path ProgramDir() {
+  std::error_code ec;
+  const Path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && exe.has_parent_path()) return exe.parent_path();
+  const Path current = std::filesystem::current_path(ec);
+  return ec ? Path(".") : current;
+}
+
+std::vector<uint8_t> ReadAll(const Path& path) {
+  TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.Valid()) throw EFOpenError(OpenErrorText(path, errno));
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) throw EFOpenError(OpenErrorText(path, errno));
+  // A folder opens for reading on this system but is no file to read.
+  if (S_ISDIR(info.st_mode)) throw EFOpenError(OpenErrorText(path, EISDIR));
+
+  std::vector<uint8_t> bytes;
+  if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.reserve(size_t(info.st_size));
+  uint8_t chunk[65536];
+  for (;;) {
+    const ssize_t got = ::read(file.Get(), chunk, sizeof chunk);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw EReadError("Stream read error (\"" + FullPath(path) + "\"). " + std::strerror(errno));
+    }
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  return bytes;
+}
+
+void WriteAll(const Path& path, const std::vector<uint8_t>& bytes) {
+  TFileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!file.Valid()) throw EFCreateError(CreateErrorText(path, errno));
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t put = ::write(file.Get(), bytes.data() + written, bytes.size() - written);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      throw EWriteError("Stream write error (\"" + FullPath(path) + "\"). " + std::strerror(errno));
+    }
+    written += size_t(put);
+  }
+  if (const int error = file.Close())
+    throw EWriteError("Stream write error (\"" + FullPath(path) + "\"). " + std::strerror(error));
+}
+
+bool Exists(const Path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+bool IsDirectory(const Path& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
+bool Delete(const Path& path) { return ::unlink(path.c_str()) == 0; }
+
+std::vector<std::string> ListFiles(const Path& dir, const std::string& extension) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::error_code statusError;
+    if (!it->is_regular_file(statusError)) continue;  // folders, dangling links, devices
+    std::string name = it->path().filename().string();
+    if (EndsWithIgnoreCase(name, extension)) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end(), LessIgnoreCase);
+  return names;
+}
+
+Path Resolve(const Path& dir, const std::string& name) {
+  const Path spelt = dir / name;
+  if (Exists(spelt)) return spelt;
+  // Of several entries that differ from each other only in case, take the first in listing
+  // order, so the answer never depends on the order the folder returns them in.
+  std::vector<std::string> matches;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::string entry = it->path().filename().string();
+    if (EqualsIgnoreCase(entry, name)) matches.push_back(std::move(entry));
+  }
+  if (matches.empty()) return spelt;
+  return dir / *std::min_element(matches.begin(), matches.end(), LessIgnoreCase);
+}
+
+std::string AsciiLower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return text;
+}
+
+bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && AsciiLower(a) == AsciiLower(b);
+}
+
+}  // namespace bb::files
