@@ -1,0 +1,61 @@
+#pragma once
+// What the match's sprites reach: the level grid and start positions, the level and player
+// lists, the two players, the game state, the images, the frame's clock and input, and the random
+// generator. The main form provides it; game code never reaches past it.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/random.h"
+#include "resources/map_types.h"
+#include "sprites/image_item.h"
+#include "sprites/sprite.h"
+
+namespace bb {
+
+class TPlayerSprite;
+
+// A list of tagged sprite references ("ts", "os", "Player1", ...). Refers, never owns.
+struct TTaggedSprite {
+  std::string Tag;
+  TSprite* Sprite = nullptr;  // emptied when the sprite is destroyed
+};
+using TSpriteList = std::vector<TTaggedSprite>;
+
+enum : uint8_t { kStateTitle = 0, kStatePlaying = 1, kStateResult = 2 };
+
+class TGameHub {
+ public:
+  virtual ~TGameHub() = default;
+
+  TMapGrid FMap{};
+  TStartPositions FStartPos{};
+  TSpriteList FLevelSprites;
+  TSpriteList FPlayerList;
+  TPlayerSprite* FPlayer1 = nullptr;
+  TPlayerSprite* FPlayer2 = nullptr;
+  uint8_t FGameState = kStateTitle;
+
+  // The image of that name (ASCII letter case ignored, the last of equal names); throws
+  // EPictureCollectionError "Image '%s' not found".
+  virtual TPictureCollectionItem& FindImage(const std::string& name) = 0;
+  // The root of the sprite tree: every sprite of the match lives directly under it.
+  virtual TSpriteEngine& Engine() = 0;
+  // The tick count of the current frame (unsigned 32-bit milliseconds).
+  virtual uint32_t Now() const = 0;
+  // The frame's keyboard and controller snapshot.
+  virtual const TInput& Input() const = 0;
+  virtual TRandom& Random() = 0;
+
+  // Start position of player 0 or 1; another index throws ERangeError.
+  TPoint GetStartPos(int32_t index) const;
+};
+
+// "More than ms milliseconds have passed since since", in unsigned 32-bit arithmetic.
+constexpr bool MoreThanPassed(uint32_t now, uint32_t since, uint32_t ms) {
+  return uint32_t(now - since) > ms;
+}
+
+}  // namespace bb

@@ -1,0 +1,33 @@
+#pragma once
+// The level grid as level files store it: 15 columns x 13 rows of 12-byte cells, column by column,
+// followed by the two players' start positions.
+#include <array>
+#include <cstdint>
+
+#include "platform/geometry.h"
+
+namespace bb {
+
+constexpr int32_t kGridColumns = 15;
+constexpr int32_t kGridRows = 13;
+constexpr int32_t kCellPx = 40;
+// Screen position of cell (0, 0)'s top-left corner.
+constexpr int32_t kGridLeft = 20;
+constexpr int32_t kGridTop = 40;
+
+struct TMapCell {
+  int32_t Ground = 0;     // n >= 1: pattern n - 1 of "tile"
+  int32_t Obstacle = 0;   // n >= 1: an obstacle drawn with pattern n - 1; 5 is walk-through
+  uint8_t Pushable = 0;   // nonzero: a box here can be pushed
+  uint8_t Breakable = 0;  // nonzero: fire destroys the obstacle here
+  uint16_t Reserved = 0;
+  bool operator==(const TMapCell&) const = default;
+};
+
+// Indexed [column][row].
+using TMapGrid = std::array<std::array<TMapCell, kGridRows>, kGridColumns>;
+
+// The two start positions, pixel offsets from the grid's top-left corner.
+using TStartPositions = std::array<TPoint, 2>;
+
+}  // namespace bb
