@@ -52,7 +52,13 @@ class TPictureCollectionItem {
   // Transparent. Draws nothing when unprepared or i is not a pattern.
   void DrawPattern(TSurface& surface, int32_t x, int32_t y, int32_t i) const;
 
-  // Builds the drawing copy (RGB565) and the pattern grid; nothing for an empty picture.
+  // Whether pattern i shows a pixel at (x, y) of the pattern: inside it, and not the key colour
+  // while Transparent. False when unprepared or i is not a pattern (for pixel-exact hits).
+  bool PatternPixelSolid(int32_t i, int32_t x, int32_t y) const;
+
+  // Builds the drawing copy (RGB565) and the pattern grid; nothing for an empty picture (or one
+  // whose pixels do not cover its size). SystemMemory makes no difference: every drawing copy is
+  // a memory surface.
   void Prepare();
   void Unprepare();
   bool Prepared() const { return prepared_; }
@@ -64,8 +70,10 @@ class TPictureCollectionItem {
   bool prepared_ = false;
   TSurface copy_;
   std::optional<uint16_t> key_;
-  // Pattern grid, computed at preparation; rectangles are derived on demand.
-  int32_t columns_ = 0, rows_ = 0, cellWidth_ = 0, cellHeight_ = 0;
+  // Pattern grid, fixed at preparation; rectangles are derived on demand, so a grid of many
+  // tiny patterns costs no memory. Cell sizes may exceed int32 (huge gaps).
+  int32_t columns_ = 0, rows_ = 0, patternWidth_ = 0, patternHeight_ = 0;
+  int64_t cellWidth_ = 0, cellHeight_ = 0;
 };
 
 }  // namespace bb

@@ -71,10 +71,20 @@ class TSprite {
 
  private:
   friend class TSpriteEngine;
+  // The engine of the tree this sprite is in: its Engine, or itself when it is an engine.
+  TSpriteEngine* TreeEngine();
+  void UpdateTree(int32_t lag);
+  void RenderTree();
   void InsertByDepth(TSprite* child);
   void RemoveFromDrawOrder(TSprite* child);
-  void Visit(TSprite& hitter);
-  void ReleaseChild(TSprite* child);
+  void Visit(TSprite& hitter, TSpriteEngine& engine);
+  // Frees the children, last-created first.
+  void FreeChildren();
+  // Frees one child: its subtree first, then it leaves this sprite's lists.
+  void FreeChild(TSprite* child);
+  // Takes child out of Children and DrawOrder (dropping both when it was the last), out of the
+  // engine's count and killed list, and hands back its ownership.
+  std::unique_ptr<TSprite> DetachChild(TSprite* child);
 
   TSpriteEngine* engine_ = nullptr;
   TSprite* parent_ = nullptr;
@@ -82,6 +92,7 @@ class TSprite {
   std::vector<TSprite*> drawOrder_;
   int32_t z_ = 0;
   bool dead_ = false;
+  // Held by the parent's Children (false while the constructor registers, after DetachChild).
   bool attached_ = false;
 };
 
@@ -105,7 +116,8 @@ class TSpriteEngine : public TSprite {
 
   // Sets PaintCount to 0, then renders the tree.
   void RenderAll();
-  // Frees every killed sprite, last killed first.
+  // Frees every killed sprite, last killed first. Called from inside a walk (a Step, Hit or
+  // Paint) it does nothing: the sprites stay queued for the next Purge.
   void Purge();
   // The surface sprites paint on (none: nothing is painted); ViewRect and the engine's size
   // follow it (and keep their last values with none).
@@ -116,6 +128,8 @@ class TSpriteEngine : public TSprite {
 
  private:
   friend class TSprite;
+  // Update, Render and CheckHits walks running over this tree: Purge waits while any is.
+  int32_t walkDepth_ = 0;
   TSurface* surface_ = nullptr;
   TRect viewRect_;
   std::vector<TSprite*> killed_;
