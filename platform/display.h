@@ -41,7 +41,8 @@ class TDisplay {
   static constexpr int32_t kHeight = 600;
 
   TDisplay(IBackend& backend, TFontRenderer& fonts);
-  ~TDisplay();  // reports Destroy to every client
+  // Finalises (when initialised), reports Destroy to every client and closes the window.
+  ~TDisplay();
   TDisplay(const TDisplay&) = delete;
   TDisplay& operator=(const TDisplay&) = delete;
 
@@ -49,10 +50,12 @@ class TDisplay {
   bool FullScreen() const { return fullScreen_; }
   void SetFullScreen(bool fullScreen) { fullScreen_ = fullScreen; }
 
-  // Sets the display up (opens or reconfigures the window), then reports Initialize and
-  // Restore. Throws EDisplayError when it cannot.
+  // Sets the display up (finalising it first when initialised; opens or reconfigures the window;
+  // a new black back buffer), then reports Initialize and Restore. Throws EDisplayError when it
+  // cannot, leaving the display finalised.
   void Initialize();
-  // Reports Finalize; nothing can be drawn until the next Initialize. No-op when not initialised.
+  // Reports Finalize, then releases the back buffer (Surface() is empty until the next
+  // Initialize); the window stays open. No-op when not initialised.
   void Finalize();
   bool Initialized() const { return initialized_; }
   // Initialised, not inside Initialize/Finalize, and the back buffer exists.
