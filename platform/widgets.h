@@ -3,6 +3,7 @@
 // over the display and fed with the application's events. Tab order and focus are kept by
 // TControlSet.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ class TControl {
 
  protected:
   friend class TControlSet;
+  // True when (x, y) lies on the control (a dropped-down list lies beyond Bounds).
+  virtual bool HitTest(int32_t x, int32_t y) const { return Contains(Bounds, x, y); }
+  // Drawn after every control's Draw, over them all (a dropped-down list).
+  virtual void DrawOverlay(TTextCanvas&) {}
+  // The control lost the focus, or the user clicked elsewhere or left the window.
+  virtual void Dismiss() {}
   TControlSet* set_ = nullptr;
 };
 
@@ -48,9 +55,21 @@ class TEdit : public TControl {
   void Draw(TTextCanvas& canvas) override;
   bool HandleEvent(const TEvent& event) override;
 
+ protected:
+  void Dismiss() override { dragging_ = false; }
+
  private:
+  void Normalise();
+  void Insert(std::string_view text);
+  void MoveCaret(size_t to, bool extend);
+  size_t Anchor() const { return caret_ == selStart_ ? selEnd_ : selStart_; }
+  size_t ByteAtX(int32_t x) const;
+
   size_t caret_ = 0;
   size_t selStart_ = 0, selEnd_ = 0;
+  int32_t scroll_ = 0;                // pixels of text scrolled out on the left
+  TFontRenderer* fonts_ = nullptr;     // from the last Draw: clicks are placed with it
+  bool dragging_ = false;
 };
 
 // A drop-down list to choose from (no typing). Click opens the list; a click on an entry, or
@@ -67,8 +86,23 @@ class TComboBox : public TControl {
   void Draw(TTextCanvas& canvas) override;
   bool HandleEvent(const TEvent& event) override;
 
+ protected:
+  bool HitTest(int32_t x, int32_t y) const override;
+  void DrawOverlay(TTextCanvas& canvas) override;
+  void Dismiss() override { dropped_ = false; }
+
  private:
+  int32_t RowHeight() const;
+  int32_t VisibleRows() const;
+  TRect ListBounds() const;
+  bool ValidIndex(int32_t index) const { return index >= 0 && size_t(index) < Items.size(); }
+  void Choose(int32_t index);
+  void ScrollTo(int32_t top);
+  bool ListClick(int32_t x, int32_t y);
+
   bool dropped_ = false;
+  int32_t top_ = 0;  // first entry shown in the dropped-down list
+  int32_t hot_ = -1;  // entry under the mouse in the list
 };
 
 // The controls of a window: focus, Tab / Shift+Tab in tab order, focus by click, text input
@@ -86,11 +120,20 @@ class TControlSet {
   void Draw(TTextCanvas& canvas);
   // Moves the focus to the next (or previous) focusable control in tab order.
   void FocusNext(bool backwards);
+  // The backend the controls read the clipboard from.
+  IBackend& Backend() { return backend_; }
 
  private:
+  void SortByTabOrder();
+  TControl* ControlAt(int32_t x, int32_t y) const;
+  void Validate();
+  void UpdateTextInput();
+
   IBackend& backend_;
   std::vector<TControl*> controls_;
   TControl* focused_ = nullptr;
+  TControl* captured_ = nullptr;             // the control a mouse button went down on
+  std::optional<TRect> textInputArea_;       // where text input is on, if it is
 };
 
 }  // namespace bb
