@@ -1,0 +1,151 @@
+#include "game/bomb.h"
+
+#include <cmath>
+#include <iterator>
+
+#include "game/level.h"
+#include "game/player.h"
+#include "game/saturate.h"
+
+namespace bb {
+
+namespace {
+
+struct TArm {
+  int32_t dc, dr;
+  int32_t Middle, End;
+};
+
+// In the order the arms are laid: up, down, left, right.
+constexpr TArm kArms[4] = {
+    {0, -1, kFireVertical, kFireUpEnd},
+    {0, 1, kFireVertical, kFireDownEnd},
+    {-1, 0, kFireHorizontal, kFireLeftEnd},
+    {1, 0, kFireHorizontal, kFireRightEnd},
+};
+
+TFireSprite& MakeFire(TSprite& parent, TGameHub& hub, double x, double y, int32_t pattern) {
+  auto* fire = NewSprite<TFireSprite>(parent, hub);
+  fire->X = x;
+  fire->Y = y;
+  fire->FirstFrame = pattern;
+  fire->SetZ(kFireZ);
+  return *fire;
+}
+
+}  // namespace
+
+TBombSprite::TBombSprite(TSprite* parent, TGameHub& hub, TPlayerSprite& owner)
+    : TImageSprite(parent), hub_(hub) {
+  Image = &hub.FindImage("p");
+  TPictureCollectionItem& boom = hub.FindImage("boom");
+  Width = kBombBoxPx;
+  Height = kBombBoxPx;
+  Owner = &owner;
+  const TPoint cell = NearestCell(owner.X, owner.Y);
+  owner.BombCount = SaturatedAdd(owner.BombCount, 1);
+  Col = cell.X;
+  Row = cell.Y;
+  X = CellX(Col);
+  Y = CellY(Row);
+  SetZ(0);
+  ExactHit = false;
+  Wrap = true;
+  OwnerNear = true;
+
+  // Every pattern of "boom" but the last shows, looping.
+  TileSprite = NewSprite<TBombTileSprite>(*parent);
+  TileSprite->Image = &boom;
+  TileSprite->Width = boom.Width();
+  TileSprite->Height = boom.Height();
+  TileSprite->X = X - 2;
+  TileSprite->Y = Y - 2;
+  TileSprite->SetZ(SaturatedAdd(owner.Z(), 1));
+  TileSprite->FrameCount = boom.PatternTotal() - 1;
+  TileSprite->LoopFrames = true;
+  TileSprite->FrameSpeed = 0.035;
+  TileSprite->ExactHit = false;
+  PlacedTick = hub.Now();
+}
+
+void TBombSprite::Step(int32_t lag) {
+  TImageSprite::Step(lag);
+  if (OwnerNear && (std::abs(Owner->X - X) > kOwnerNearPx || std::abs(Owner->Y - Y) > kOwnerNearPx))
+    OwnerNear = false;
+}
+
+void TBombSprite::Paint() {
+  if (MoreThanPassed(hub_.Now(), PlacedTick, kFuseMs)) Explode();
+}
+
+void TBombSprite::Explode() {
+  // A bomb stays in the tree until the frame's end: its own paint and every fire piece that
+  // meets it in the meantime would set it off again.
+  if (Exploded) return;
+  Exploded = true;
+
+  auto& bombs = Owner->Bombs;
+  for (auto it = bombs.rbegin(); it != bombs.rend(); ++it) {
+    if (*it && (*it)->Col == Col && (*it)->Row == Row) {
+      bombs.erase(std::next(it).base());
+      break;
+    }
+  }
+  if (TileSprite) TileSprite->Kill();
+  Kill();
+  Owner->BombCount = SaturatedAdd(Owner->BombCount, -1);
+  // Read now: a reach power-up taken while the bomb lay lengthens its fire.
+  const int32_t power = Owner->Power;
+
+  TSprite& parent = Parent() ? *Parent() : static_cast<TSprite&>(hub_.Engine());
+  TSprite& root = Engine() ? static_cast<TSprite&>(*Engine()) : hub_.Engine();
+  MakeFire(parent, hub_, X, Y, kFireCentre);  // painted by the render pass like any sprite
+  for (const TArm& arm : kArms) {
+    // The grid's edge ends every arm within 14 cells, however long the reach.
+    for (int32_t i = 1; i <= power; ++i) {
+      const int32_t c = Col + i * arm.dc, r = Row + i * arm.dr;
+      if (!InGrid(c, r)) break;
+      const TMapCell& cell = hub_.FMap[size_t(c)][size_t(r)];
+      if (cell.Obstacle > 0) {
+        if (cell.Breakable != 0) DestroyObjectAt(hub_, c, r, root);
+        break;
+      }
+      TFireSprite& fire = MakeFire(parent, hub_, X + double(kCellPx) * i * arm.dc,
+                                   Y + double(kCellPx) * i * arm.dr,
+                                   i == power ? arm.End : arm.Middle);
+      // The arm shows in the frame of the explosion.
+      fire.Paint();
+    }
+  }
+}
+
+TFireSprite::TFireSprite(TSprite* parent, TGameHub& hub) : TImageSprite(parent), hub_(hub) {
+  Image = &hub.FindImage("boob");
+  Width = kCellPx;
+  Height = kCellPx;
+  BornTick = hub.Now();
+}
+
+void TFireSprite::Step(int32_t lag) {
+  TImageSprite::Step(lag);
+  CheckHits();
+}
+
+void TFireSprite::Paint() {
+  TImageSprite::Paint();
+  if (MoreThanPassed(hub_.Now(), BornTick, kFireLifeMs)) Kill();
+}
+
+void TFireSprite::Hit(TSprite& other, bool& /*done*/) {
+  if (auto* bomb = dynamic_cast<TBombSprite*>(&other)) {
+    bomb->Explode();  // a chain: the bomb's own fire meets things in the next update
+  } else if (auto* player = dynamic_cast<TPlayerSprite*>(&other)) {
+    // A killed piece still meets the rest of its walk: both players on it are hurt.
+    SetZ(SaturatedAdd(player->Z(), -1));
+    player->HitPoints = SaturatedAdd(player->HitPoints, -1);
+    if (player->HitPoints <= 0) player->Defeated = true;
+    Kill();
+  }
+}
+
+}  // namespace bb

@@ -1,0 +1,83 @@
+#pragma once
+// Bombs and their fire. A bomb lies on the cell nearest to the player who laid it, lets players
+// over it until its owner has stepped away, and four seconds later explodes into a cross of fire
+// pieces that break boxes, set off other bombs and take hit points.
+#include <cstdint>
+
+#include "game/game_hub.h"
+#include "sprites/image_sprite.h"
+
+namespace bb {
+
+constexpr uint32_t kFuseMs = 4000;
+constexpr uint32_t kFireLifeMs = 200;
+// The owner is "near" its fresh bomb until it is more than this far along either axis.
+constexpr double kOwnerNearPx = 42;
+constexpr int32_t kBombBoxPx = 36;
+constexpr int32_t kFireZ = 999;
+
+// Patterns of "boob" for the fire pieces.
+enum : int32_t {
+  kFireCentre = 0,
+  kFireVertical = 1,
+  kFireHorizontal = 2,
+  kFireDownEnd = 4,
+  kFireUpEnd = 5,
+  kFireRightEnd = 6,
+  kFireLeftEnd = 7,
+};
+
+// The bomb's animated picture; nothing reacts to it.
+class TBombTileSprite : public TImageSprite {
+ public:
+  using TImageSprite::TImageSprite;
+};
+
+class TBombSprite : public TImageSprite {
+ public:
+  // Lays a bomb for owner on the cell nearest to it and counts it in owner.BombCount. Throws
+  // EPictureCollectionError when "p" or "boom" is missing.
+  TBombSprite(TSprite* parent, TGameHub& hub, TPlayerSprite& owner);
+
+  uint32_t PlacedTick = 0;
+  // The picture; the engine owns it.
+  TBombTileSprite* TileSprite = nullptr;
+  TPlayerSprite* Owner = nullptr;
+  int32_t Col = 0;
+  int32_t Row = 0;
+  bool OwnerNear = true;
+  // Set by the one explosion a bomb gets: fire or the fuse finding it again does nothing.
+  bool Exploded = false;
+
+  // Clears OwnerNear once the owner is more than 42 pixels away along either axis.
+  void Step(int32_t lag) override;
+  // Draws nothing; explodes in the first render more than 4000 ms after laying.
+  void Paint() override;
+  // Takes the bomb out of its owner's list and count, kills it and makes its cross of fire
+  // (the arms as long as the owner's Power now). Only the first call does anything.
+  void Explode();
+
+ private:
+  TGameHub& hub_;
+};
+
+class TFireSprite : public TImageSprite {
+ public:
+  // A piece of fire born now; the explosion places it and picks its pattern. Throws
+  // EPictureCollectionError when "boob" is missing.
+  TFireSprite(TSprite* parent, TGameHub& hub);
+
+  uint32_t BornTick = 0;
+
+  // Runs the piece's hit test.
+  void Step(int32_t lag) override;
+  // Sets off bombs; takes a hit point from each player it meets and then goes out.
+  void Hit(TSprite& other, bool& done) override;
+  // Draws the piece; the first paint more than 200 ms after its birth is its last.
+  void Paint() override;
+
+ private:
+  TGameHub& hub_;
+};
+
+}  // namespace bb

@@ -1,0 +1,64 @@
+#include "game/goods.h"
+
+#include <algorithm>
+
+#include "game/player.h"
+#include "game/saturate.h"
+#include "sprites/pixel_math.h"
+
+namespace bb {
+
+int32_t TGoodsSprite::FirstFrameOf(int32_t kind) {
+  switch (kind) {
+    case kGoodsPower: return 6;
+    case kGoodsSpeed: return 8;
+    default: return 0;
+  }
+}
+
+TGoodsSprite::TGoodsSprite(TSprite* parent, TGameHub& hub) : TImageSprite(parent), hub_(hub) {
+  Image = &hub.FindImage("goods");
+  Width = Image->Width();
+  Height = Image->Height();
+  Kind = std::max(hub.Random().UniformBelow(4), int32_t(kGoodsBomb));
+  FrameCount = 2;
+  BobTick = hub.Now();
+  FirstFrame = FirstFrameOf(Kind);
+  FrameSpeed = 0.04;
+  LoopFrames = true;
+}
+
+void TGoodsSprite::Step(int32_t lag) {
+  TImageSprite::Step(lag);
+  CheckHits();
+}
+
+void TGoodsSprite::Hit(TSprite& other, bool& /*done*/) {
+  auto* player = dynamic_cast<TPlayerSprite*>(&other);
+  if (!player) return;
+  // A killed power-up still meets the rest of its walk: two players on it both take it.
+  switch (Kind) {
+    case kGoodsBomb: player->MaxBombs = SaturatedAdd(player->MaxBombs, 1); break;
+    case kGoodsPower: player->Power = SaturatedAdd(player->Power, 1); break;
+    case kGoodsSpeed: player->Speed += kSpeedBoost; break;
+    default: break;
+  }
+  player->HitPoints = SaturatedAdd(player->HitPoints, Kind);
+  Kill();
+}
+
+void TGoodsSprite::Paint() {
+  if (!Image || !Engine() || !Engine()->Surface()) return;
+  const int32_t x = TruncToPixel(AbsoluteX());
+  int32_t y = TruncToPixel(AbsoluteY());
+  const int32_t pattern = FrameIndex();
+  const uint32_t now = hub_.Now();
+  if (MoreThanPassed(now, BobTick, kBobMs)) {
+    y = SaturatedAdd(y, BobUp ? -kBobPx : kBobPx);
+    BobUp = !BobUp;
+    BobTick = now;
+  }
+  Image->DrawPattern(*Engine()->Surface(), x, y, pattern);
+}
+
+}  // namespace bb

@@ -1,0 +1,42 @@
+#pragma once
+// A power-up left by a broken box: more bombs, longer fire or a faster walk for the player who
+// takes it, plus as many hit points as its kind.
+#include <cstdint>
+
+#include "game/game_hub.h"
+#include "sprites/image_sprite.h"
+
+namespace bb {
+
+enum : int32_t { kGoodsBomb = 1, kGoodsPower = 2, kGoodsSpeed = 3 };
+
+constexpr uint32_t kBobMs = 800;
+constexpr int32_t kBobPx = 3;
+// Walking speed a speed power-up adds (thousandths of a pixel per timer interval).
+constexpr double kSpeedBoost = 500.0;
+
+class TGoodsSprite : public TImageSprite {
+ public:
+  // A power-up of a random kind (0 and 1 of four rolls give kind 1); the caller places it.
+  // Throws EPictureCollectionError when "goods" is missing.
+  TGoodsSprite(TSprite* parent, TGameHub& hub);
+
+  uint32_t BobTick = 0;
+  bool BobUp = false;
+  int32_t Kind = kGoodsBomb;
+
+  // Animates, then gives itself to every player it overlaps.
+  void Step(int32_t lag) override;
+  // Any player: the kind's effect and hit points, then the power-up is gone.
+  void Hit(TSprite& other, bool& done) override;
+  // Drawn at its place, or 3 pixels off for one frame every 800 ms (down first, then up, ...).
+  void Paint() override;
+
+  // First pattern of each kind's two-picture animation.
+  static int32_t FirstFrameOf(int32_t kind);
+
+ private:
+  TGameHub& hub_;
+};
+
+}  // namespace bb

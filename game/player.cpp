@@ -1,0 +1,291 @@
+#include "game/player.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "game/bomb.h"
+#include "game/controls.h"
+#include "game/level.h"
+#include "game/saturate.h"
+#include "sprites/pixel_math.h"
+
+namespace bb {
+
+namespace {
+
+// Where a walking player's depth changes row: 16 pixels after leaving a row's top.
+constexpr double kDepthRowOffsetPx = 16;
+// The figure's first walking picture for each facing (down, right, left, up; right when the
+// player has not moved yet).
+int32_t FacingBase(uint8_t direction) {
+  switch (direction) {
+    case kDirUp: return 12;
+    case kDirDown: return 0;
+    case kDirLeft: return 8;
+    default: return 4;
+  }
+}
+
+struct TPlayerSetup {
+  const char* Figure;
+  int32_t Power;
+  double Speed;
+  int32_t MaxBombs;
+  int32_t StartIndex;
+  int32_t ControlSet;
+  const char* Tag;
+};
+
+// The figures are crossed over: the first player shows "player2".
+constexpr TPlayerSetup kPlayerSetups[2] = {
+    {"player2", 1, 2000.0, 1, 0, 0, "Player1"},
+    {"player1", 2, 1500.0, 1, 1, 1, "Player2"},
+};
+
+TPlayerSprite& MakePlayer(TGameHub& hub, const TPlayerSetup& setup) {
+  auto* player = NewSprite<TPlayerSprite>(hub.Engine(), hub);
+  TPictureCollectionItem& figure = hub.FindImage(setup.Figure);
+  player->Body->Image = &figure;
+  player->Body->Width = figure.Width();
+  player->Body->Height = figure.Height();
+  player->Body->FrameCount = figure.PatternTotal();
+  player->Power = setup.Power;
+  player->Speed = setup.Speed;
+  player->MaxBombs = setup.MaxBombs;
+
+  // A start position off the grid would put the player, its figure and its bombs off the
+  // screen: it is held to the grid's last cell.
+  const TPoint start = hub.GetStartPos(setup.StartIndex);
+  const int32_t sx = std::clamp<int32_t>(start.X, 0, int32_t(kMaxX - kMinX));
+  const int32_t sy = std::clamp<int32_t>(start.Y, 0, int32_t(kMaxY - kMinY));
+  // A "P" taller than a cell stands on the cell's bottom edge; no more than a cell, so the
+  // player stays on the screen whatever the archive claims.
+  const int32_t patternHeight = player->Image->PatternHeight;
+  const int32_t rise = patternHeight > kCellPx ? std::min(patternHeight - kCellPx, kCellPx) : 0;
+  player->X = sx + kMinX;
+  player->Y = sy + kMinY - rise;
+
+  player->ControlSet = setup.ControlSet;
+  player->Stopped = false;
+  hub.FPlayerList.push_back({setup.Tag, player});
+  return *player;
+}
+
+}  // namespace
+
+TPoint NearestCell(double x, double y) {
+  int32_t col = TruncToPixel(x - kGridLeft) / kCellPx;
+  if (x - (kGridLeft + double(kCellPx) * col) > kCellPx / 2) ++col;
+  int32_t row = TruncToPixel(y - kGridTop) / kCellPx;
+  if (y - (kGridTop + double(kCellPx) * row) > kCellPx / 2) ++row;
+  return {col, row};
+}
+
+TPlayerSprite::TPlayerSprite(TSprite* parent, TGameHub& hub) : TImageSprite(parent), hub_(hub) {
+  // Every image first: a missing one leaves no half-made figure behind.
+  TPictureCollectionItem& figure = hub.FindImage("player2");
+  TPictureCollectionItem& shadow = hub.FindImage("shadow");
+  TPictureCollectionItem& box = hub.FindImage("P");
+
+  Body = NewSprite<TImageSprite>(*parent);
+  Body->Image = &figure;
+  Body->Width = figure.Width();
+  Body->Height = figure.Height();
+  Body->FrameCount = figure.PatternTotal();
+  Body->SetZ(3);
+
+  Shadow = &shadow;
+  Image = &box;
+  Width = box.Width() - 4;
+  Height = box.Height() - 4;
+  SetZ(1);
+  BombTick = WalkTick = hub.Now();
+}
+
+void TPlayerSprite::Step(int32_t lag) {
+  // Once the match is over (this player or the other ended it in this update) nobody acts.
+  if (Stopped || hub_.FGameState == kStateResult) return;
+  const uint32_t now = hub_.Now();
+  if (Defeated) {
+    // The delay runs from the dead figure's first showing, never from an unset DeathTick.
+    if (DeadShown && MoreThanPassed(now, DeathTick, kDefeatDelayMs)) EndMatch();
+    return;
+  }
+  StepLength = Speed / 1000 * lag;
+  OldX = X;
+  OldY = Y;
+  Moving = false;
+
+  const TPlayerControls controls = ReadControls(hub_.Input(), ControlSet);
+  if (controls.Up) {
+    Direction = kDirUp;
+    Y = std::max(Y - StepLength, kMinY);
+  } else if (controls.Down) {
+    Direction = kDirDown;
+    Y = std::min(Y + StepLength, kMaxY);
+  } else if (controls.Left) {
+    Direction = kDirLeft;
+    X = std::max(X - StepLength, kMinX);
+  } else if (controls.Right) {
+    Direction = kDirRight;
+    X = std::min(X + StepLength, kMaxX);
+  }
+  Moving = controls.Up || controls.Down || controls.Left || controls.Right;
+
+  UpdateDepth(X, Y);
+  CheckHits();
+
+  if (controls.Bomb && CanPlaceBomb(X, Y) && MoreThanPassed(now, BombTick, kBombPauseMs) &&
+      BombCount < MaxBombs) {
+    BombTick = now;
+    Bombs.push_back(NewSprite<TBombSprite>(hub_.Engine(), hub_, *this));
+  }
+}
+
+void TPlayerSprite::EndMatch() {
+  // Both players stay in the tree until the program ends: the form, the result screen and the
+  // other player's bombs go on reading them, and nothing is stepped or painted after this frame,
+  // so the last picture is the one a removed player would have left as well.
+  hub_.FGameState = kStateResult;
+}
+
+void TPlayerSprite::Block() {
+  X = OldX;
+  Y = OldY;
+}
+
+bool TPlayerSprite::PushBox(TObjectSprite& body) {
+  int32_t dc = 0, dr = 0;
+  switch (Direction) {
+    case kDirUp: dr = -1; break;
+    case kDirDown: dr = 1; break;
+    case kDirLeft: dc = -1; break;
+    case kDirRight: dc = 1; break;
+    default: return false;
+  }
+  const int32_t c = body.Col, r = body.Row, tc = c + dc, tr = r + dr;
+  if (!InGrid(c, r) || !InGrid(tc, tr)) return false;
+  TMapCell& from = hub_.FMap[size_t(c)][size_t(r)];
+  TMapCell& to = hub_.FMap[size_t(tc)][size_t(tr)];
+  // Only an empty cell or a walk-through obstacle takes the box; a negative value counts as
+  // occupied.
+  if (to.Obstacle != 0 && to.Obstacle != kWalkThroughObstacle) return false;
+
+  const int32_t obstacle = from.Obstacle;
+  from.Obstacle = 0;
+  from.Pushable = 0;
+  from.Breakable = 0;
+  TImageSprite& view = *body.View;
+  view.SetZ(SaturatedAdd(Body->Z(), -4));
+  body.Col = tc;
+  body.Row = tr;
+  body.X = CellX(tc);
+  body.Y = CellY(tr);
+  view.X = CellX(tc);
+  view.Y = double(CellY(tr) + kCellPx) - (view.Image ? view.Image->Height() : 0);
+  to.Obstacle = obstacle;
+  to.Pushable = 1;
+  to.Breakable = 1;
+  return true;
+}
+
+void TPlayerSprite::Hit(TSprite& other, bool& /*done*/) {
+  if (auto* bomb = dynamic_cast<TBombSprite*>(&other)) {
+    // A fresh bomb lets everybody over it until its owner has stepped away.
+    if (!bomb->OwnerNear) Block();
+  } else if (auto* body = dynamic_cast<TObjectSprite*>(&other)) {
+    const TImageSprite* view = body->View;
+    const bool box = view && view->Image && view->Image->Name() == "box";
+    if (box && InGrid(body->Col, body->Row) &&
+        hub_.FMap[size_t(body->Col)][size_t(body->Row)].Pushable != 0) {
+      // The box jumps a whole cell; the player walks on into the space it left.
+      if (!PushBox(*body)) Block();
+    } else if (!view || view->FirstFrame != kWalkThroughObstacle - 1) {
+      Block();
+    }
+  }
+  SlideAroundObject(other);
+  Body->X = X - BodyOffsetX;
+  Body->Y = Y - kBodyOffsetY;
+}
+
+void TPlayerSprite::SlideAroundObject(TSprite& other) {
+  auto* body = dynamic_cast<TObjectSprite*>(&other);
+  if (!body) return;
+  // Each nudge is held to the walking bounds: a corner at the grid's edge must not push the
+  // player off it.
+  auto nudgeX = [&](double by) { X = std::clamp(X + by, kMinX, kMaxX); };
+  auto nudgeY = [&](double by) { Y = std::clamp(Y + by, kMinY, kMaxY); };
+  auto near = [](double overlap) { return overlap >= 0 && overlap <= kSlideReachPx; };
+  switch (Direction) {
+    case kDirUp:
+    case kDirDown:
+      if (near((X + kFootprintPx) - body->X)) nudgeX(-kSlidePx);
+      if (near((body->X + body->Width) - X)) nudgeX(kSlidePx);
+      break;
+    case kDirLeft:
+    case kDirRight:
+      // Walking sideways eases both ways, measured like the up-and-down case: up when the
+      // player's feet catch an obstacle's top, down when its head catches an obstacle's
+      // bottom.
+      if (near((Y + kFootprintPx) - body->Y)) nudgeY(-kSlidePx);
+      if (near((body->Y + body->Height) - Y)) nudgeY(kSlidePx);
+      break;
+    default:
+      break;
+  }
+}
+
+bool TPlayerSprite::CanPlaceBomb(double x, double y) const {
+  const TPoint cell = NearestCell(x, y);
+  return std::none_of(Bombs.begin(), Bombs.end(), [&](const TBombSprite* bomb) {
+    return bomb && bomb->Col == cell.X && bomb->Row == cell.Y;
+  });
+}
+
+void TPlayerSprite::UpdateDepth(double /*x*/, double y) {
+  const int32_t row = TruncToPixel((y - kDepthRowOffsetPx) / kCellPx);
+  SetZ(0);
+  Body->SetZ(SaturatedAdd(SaturatedAdd(0, 2 * int64_t(row)), 3));
+}
+
+void TPlayerSprite::Paint() {
+  const uint32_t now = hub_.Now();
+  if (!Defeated) {
+    const int32_t base = FacingBase(Direction);
+    Body->FramePos = base;
+    if (std::abs(int64_t(WalkFrame) - base) >= 4) WalkFrame = base;
+    if (Moving) {
+      Body->FramePos = WalkFrame;
+      if (MoreThanPassed(now, WalkTick, kWalkPictureMs)) {
+        ++WalkFrame;
+        WalkTick = now;
+      }
+    }
+  } else if (!DeadShown) {
+    TPictureCollectionItem& dead = hub_.FindImage("dead");
+    Body->Image = &dead;
+    Body->FrameCount = 2;
+    Body->Width = dead.Width();
+    Body->Height = dead.Height();
+    Body->LoopFrames = true;
+    Body->FirstFrame = 0;
+    // The walking picture's number is no pattern of the dead figure: start it on its first.
+    Body->FramePos = 0;
+    Body->FrameSpeed = 0.03;
+    DeathTick = now;
+    DeadShown = true;
+  }
+  if (Shadow && Engine() && Engine()->Surface())
+    Shadow->DrawPattern(*Engine()->Surface(), TruncToPixel(Body->X),
+                        TruncToPixel(Body->Y + kShadowOffsetY), 0);
+}
+
+void CreatePlayers(TGameHub& hub) {
+  hub.FPlayer1 = &MakePlayer(hub, kPlayerSetups[0]);
+  hub.FPlayer2 = &MakePlayer(hub, kPlayerSetups[1]);
+  hub.FPlayer1->HitPoints = kStartHitPoints;
+  hub.FPlayer2->HitPoints = kStartHitPoints;
+}
+
+}  // namespace bb

@@ -1,0 +1,101 @@
+#pragma once
+// A player: an invisible collision box that walks the grid by its controls, is stopped by bombs
+// and obstacles, pushes boxes, eases past corners and lays bombs; and its Body, the figure that
+// shows it. A player whose hit points run out lies dead for six seconds, then ends the match.
+#include <cstdint>
+#include <vector>
+
+#include "game/game_hub.h"
+#include "sprites/image_sprite.h"
+
+namespace bb {
+
+class TBombSprite;
+class TObjectSprite;
+
+// Walking bounds: the top-left corners of the first and last column and row.
+constexpr double kMinX = 20, kMaxX = 580, kMinY = 40, kMaxY = 520;
+constexpr uint32_t kWalkPictureMs = 100;
+constexpr uint32_t kBombPauseMs = 210;
+constexpr uint32_t kDefeatDelayMs = 6000;
+constexpr int32_t kStartHitPoints = 10;
+// Where the figure stands relative to the player's position.
+constexpr int32_t kBodyOffsetY = 17;
+constexpr int32_t kShadowOffsetY = 4;
+// A corner nudge.
+constexpr double kSlidePx = 3;
+// How far a nudge reaches: a footprint overlapping an obstacle by at most this much is eased.
+constexpr int32_t kSlideReachPx = 20;
+// The footprint SlideAroundObject takes, whatever the player's box.
+constexpr int32_t kFootprintPx = 40;
+
+enum : uint8_t { kDirNone = 0, kDirUp = 1, kDirDown = 2, kDirLeft = 3, kDirRight = 4 };
+
+class TPlayerSprite : public TImageSprite {
+ public:
+  // A player at (0, 0) with the first player's figure, speed 0, power 1, one bomb, 10 hit points.
+  // Throws EPictureCollectionError when "player2", "shadow" or "P" is missing.
+  TPlayerSprite(TSprite* parent, TGameHub& hub);
+
+  uint32_t DeathTick = 0;
+  double StepLength = 0;
+  uint32_t BombTick = 0;
+  uint32_t WalkTick = 0;
+  int32_t WalkFrame = 0;
+  bool Moving = false;
+  double OldX = 0;
+  double OldY = 0;
+  TPictureCollectionItem* Shadow = nullptr;
+  int32_t BodyOffsetX = 4;
+  // This player's bombs that have not exploded; refers, never owns.
+  std::vector<TBombSprite*> Bombs;
+  bool Stopped = false;
+  int32_t ControlSet = 0;
+  int32_t MaxBombs = 1;
+  int32_t BombCount = 0;
+  int32_t Power = 1;
+  // Thousandths of a pixel per timer interval.
+  double Speed = 0;
+  uint8_t Direction = kDirNone;
+  // The figure; the engine owns it.
+  TImageSprite* Body = nullptr;
+  int32_t HitPoints = kStartHitPoints;
+  bool Defeated = false;
+  // The dead figure is on, and DeathTick with it: the six seconds run from here.
+  bool DeadShown = false;
+
+  // Reads the controls, walks, runs the hit test and lays bombs; a defeated player only waits
+  // for its delay to end the match.
+  void Step(int32_t lag) override;
+  // Blocked by armed bombs and solid obstacles, pushes boxes, eases past corners; the figure
+  // follows.
+  void Hit(TSprite& other, bool& done) override;
+  // Picks the figure's picture (facing and walk, or the dead figure) and draws the shadow.
+  void Paint() override;
+
+  // No own bomb lies on the cell whose top-left corner is nearest to (x, y).
+  bool CanPlaceBomb(double x, double y) const;
+  // Own depth 0; the figure takes the depth of the row the player stands in.
+  void UpdateDepth(double x, double y);
+  // Eases the player 3 pixels past the corner of an obstacle it walks against.
+  void SlideAroundObject(TSprite& other);
+
+  TGameHub& Hub() const { return hub_; }
+
+ private:
+  // Puts the player back where this frame's Step found it.
+  void Block();
+  // Moves the box of body to the neighbour cell in Direction, when that cell takes it.
+  bool PushBox(TObjectSprite& body);
+  void EndMatch();
+
+  TGameHub& hub_;
+};
+
+// The cell whose top-left corner is nearest to a position (exactly 20 pixels rounds down).
+TPoint NearestCell(double x, double y);
+
+// Makes both players of a match (hub.FPlayer1, hub.FPlayer2, listed in hub.FPlayerList).
+void CreatePlayers(TGameHub& hub);
+
+}  // namespace bb
