@@ -1,0 +1,33 @@
+#pragma once
+// The packed-file protocol shared by the image archive and the level files: the whole file is
+// read and inflated in memory, the inflated bytes go to a temporary file, the consumer reads that
+// file, and the temporary file is deleted again.
+#include <functional>
+
+#include "platform/files.h"
+
+namespace bb {
+
+// Receives the path of the temporary file holding the inflated bytes.
+using TPackedFileConsumer = std::function<void(const files::Path& inflated)>;
+
+// Runs the protocol on the packed file `path`.
+//
+// The temporary file is `path` + ".tmp" beside it. It is always created afresh (exclusively,
+// mode 0600, never through a symbolic link): a stale regular file of that name is removed
+// first, anything else there (a symbolic link, a folder) is refused. When the data folder is
+// not writable, the temporary file goes to a private folder of ours instead
+// ($XDG_RUNTIME_DIR/bangbang-<uid>, else <temp dir>/bangbang-<uid>), with the same name.
+//
+// Throws EFOpenError "Cannot open file "<path>". <reason>" when the file cannot be read,
+// EDecompressionError "Error" when it is no valid zlib stream (no temporary file is written),
+// EFCreateError "Cannot create file "<temp>". <reason>" when the temporary file cannot be made,
+// and whatever the consumer throws (the temporary file then stays for inspection; the next
+// successful run replaces it). An empty packed file is empty content, not an error.
+void LoadPackedFile(const files::Path& path, const TPackedFileConsumer& consume);
+
+// Where the temporary file goes when the data folder is not writable; created (0700) when
+// missing, refused (EFCreateError naming `forFile`) when it is not a private folder of ours.
+files::Path PrivateTempFolder(const files::Path& forFile);
+
+}  // namespace bb
