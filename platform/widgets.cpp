@@ -567,9 +567,9 @@ bool TControlSet::HandleEvent(const TEvent& event) {
     case TEventKind::MouseDown: {
       TControl* target = ControlAt(event.X, event.Y);
       if (focused_ && focused_ != target) focused_->Dismiss();
+      captured_ = target;
       if (!target) return false;
       if (event.Button == TMouseButton::Left) SetFocus(target);
-      captured_ = target;
       target->HandleEvent(event);
       return true;
     }
