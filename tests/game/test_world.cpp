@@ -1,0 +1,170 @@
+#include "tests/game/test_world.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/color.h"
+#include "resources/errors.h"
+
+namespace bb::test {
+
+std::vector<TImageSpec> GameArt() {
+  return {
+      {"P", 40, 40, 1},        {"tile", 40, 40, 4},     {"box", 40, 48, 8},
+      {"building", 40, 48, 8}, {"player1", 44, 56, 16}, {"player2", 44, 56, 16},
+      {"shadow", 44, 56, 1},   {"dead", 44, 56, 2},     {"boom", 44, 44, 5},
+      {"boob", 40, 40, 8},     {"goods", 40, 40, 10},   {"p", 40, 40, 1},
+  };
+}
+
+uint16_t PatternColour(size_t index, int32_t pattern) {
+  // Never black, the transparent colour.
+  return ToRGB565(uint8_t((index + 1) * 8), uint8_t(pattern * 4), 64);
+}
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::unique_ptr<TPictureCollectionItem> MakeImage(const TImageSpec& spec, size_t index) {
+  auto item = std::make_unique<TPictureCollectionItem>();
+  item->SetName(spec.Name);
+  item->PatternWidth = spec.PatternWidth;
+  item->PatternHeight = spec.PatternHeight;
+  TPicture& picture = item->Picture;
+  picture.ClassName = "TDIB";
+  picture.BitCount = 24;
+  picture.Width = spec.PatternWidth * spec.Patterns;
+  picture.Height = spec.PatternHeight;
+  picture.Pixels.resize(size_t(picture.Width) * size_t(picture.Height));
+  for (int32_t y = 0; y < picture.Height; ++y)
+    for (int32_t x = 0; x < picture.Width; ++x) {
+      const TRGB8 c = FromRGB565(PatternColour(index, x / spec.PatternWidth));
+      picture.Pixels[size_t(y) * size_t(picture.Width) + size_t(x)] =
+          (uint32_t(c.R) << 16) | (uint32_t(c.G) << 8) | c.B;
+    }
+  item->Prepare();
+  return item;
+}
+
+}  // namespace
+
+TTestHub::TTestHub(uint32_t clock, std::vector<TImageSpec> art)
+    : input_(backend_), surface_(800, 600), now_(clock), art_(std::move(art)) {
+  for (size_t i = 0; i < art_.size(); ++i) images_.push_back(MakeImage(art_[i], i));
+  engine_.SetSurface(&surface_);
+  random_.Seed(12345);
+  // The form's key assignment: up, down, left, right.
+  input_.Assigns[0] = {75, 38, 104};
+  input_.Assigns[1] = {74, 40, 98};
+  input_.Assigns[2] = {72, 37, 100};
+  input_.Assigns[3] = {76, 39, 102};
+  input_.Assigns[4] = {90, 32, 0};
+  input_.Assigns[5] = {88, 13, 0};
+  input_.Assigns[12] = {113, 0, 0};
+  FStartPos = {TPoint{0, 0}, TPoint{560, 480}};
+}
+
+TPictureCollectionItem& TTestHub::FindImage(const std::string& name) {
+  // Letter case ignored; of equal names the last wins.
+  for (auto it = images_.rbegin(); it != images_.rend(); ++it)
+    if (*it && Lower((*it)->Name()) == Lower(name)) return **it;
+  throw EPictureCollectionError("Image '" + name + "' not found");
+}
+
+void TTestHub::RemoveImage(const std::string& name) {
+  for (auto& item : images_)
+    if (item && item->Name() == name) item.reset();
+}
+
+uint16_t TTestHub::ColourOf(const std::string& name, int32_t pattern) const {
+  for (size_t i = art_.size(); i-- > 0;)
+    if (Lower(art_[i].Name) == Lower(name)) return PatternColour(i, pattern);
+  return 0;
+}
+
+void TTestHub::GroundEverywhere() {
+  for (auto& column : FMap)
+    for (TMapCell& cell : column) cell.Ground = 1;
+}
+
+void TTestHub::PutBox(int32_t col, int32_t row, bool pushable) {
+  TMapCell& cell = Cell(col, row);
+  cell.Obstacle = 1;
+  cell.Breakable = 1;
+  cell.Pushable = pushable ? 1 : 0;
+}
+
+void TTestHub::PutBuilding(int32_t col, int32_t row, int32_t kind) {
+  TMapCell& cell = Cell(col, row);
+  cell.Obstacle = kind;
+  cell.Breakable = 0;
+  cell.Pushable = 0;
+}
+
+void TTestHub::PutWalkThrough(int32_t col, int32_t row, bool breakable) {
+  TMapCell& cell = Cell(col, row);
+  cell.Obstacle = kWalkThroughObstacle;
+  cell.Breakable = breakable ? 1 : 0;
+  cell.Pushable = 0;
+}
+
+void TTestHub::StartOn(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
+  FStartPos = {TPoint{40 * col1, 40 * row1}, TPoint{40 * col2, 40 * row2}};
+}
+
+void TTestHub::StartMatch() {
+  FGameState = kStatePlaying;
+  BuildLevel(*this);
+  CreatePlayers(*this);
+}
+
+void TTestHub::Frame(int32_t lag) {
+  now_ += kFrameMs * uint32_t(lag);
+  input_.Update();
+  if (FGameState != kStatePlaying) return;
+  surface_.Fill(0);
+  engine_.Update(lag);
+  engine_.RenderAll();
+  engine_.Purge();
+}
+
+void TTestHub::Frames(int32_t count, int32_t lag) {
+  for (int32_t i = 0; i < count; ++i) Frame(lag);
+}
+
+void TTestHub::ReleaseAll() {
+  for (int key = 0; key < 256; ++key) backend_.SetKey(uint16_t(key), false);
+  backend_.SetControllers({});
+}
+
+std::map<std::pair<int32_t, int32_t>, int32_t> TTestHub::FireCells() {
+  std::map<std::pair<int32_t, int32_t>, int32_t> cells;
+  for (TFireSprite* fire : Living<TFireSprite>())
+    cells[{(int32_t(fire->X) - kGridLeft) / kCellPx, (int32_t(fire->Y) - kGridTop) / kCellPx}] =
+        fire->FirstFrame;
+  return cells;
+}
+
+TBombSprite& TTestHub::LayBomb(TPlayerSprite& owner, int32_t col, int32_t row) {
+  const double x = owner.X, y = owner.Y;
+  owner.X = CellX(col);
+  owner.Y = CellY(row);
+  auto* bomb = NewSprite<TBombSprite>(engine_, *this, owner);
+  owner.Bombs.push_back(bomb);
+  owner.X = x;
+  owner.Y = y;
+  return *bomb;
+}
+
+TObjectSprite* TTestHub::BodyAt(int32_t col, int32_t row) {
+  for (const TTaggedSprite& entry : FLevelSprites)
+    if (auto* body = dynamic_cast<TObjectSprite*>(entry.Sprite); body && body->Col == col && body->Row == row)
+      return body;
+  return nullptr;
+}
+
+}  // namespace bb::test
