@@ -1,0 +1,129 @@
+#include "resources/map_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <set>
+
+#include "platform/files.h"
+#include "resources/packed_file.h"
+
+namespace bb {
+
+namespace {
+
+void PutInt32(uint8_t* at, int32_t value) {
+  const auto bits = uint32_t(value);
+  for (int i = 0; i < 4; ++i) at[i] = uint8_t(bits >> (8 * i));
+}
+
+int32_t GetInt32(const uint8_t* at) {
+  uint32_t bits = 0;
+  for (int i = 0; i < 4; ++i) bits |= uint32_t(at[i]) << (8 * i);
+  return int32_t(bits);
+}
+
+bool NameLess(const std::string& a, const std::string& b) {
+  const std::string la = files::AsciiLower(a), lb = files::AsciiLower(b);
+  return la != lb ? la < lb : a < b;
+}
+
+}  // namespace
+
+std::filesystem::path MapFolder(const std::filesystem::path& dataDir) {
+  return files::Resolve(dataDir, kMapFolderName);
+}
+
+std::vector<std::string> ListMapNamesIn(std::span<const std::filesystem::path> folders) {
+  const size_t extensionLength = std::strlen(kMapExtension);
+  std::vector<std::string> names;
+  std::set<std::string> earlierFolders;  // lower-cased names of the folders before this one
+  for (const auto& folder : folders) {
+    std::vector<std::string> found;
+    for (const std::string& file : files::ListFiles(folder, kMapExtension)) {
+      std::string name = file.substr(0, file.size() - extensionLength);
+      if (!earlierFolders.contains(files::AsciiLower(name))) found.push_back(std::move(name));
+    }
+    for (const std::string& name : found) earlierFolders.insert(files::AsciiLower(name));
+    names.insert(names.end(), found.begin(), found.end());
+  }
+  std::sort(names.begin(), names.end(), NameLess);
+  return names;
+}
+
+std::vector<std::string> ListMapNames(const std::filesystem::path& dataDir) {
+  // One folder for now; installed levels elsewhere would join this list.
+  const std::filesystem::path folders[] = {MapFolder(dataDir)};
+  return ListMapNamesIn(folders);
+}
+
+void ParseMap(std::span<const uint8_t> bytes, TMapGrid& grid, TStartPositions& start) {
+  // Start from the current values so that a short file changes only the bytes it holds, even
+  // when it ends in the middle of a field.
+  std::vector<uint8_t> image = SerializeMap(grid, start);
+  std::copy_n(bytes.begin(), std::min(bytes.size(), image.size()), image.begin());
+  for (int32_t c = 0; c < kGridColumns; ++c) {
+    for (int32_t r = 0; r < kGridRows; ++r) {
+      const uint8_t* at = image.data() + size_t(c) * kMapColumnBytes + size_t(r) * kMapCellBytes;
+      TMapCell& cell = grid[size_t(c)][size_t(r)];
+      cell.Ground = GetInt32(at);
+      cell.Obstacle = GetInt32(at + 4);
+      cell.Pushable = at[8];
+      cell.Breakable = at[9];
+      cell.Reserved = uint16_t(at[10] | (at[11] << 8));
+    }
+  }
+  const uint8_t* at = image.data() + kMapGridBytes;
+  for (TPoint& point : start) {
+    point.X = GetInt32(at);
+    point.Y = GetInt32(at + 4);
+    at += 8;
+  }
+}
+
+std::vector<uint8_t> SerializeMap(const TMapGrid& grid, const TStartPositions& start) {
+  std::vector<uint8_t> bytes(kMapFileBytes, 0);
+  for (int32_t c = 0; c < kGridColumns; ++c) {
+    for (int32_t r = 0; r < kGridRows; ++r) {
+      uint8_t* at = bytes.data() + size_t(c) * kMapColumnBytes + size_t(r) * kMapCellBytes;
+      const TMapCell& cell = grid[size_t(c)][size_t(r)];
+      PutInt32(at, cell.Ground);
+      PutInt32(at + 4, cell.Obstacle);
+      at[8] = cell.Pushable;
+      at[9] = cell.Breakable;
+      at[10] = uint8_t(cell.Reserved);
+      at[11] = uint8_t(cell.Reserved >> 8);
+    }
+  }
+  uint8_t* at = bytes.data() + kMapGridBytes;
+  for (const TPoint& point : start) {
+    PutInt32(at, point.X);
+    PutInt32(at + 4, point.Y);
+    at += 8;
+  }
+  return bytes;
+}
+
+void LoadMapFile(const std::filesystem::path& path, TMapGrid& grid, TStartPositions& start) {
+  grid = TMapGrid{};
+  // Errors name the file by its full path.
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(path, error);
+  if (error) full = path;
+  LoadPackedFile(full.lexically_normal(), [&](const files::Path& inflated) {
+    // Only the first 2356 bytes matter; an unreadable copy leaves the grid empty.
+    std::ifstream in(inflated, std::ios::binary);
+    if (!in) return;
+    std::vector<uint8_t> bytes(kMapFileBytes);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    bytes.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
+    ParseMap(bytes, grid, start);
+  });
+}
+
+void LoadMap(const std::filesystem::path& dataDir, const std::string& fileName, TMapGrid& grid,
+             TStartPositions& start) {
+  LoadMapFile(files::Resolve(MapFolder(dataDir), fileName), grid, start);
+}
+
+}  // namespace bb

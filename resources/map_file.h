@@ -1,0 +1,60 @@
+#pragma once
+// Level files: the level list of the data folder's "Map" folder, and reading and writing the
+// grid and the two start positions that a level file holds once inflated.
+//
+// Inflated layout (little-endian, no header): the grid column by column, cell (c, r) at byte
+// c * 156 + r * 12 (Ground int32, Obstacle int32, Pushable byte, Breakable byte, 2 reserved
+// bytes), 2340 bytes; then player one's start x, y and player two's start x, y (int32 each).
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "resources/map_types.h"
+
+namespace bb {
+
+inline constexpr size_t kMapCellBytes = 12;
+inline constexpr size_t kMapColumnBytes = kMapCellBytes * kGridRows;  // 156
+inline constexpr size_t kMapGridBytes = kMapColumnBytes * kGridColumns;  // 2340
+inline constexpr size_t kMapStartBytes = 16;
+inline constexpr size_t kMapFileBytes = kMapGridBytes + kMapStartBytes;  // 2356
+
+inline constexpr const char* kMapFolderName = "Map";
+inline constexpr const char* kMapExtension = ".map";
+
+// dataDir's level folder ("Map", found ignoring letter case); dataDir/"Map" when there is none.
+std::filesystem::path MapFolder(const std::filesystem::path& dataDir);
+
+// Level names of the given level folders: regular files ending in ".map" (any letter case),
+// without that extension ("x.y.map" -> "x.y"), sorted ignoring letter case. A name found in
+// several folders (ignoring letter case) is listed once, from the first folder. Missing folders
+// add nothing.
+std::vector<std::string> ListMapNamesIn(std::span<const std::filesystem::path> folders);
+
+// The level names of dataDir's level folder, as the title screen lists them; empty when the
+// folder is missing or holds no level.
+std::vector<std::string> ListMapNames(const std::filesystem::path& dataDir);
+
+// Overlays the inflated bytes of a level file on grid and start, byte for byte in the file's
+// layout: the first 2340 bytes go to the grid, the next 16 to the start positions; what the
+// bytes do not reach keeps its value, bytes past 2356 are ignored. Never fails.
+void ParseMap(std::span<const uint8_t> bytes, TMapGrid& grid, TStartPositions& start);
+
+// The 2356 inflated bytes of a level file holding grid and start.
+std::vector<uint8_t> SerializeMap(const TMapGrid& grid, const TStartPositions& start);
+
+// Loads level file fileName (extension included, found ignoring letter case) from dataDir's
+// level folder. The grid is zeroed first, so it is empty when loading fails; start keeps the
+// values the file does not reach. Throws EFOpenError "Cannot open file "<full path>". <reason>"
+// for a missing or unreadable file and EDecompressionError "Error" for corrupt data; neither
+// leaves a temporary file behind.
+void LoadMap(const std::filesystem::path& dataDir, const std::string& fileName, TMapGrid& grid,
+             TStartPositions& start);
+
+// Loads the level file at path as LoadMap does (the name used as spelt).
+void LoadMapFile(const std::filesystem::path& path, TMapGrid& grid, TStartPositions& start);
+
+}  // namespace bb
