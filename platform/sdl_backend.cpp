@@ -1,0 +1,442 @@
+// The SDL2 backend: one window whose renderer (accelerated, else software) shows the game's
+// RGB565 picture scaled with its aspect kept and black bars around it, in desktop full screen
+// or as a window; SDL's events become the game's events. Depends on SDL2 (and libpng for the
+// icon, sdl_icon.cpp). It never runs unseen: SDL's offscreen and dummy video drivers, which SDL
+// falls back to when there is no display, are refused. It does not pace frames (no vsync
+// wait): the application loop sleeps in WaitEvent until the next frame is due.
+#include "platform/sdl_backend.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <optional>
+
+#include "platform/errors.h"
+#include "platform/sdl_icon.h"
+#include "platform/sdl_keymap.h"
+
+namespace bb {
+namespace {
+
+// Left stick travel (of 32767) below which the stick counts as centred.
+constexpr int16_t kStickDeadZone = 16000;
+
+struct SdlDeleter {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+  void operator()(SDL_GameController* c) const { SDL_GameControllerClose(c); }
+  void operator()(char* text) const { SDL_free(text); }
+};
+template <class T>
+using SdlPtr = std::unique_ptr<T, SdlDeleter>;
+
+std::string NoDisplay(const std::string& what) {
+  return "No display available (" + what + "); set DISPLAY or WAYLAND_DISPLAY";
+}
+
+// Refuses the video drivers that show nothing to anybody.
+void RequireVisibleDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "none";
+  if (name == "offscreen" || name == "dummy" || name == "none")
+    throw EDisplayError(NoDisplay("SDL video driver '" + name + "'"));
+}
+
+// SDL for the life of the backend: started first, quit last.
+class TSdlLibrary {
+ public:
+  TSdlLibrary() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: the 16-bit art stays sharp
+    // Closing the window is the game's decision (it ends the program), not SDL's.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+      throw EDisplayError(NoDisplay(std::string("SDL: ") + SDL_GetError()));
+    try {
+      RequireVisibleDriver();
+    } catch (...) {
+      SDL_Quit();
+      throw;
+    }
+    // A machine without controller support still plays from the keyboard.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+      std::fprintf(stderr, "warning: game controllers unavailable: %s\n", SDL_GetError());
+  }
+  ~TSdlLibrary() { SDL_Quit(); }
+  TSdlLibrary(const TSdlLibrary&) = delete;
+  TSdlLibrary& operator=(const TSdlLibrary&) = delete;
+};
+
+TShiftState ShiftOf(uint16_t mod) {
+  return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0};
+}
+
+class TSdlBackend final : public IBackend {
+ public:
+  explicit TSdlBackend(const TSdlOptions& options) : options_(options) {
+    // SDL switches text input on with the video; the name boxes ask for it when they need it.
+    SDL_StopTextInput();
+    normal_ = Centred(width_, height_);
+  }
+
+  const char* Name() const override { return "sdl"; }
+  uint32_t TickCount() override { return SDL_GetTicks(); }
+  uint64_t HighResolutionCounter() override { return SDL_GetPerformanceCounter(); }
+
+  // --- Video ---
+
+  void OpenVideo(int32_t width, int32_t height, bool fullScreen) override {
+    width = std::max<int32_t>(width, 1);
+    height = std::max<int32_t>(height, 1);
+    if (!window_) {
+      CreateWindow(width, height, fullScreen);
+      return;
+    }
+    if (width != width_ || height != height_) CreateTexture(width, height);
+    if (fullScreen && !fullScreen_) {
+      normal_ = CurrentPlacement();
+      SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else if (!fullScreen && fullScreen_) {
+      SDL_SetWindowFullscreen(window_.get(), 0);
+      // Without a window manager SDL would leave the window at the desktop's size.
+      Place(pending_.value_or(normal_));
+      pending_.reset();
+    }
+    fullScreen_ = fullScreen;
+    Repaint();
+  }
+
+  // Destroys the window (and renderer); the next OpenVideo makes a new one where this one was.
+  void CloseVideo() override {
+    if (window_ && !fullScreen_) normal_ = CurrentPlacement();
+    texture_.reset();
+    renderer_.reset();
+    window_.reset();
+  }
+
+  bool VideoOpen() const override { return window_ != nullptr; }
+
+  void Present(const TSurface& frame) override {
+    if (!renderer_ || frame.Empty()) return;
+    if (frame.Width() != width_ || frame.Height() != height_) CreateTexture(frame.Width(), frame.Height());
+    lastFrame_.CopyFrom(frame);  // kept for a renderer that loses its textures
+    SDL_UpdateTexture(texture_.get(), nullptr, frame.Pixels(), frame.Width() * int(sizeof(uint16_t)));
+    Render();
+  }
+
+  void SetPointerVisible(bool visible) override {
+    pointerVisible_ = visible;
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  }
+
+  void SetResizable(bool resizable) override {
+    resizable_ = resizable;
+    if (window_) SDL_SetWindowResizable(window_.get(), resizable ? SDL_TRUE : SDL_FALSE);
+  }
+
+  // While in full screen (or before the window exists) this is the windowed placement to go
+  // back to, as the system's window placement record keeps it.
+  TWindowPlacement GetWindowPlacement() override {
+    if (window_ && !fullScreen_) normal_ = CurrentPlacement();
+    return pending_.value_or(normal_);
+  }
+
+  void SetWindowPlacement(const TWindowPlacement& placement) override {
+    if (window_ && !fullScreen_) {
+      Place(placement);
+      normal_ = placement;
+    } else {
+      pending_ = placement;
+    }
+  }
+
+  // --- Events ---
+
+  bool WaitEvent(TEvent& event, uint32_t timeoutMs) override {
+    const uint32_t start = SDL_GetTicks();
+    for (;;) {
+      const uint32_t waited = SDL_GetTicks() - start;
+      const int remaining = waited >= timeoutMs ? 0 : int(std::min<uint32_t>(timeoutMs - waited, INT_MAX));
+      SDL_Event sdlEvent;
+      if (!SDL_WaitEventTimeout(&sdlEvent, remaining)) return false;
+      if (Translate(sdlEvent, event)) return true;
+    }
+  }
+
+  bool IsActive() const override { return active_; }
+
+  // --- Keyboard and controllers ---
+
+  void ReadKeyboard(std::array<bool, 256>& down) override {
+    down.fill(false);
+    if (!active_) return;
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    for (int scancode = 0; scancode < count; ++scancode)
+      if (state[scancode])
+        if (const uint16_t key = VirtualKeyFromScancode(scancode); key != 0 && key < down.size()) down[key] = true;
+  }
+
+  std::vector<TControllerState> ReadControllers() override {
+    std::vector<TControllerState> states;
+    if (!active_) return states;
+    for (const auto& controller : controllers_) {
+      SDL_GameController* c = controller.get();
+      auto button = [c](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) != 0; };
+      const Sint16 x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+      const Sint16 y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
+      TControllerState s;
+      s.Up = button(SDL_CONTROLLER_BUTTON_DPAD_UP) || y < -kStickDeadZone;
+      s.Down = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || y > kStickDeadZone;
+      s.Left = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || x < -kStickDeadZone;
+      s.Right = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || x > kStickDeadZone;
+      s.Bomb = button(SDL_CONTROLLER_BUTTON_A) || button(SDL_CONTROLLER_BUTTON_B);
+      states.push_back(s);
+    }
+    return states;
+  }
+
+  // --- Text input ---
+
+  void StartTextInput(const TRect& area) override {
+    // The input method's window goes next to the box: the box in window coordinates.
+    SDL_Rect rect{area.Left, area.Top, area.Width(), area.Height()};
+    if (renderer_) {
+      int left = 0, top = 0, right = 0, bottom = 0;
+      SDL_RenderLogicalToWindow(renderer_.get(), float(area.Left), float(area.Top), &left, &top);
+      SDL_RenderLogicalToWindow(renderer_.get(), float(area.Right), float(area.Bottom), &right, &bottom);
+      rect = {left, top, right - left, bottom - top};
+    }
+    SDL_SetTextInputRect(&rect);
+    SDL_StartTextInput();
+  }
+
+  void StopTextInput() override { SDL_StopTextInput(); }
+
+  std::string ClipboardText() override {
+    const SdlPtr<char> text(SDL_GetClipboardText());
+    return text ? std::string(text.get()) : std::string();
+  }
+
+  void ShowMessage(TMessageKind kind, const std::string& caption, const std::string& text) override {
+    const Uint32 flags = kind == TMessageKind::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), window_.get()) != 0)
+      std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  }
+
+ private:
+  static TWindowPlacement Centred(int32_t width, int32_t height) {
+    SDL_Rect desktop{0, 0, width, height};
+    SDL_GetDisplayBounds(0, &desktop);
+    return {desktop.x + (desktop.w - width) / 2, desktop.y + (desktop.h - height) / 2, width, height};
+  }
+
+  TWindowPlacement CurrentPlacement() const {
+    TWindowPlacement p;
+    SDL_GetWindowPosition(window_.get(), &p.X, &p.Y);
+    SDL_GetWindowSize(window_.get(), &p.Width, &p.Height);
+    return p;
+  }
+
+  // A placement left from a display that is gone is replaced by a centred window.
+  static TWindowPlacement OnSomeDisplay(TWindowPlacement p, int32_t width, int32_t height) {
+    if (p.Width <= 0 || p.Height <= 0) return Centred(width, height);
+    const SDL_Rect window{p.X, p.Y, p.Width, p.Height};
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+      SDL_Rect bounds;
+      if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_HasIntersection(&window, &bounds)) return p;
+    }
+    return Centred(p.Width, p.Height);
+  }
+
+  void Place(const TWindowPlacement& wanted) {
+    const TWindowPlacement p = OnSomeDisplay(wanted, width_, height_);
+    SDL_SetWindowSize(window_.get(), p.Width, p.Height);
+    SDL_SetWindowPosition(window_.get(), p.X, p.Y);
+  }
+
+  void CreateWindow(int32_t width, int32_t height, bool fullScreen) {
+    const TWindowPlacement p = OnSomeDisplay(pending_.value_or(normal_), width, height);
+    pending_.reset();
+    const Uint32 flags = SDL_WINDOW_HIDDEN | (resizable_ ? SDL_WINDOW_RESIZABLE : 0);
+    window_.reset(SDL_CreateWindow(options_.Caption.c_str(), p.X, p.Y, p.Width, p.Height, flags));
+    if (!window_) throw EDisplayError(std::string("Cannot open the game window: ") + SDL_GetError());
+    try {
+      RequireVisibleDriver();
+      if (!options_.IconPath.empty()) {
+        std::string error;
+        if (!SetSdlWindowIcon(window_.get(), options_.IconPath, error))
+          std::fprintf(stderr, "warning: no window icon from \"%s\": %s\n", options_.IconPath.c_str(),
+                       error.c_str());
+      }
+      renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+      if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+      if (!renderer_) throw EDisplayError(std::string("Cannot draw into the game window: ") + SDL_GetError());
+      CreateTexture(width, height);
+    } catch (...) {
+      CloseVideo();
+      throw;
+    }
+    if (fullScreen) SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    fullScreen_ = fullScreen;
+    SDL_ShowWindow(window_.get());
+    SDL_RaiseWindow(window_.get());
+    SDL_ShowCursor(pointerVisible_ ? SDL_ENABLE : SDL_DISABLE);
+    active_ = true;
+    Repaint();
+  }
+
+  // The picture's texture; the renderer scales it to the window, keeping its aspect (the
+  // logical size also maps mouse positions back to picture pixels).
+  void CreateTexture(int32_t width, int32_t height) {
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                     width, height));
+    if (!texture_) throw EDisplayError(std::string("Cannot make the picture texture: ") + SDL_GetError());
+    SDL_RenderSetLogicalSize(renderer_.get(), width, height);
+    width_ = width;
+    height_ = height;
+    if (lastFrame_.Width() != width || lastFrame_.Height() != height)
+      lastFrame_ = TSurface(width, height);  // black until the first frame
+    SDL_UpdateTexture(texture_.get(), nullptr, lastFrame_.Pixels(), width * int(sizeof(uint16_t)));
+  }
+
+  void Render() {
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+    SDL_RenderPresent(renderer_.get());
+  }
+
+  // Exposed, resized or switched windows are redrawn here from the last picture, so the game
+  // need not know about it.
+  void Repaint() {
+    if (renderer_ && texture_) Render();
+  }
+
+  int32_t ClampX(int32_t x) const { return std::clamp<int32_t>(x, 0, width_ - 1); }
+  int32_t ClampY(int32_t y) const { return std::clamp<int32_t>(y, 0, height_ - 1); }
+
+  void Attach(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (const auto& c : controllers_)
+      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c.get())) == id) return;
+    if (SdlPtr<SDL_GameController> c{SDL_GameControllerOpen(deviceIndex)}) controllers_.push_back(std::move(c));
+  }
+
+  void Detach(SDL_JoystickID id) {
+    std::erase_if(controllers_, [id](const SdlPtr<SDL_GameController>& c) {
+      return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c.get())) == id;
+    });
+  }
+
+  // True when the SDL event is one the game sees; the others are handled here.
+  bool Translate(const SDL_Event& e, TEvent& out) {
+    out = TEvent{};
+    switch (e.type) {
+      case SDL_QUIT:
+        out.Kind = TEventKind::Quit;
+        return true;
+      case SDL_WINDOWEVENT:
+        return TranslateWindow(e.window, out);
+      case SDL_MOUSEMOTION:
+        out.Kind = TEventKind::MouseMove;
+        out.X = ClampX(e.motion.x);
+        out.Y = ClampY(e.motion.y);
+        out.Shift = ShiftOf(uint16_t(SDL_GetModState()));
+        return true;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        switch (e.button.button) {
+          case SDL_BUTTON_LEFT: out.Button = TMouseButton::Left; break;
+          case SDL_BUTTON_RIGHT: out.Button = TMouseButton::Right; break;
+          case SDL_BUTTON_MIDDLE: out.Button = TMouseButton::Middle; break;
+          default: return false;
+        }
+        out.Kind = e.type == SDL_MOUSEBUTTONDOWN ? TEventKind::MouseDown : TEventKind::MouseUp;
+        out.X = ClampX(e.button.x);
+        out.Y = ClampY(e.button.y);
+        out.Shift = ShiftOf(uint16_t(SDL_GetModState()));
+        return true;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        out.Kind = e.type == SDL_KEYDOWN ? TEventKind::KeyDown : TEventKind::KeyUp;
+        out.Key = VirtualKeyFromScancode(e.key.keysym.scancode);
+        out.Shift = ShiftOf(e.key.keysym.mod);
+        out.Repeat = e.type == SDL_KEYDOWN && e.key.repeat != 0;
+        return true;
+      case SDL_TEXTINPUT:
+        out.Kind = TEventKind::TextInput;
+        out.Text = e.text.text;
+        return true;
+      case SDL_CONTROLLERDEVICEADDED:
+        Attach(e.cdevice.which);
+        return false;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        Detach(e.cdevice.which);
+        return false;
+      case SDL_RENDER_DEVICE_RESET:
+        // Textures are gone with the device: make the picture's anew from the kept frame.
+        if (renderer_) CreateTexture(width_, height_);
+        Repaint();
+        return false;
+      case SDL_RENDER_TARGETS_RESET:
+        Repaint();
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  bool TranslateWindow(const SDL_WindowEvent& e, TEvent& out) {
+    if (!window_ || e.windowID != SDL_GetWindowID(window_.get())) return false;
+    switch (e.event) {
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (active_) return false;
+        active_ = true;
+        out.Kind = TEventKind::Activated;
+        return true;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (!active_) return false;
+        active_ = false;
+        out.Kind = TEventKind::Deactivated;
+        return true;
+      case SDL_WINDOWEVENT_CLOSE:
+        out.Kind = TEventKind::Quit;
+        return true;
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESTORED:
+        Repaint();
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  TSdlLibrary library_;  // first: SDL quits after everything below is gone
+  TSdlOptions options_;
+  std::vector<SdlPtr<SDL_GameController>> controllers_;  // in the order they were attached
+  SdlPtr<SDL_Window> window_;
+  SdlPtr<SDL_Renderer> renderer_;
+  SdlPtr<SDL_Texture> texture_;
+  TSurface lastFrame_;
+  int32_t width_ = 800, height_ = 600;
+  bool fullScreen_ = false;
+  bool resizable_ = false;
+  bool pointerVisible_ = true;
+  bool active_ = true;
+  TWindowPlacement normal_;                  // the windowed placement (current or remembered)
+  std::optional<TWindowPlacement> pending_;  // asked for while in full screen or before the window
+};
+
+}  // namespace
+
+std::unique_ptr<IBackend> CreateSdlBackend(const TSdlOptions& options) {
+  return std::make_unique<TSdlBackend>(options);
+}
+
+}  // namespace bb
