@@ -84,9 +84,9 @@ void BM_EngineFrame(benchmark::State& state) {
   }
   state.counters["painted"] = engine.PaintCount;
   // (time per frame) / (time of one memcpy of the frame).
-  state.counters["memcpy_frames"] = benchmark::Counter(
-      MemcpyFloorSeconds(), benchmark::Counter::kIsIterationInvariantRate |
-                                benchmark::Counter::kInvert);
+  state.counters["memcpy_frames"] =
+      benchmark::Counter(MemcpyFloorSeconds(), benchmark::Counter::kIsIterationInvariantRate |
+                                                   benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EngineFrame)->Arg(400);
 

@@ -54,8 +54,7 @@ TRect TPictureCollectionItem::PatternRect(int32_t i) const {
   return BoxAt(column * cellWidth_, row * cellHeight_, patternWidth_, patternHeight_);
 }
 
-void TPictureCollectionItem::DrawPattern(TSurface& surface, int32_t x, int32_t y,
-                                         int32_t i) const {
+void TPictureCollectionItem::DrawPattern(TSurface& surface, int32_t x, int32_t y, int32_t i) const {
   if (!prepared_ || i < 0 || i >= PatternTotal()) return;
   surface.Draw(x, y, copy_, PatternRect(i), Transparent ? key_ : std::nullopt);
 }

@@ -88,8 +88,8 @@ bool TImageSprite::Accepts(TSprite& other) {
   if (!ExactHit || !that) return true;
   if (!Image || !that->Image || !Image->Prepared() || !that->Image->Prepared()) return true;
   const TRect mine = DrawnArea(*this), theirs = DrawnArea(*that);
-  const TRect area = Intersection(Intersection(mine, theirs),
-                                  Intersection(GetBounds(), that->GetBounds()));
+  const TRect area =
+      Intersection(Intersection(mine, theirs), Intersection(GetBounds(), that->GetBounds()));
   const int32_t myFrame = FrameIndex(), theirFrame = that->FrameIndex();
   for (int32_t y = area.Top; y < area.Bottom; ++y) {
     for (int32_t x = area.Left; x < area.Right; ++x) {

@@ -1,11 +1,12 @@
 // Image items: how a picture is cut into patterns, prepared or not, and how a pattern lands on a
 // surface (clipping on every edge, the colour key).
+#include "sprites/image_item.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 
 #include "platform/color.h"
-#include "sprites/image_item.h"
 
 namespace bb {
 namespace {
@@ -94,7 +95,8 @@ TEST(ImageItemTest, PatternGrids) {
 TEST(ImageItemTest, StripPatternsInOrder) {
   TPictureCollectionItem item = MakeItem({160, 40, 40, 40, 0, 0});
   item.Prepare();
-  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(item.PatternRect(i), (TRect{40 * i, 0, 40 * i + 40, 40}));
+  for (int32_t i = 0; i < 4; ++i)
+    EXPECT_EQ(item.PatternRect(i), (TRect{40 * i, 0, 40 * i + 40, 40}));
 }
 
 TEST(ImageItemTest, OnePixelPatternsOnALargePicture) {
@@ -140,8 +142,8 @@ TEST(ImageItemTest, PrepareConvertsByTruncation) {
 }
 
 // What DrawPattern must leave on a surface: drawn pixel by pixel, the slow obvious way.
-TSurface Reference(const TPictureCollectionItem& item, int32_t sw, int32_t sh, int32_t x,
-                   int32_t y, int32_t i, std::optional<uint16_t> key) {
+TSurface Reference(const TPictureCollectionItem& item, int32_t sw, int32_t sh, int32_t x, int32_t y,
+                   int32_t i, std::optional<uint16_t> key) {
   TSurface s(sw, sh);
   s.Fill(0x1234);
   const TRect r = item.PatternRect(i);
@@ -163,10 +165,10 @@ TEST(ImageItemTest, DrawPatternClipsOnEveryEdge) {
   const struct {
     int32_t x, y, i;
   } cases[] = {
-      {5, 5, 0},           {-3, 5, 1},         {26, 5, 2},          {5, -4, 3},
-      {5, 16, 4},          {-9, -9, 5},        {29, 19, 6},         {-10, 5, 7},
-      {30, 5, 0},          {5, 20, 1},         {31, 5, 2},          {INT32_MIN, 0, 3},
-      {INT32_MAX, 0, 4},   {0, INT32_MIN, 5},  {-2147483640, 3, 6}, {0, INT32_MAX, 7},
+      {5, 5, 0},         {-3, 5, 1},        {26, 5, 2},          {5, -4, 3},
+      {5, 16, 4},        {-9, -9, 5},       {29, 19, 6},         {-10, 5, 7},
+      {30, 5, 0},        {5, 20, 1},        {31, 5, 2},          {INT32_MIN, 0, 3},
+      {INT32_MAX, 0, 4}, {0, INT32_MIN, 5}, {-2147483640, 3, 6}, {0, INT32_MAX, 7},
   };
   for (const auto& c : cases) {
     TSurface target(30, 20);

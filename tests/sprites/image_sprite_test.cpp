@@ -1,11 +1,12 @@
 // Image sprites: the animation step, the frame shown, wrapping around the view, centring the
 // image on the sprite, painting it, and the pixel-exact hit test.
+#include "sprites/image_sprite.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/color.h"
-#include "sprites/image_sprite.h"
 
 namespace bb {
 namespace {
@@ -53,7 +54,7 @@ TEST_F(ImageSpriteTest, StepTable) {
     int32_t lag;
     double wantPos, wantSpeed;
   } cases[] = {
-      {true, 4, 3.9, 0.2, 1, 0.1, 0.2},   // wraps forward
+      {true, 4, 3.9, 0.2, 1, 0.1, 0.2},    // wraps forward
       {true, 4, 0.1, -0.2, 1, 3.9, -0.2},  // wraps backward
       {true, 4, 4.0, 0, 1, 0, 0},
       {true, 4, 1.0, 0.5, 3, 2.5, 0.5},  // the lag multiplies the speed
@@ -107,9 +108,9 @@ TEST_F(ImageSpriteTest, WrapAroundTheView) {
     double x;
     int32_t left;
   } cases[] = {
-      {810, -30}, {-50, 790}, {-40, 800}, {800, 800}, {840, 0},
-      {0, 0},     {-39, -39}, {1690, 10},
-      {-1e12, 712},  // saturates to INT32_MIN, then wraps without overflow
+      {810, -30}, {-50, 790}, {-40, 800}, {800, 800},   {840, 0},
+      {0, 0},     {-39, -39}, {1690, 10}, {-1e12, 712},  // saturates to INT32_MIN, then wraps
+                                                         // without overflow
   };
   for (const auto& c : cases) {
     TImageSprite* s = Make();
@@ -184,7 +185,8 @@ TEST_F(ImageSpriteTest, PaintDrawsTheFramePatternAtTheImageRect) {
   // Four 10 x 10 patterns, pattern i of colour i + 1 (in blue), the key colour black.
   TPictureCollectionItem item = SolidItem(40, 10, 0, 10, 10);
   for (int32_t y = 0; y < 10; ++y)
-    for (int32_t x = 0; x < 40; ++x) item.Picture.Pixels[size_t(y) * 40 + size_t(x)] = uint32_t(x / 10 + 1) << 3;
+    for (int32_t x = 0; x < 40; ++x)
+      item.Picture.Pixels[size_t(y) * 40 + size_t(x)] = uint32_t(x / 10 + 1) << 3;
   item.Prepare();
   TImageSprite* s = Make();
   s->Image = &item;

@@ -20,8 +20,8 @@ class SpriteWalkTest : public ::testing::Test {
  protected:
   SpriteWalkTest() : surface(800, 600) { engine.SetSurface(&surface); }
 
-  TProbe* Make(const std::string& name, double x = 0, double y = 0, int32_t w = 40,
-               int32_t h = 40, TSprite* parent = nullptr) {
+  TProbe* Make(const std::string& name, double x = 0, double y = 0, int32_t w = 40, int32_t h = 40,
+               TSprite* parent = nullptr) {
     TProbe* s = NewSprite<TProbe>(parent ? *parent : engine, name, &log);
     s->X = x;
     s->Y = y;
@@ -76,9 +76,9 @@ TEST_F(SpriteWalkTest, RenderCullsAgainstTheView) {
     int32_t w, h;
     bool painted;
   } cases[] = {
-      {400, 300, 0, 0, true},  {0, 300, 0, 0, false},   {800, 300, 0, 0, false},
-      {-40, 0, 40, 40, false}, {-39, 0, 40, 40, true},  {800, 0, 40, 40, false},
-      {760, 560, 40, 40, true}, {0, 600, 40, 40, false}, {0, -40, 40, 40, false},
+      {400, 300, 0, 0, true},       {0, 300, 0, 0, false},   {800, 300, 0, 0, false},
+      {-40, 0, 40, 40, false},      {-39, 0, 40, 40, true},  {800, 0, 40, 40, false},
+      {760, 560, 40, 40, true},     {0, 600, 40, 40, false}, {0, -40, 40, 40, false},
       {-0.9, -40.5, 40, 40, false},  // truncated to (0, -40): its bottom only touches the top
   };
   for (const auto& c : cases) {
@@ -195,11 +195,11 @@ TEST_F(SpriteWalkTest, RectanglesThatOnlyTouchDoNotHit) {
     int32_t w, h;
     bool hit;
   } cases[] = {
-      {40, 0, 40, 40, false},  {39, 0, 40, 40, true},   {0, 40, 40, 40, false},
-      {40, 40, 40, 40, false}, {39, 39, 40, 40, true},  {-40, 0, 40, 40, false},
+      {40, 0, 40, 40, false},   {39, 0, 40, 40, true},  {0, 40, 40, 40, false},
+      {40, 40, 40, 40, false},  {39, 39, 40, 40, true}, {-40, 0, 40, 40, false},
       {-39.9, 0, 40, 40, true},  // truncates to -39
-      {5, 5, 0, 0, true},      // an empty rectangle strictly inside
-      {0, 5, 0, 0, false},     // an empty rectangle on the edge
+      {5, 5, 0, 0, true},        // an empty rectangle strictly inside
+      {0, 5, 0, 0, false},       // an empty rectangle on the edge
   };
   for (const auto& c : cases) {
     TSpriteEngine e;
