@@ -1,0 +1,245 @@
+// The packed-file protocol: the temporary file's name and life, what it refuses to touch, where
+// it goes when the data folder is read-only, and what is left after each kind of failure.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "resources/errors.h"
+#include "resources/packed_file.h"
+#include "resources/zlib_codec.h"
+#include "temp_dir.h"
+
+namespace bb {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using test::ReadFile;
+using test::WriteFile;
+
+// Sets an environment variable for the life of the object.
+class TScopedEnv {
+ public:
+  TScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  }
+  ~TScopedEnv() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// What the consumer saw.
+struct TSeen {
+  bool Called = false;
+  fs::path Path;
+  std::vector<uint8_t> Content;
+};
+
+class PackedFileTest : public ::testing::Test {
+ protected:
+  fs::path Packed(const std::vector<uint8_t>& raw, const std::string& name = "gameRes.Dat") {
+    const fs::path path = dir / name;
+    WriteFile(path, Deflate(raw));
+    return path;
+  }
+  TPackedFileConsumer Recorder() {
+    return [this](const fs::path& path) {
+      seen.Called = true;
+      seen.Path = path;
+      seen.Content = ReadFile(path);
+    };
+  }
+  static fs::path Tmp(const fs::path& packed) { return fs::path(packed.string() + ".tmp"); }
+
+  test::TTempDir dir;
+  TSeen seen;
+};
+
+TEST_F(PackedFileTest, ConsumerReadsTheInflatedBytesBesideTheFileWhichAreThenDeleted) {
+  const fs::path packed = Packed(Bytes("level bytes"), "one.map");
+  LoadPackedFile(packed, Recorder());
+  EXPECT_TRUE(seen.Called);
+  EXPECT_EQ(seen.Path, Tmp(packed));
+  EXPECT_EQ(seen.Content, Bytes("level bytes"));
+  EXPECT_FALSE(fs::exists(Tmp(packed)));
+}
+
+TEST_F(PackedFileTest, EmptyFileIsEmptyContentNotAnError) {
+  const fs::path packed = dir / "empty.map";
+  WriteFile(packed, {});
+  LoadPackedFile(packed, Recorder());
+  EXPECT_TRUE(seen.Called);
+  EXPECT_TRUE(seen.Content.empty());
+  EXPECT_FALSE(fs::exists(Tmp(packed)));
+}
+
+TEST_F(PackedFileTest, TemporaryFileIsPrivateToUs) {
+  const fs::path packed = Packed(Bytes("x"));
+  mode_t mode = 0;
+  LoadPackedFile(packed, [&](const fs::path& path) {
+    struct stat info {};
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    mode = info.st_mode & 0777;
+  });
+  EXPECT_EQ(mode, 0600u);
+}
+
+TEST_F(PackedFileTest, BadStreamLeavesNoTemporaryFileAndSkipsTheConsumer) {
+  const fs::path packed = dir / "bad.map";
+  auto bytes = Deflate(Bytes("cut short"));
+  bytes.pop_back();
+  WriteFile(packed, bytes);
+  try {
+    LoadPackedFile(packed, Recorder());
+    FAIL() << "no error";
+  } catch (const EDecompressionError& e) {
+    EXPECT_STREQ(e.what(), "Error");
+  }
+  EXPECT_FALSE(seen.Called);
+  EXPECT_FALSE(fs::exists(Tmp(packed)));
+}
+
+TEST_F(PackedFileTest, MissingFileNamesItsFullPath) {
+  const fs::path packed = dir / "Data" / "gameRes.Dat";
+  try {
+    LoadPackedFile(packed, Recorder());
+    FAIL() << "no error";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + packed.string() + "\". No such file or directory");
+  }
+  EXPECT_FALSE(seen.Called);
+}
+
+TEST_F(PackedFileTest, StaleTemporaryFileIsReplacedThenDeleted) {
+  const fs::path packed = Packed(Bytes("fresh"));
+  WriteFile(Tmp(packed), Bytes("stale content from an earlier failed run, longer than fresh"));
+  LoadPackedFile(packed, Recorder());
+  EXPECT_EQ(seen.Content, Bytes("fresh"));
+  EXPECT_FALSE(fs::exists(Tmp(packed)));
+}
+
+TEST_F(PackedFileTest, PlantedSymbolicLinkIsRefusedAndItsTargetUntouched) {
+  const fs::path packed = Packed(Bytes("payload"));
+  const fs::path target = dir / "precious.txt";
+  WriteFile(target, Bytes("do not overwrite"));
+  fs::create_symlink(target, Tmp(packed));
+  try {
+    LoadPackedFile(packed, Recorder());
+    FAIL() << "no error";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + Tmp(packed).string() + "\". ", 0), 0u)
+        << e.what();
+  }
+  EXPECT_FALSE(seen.Called);
+  EXPECT_EQ(ReadFile(target), Bytes("do not overwrite"));
+  EXPECT_TRUE(fs::is_symlink(Tmp(packed)));
+
+  // A dangling link is no better: its target must not come into being.
+  const fs::path other = Packed(Bytes("payload"), "other.map");
+  fs::create_symlink(dir / "nowhere", Tmp(other));
+  EXPECT_THROW(LoadPackedFile(other, Recorder()), EFCreateError);
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
+TEST_F(PackedFileTest, FolderInTheWayIsRefused) {
+  const fs::path packed = Packed(Bytes("payload"));
+  fs::create_directory(Tmp(packed));
+  EXPECT_THROW(LoadPackedFile(packed, Recorder()), EFCreateError);
+  EXPECT_TRUE(fs::is_directory(Tmp(packed)));
+}
+
+TEST_F(PackedFileTest, ConsumerFailureLeavesTheTemporaryFileForTheNextRunToReplace) {
+  const fs::path packed = Packed(Bytes("content"));
+  EXPECT_THROW(LoadPackedFile(packed, [](const fs::path&) { throw EReadError("Stream read error"); }),
+               EReadError);
+  EXPECT_EQ(ReadFile(Tmp(packed)), Bytes("content"));
+  LoadPackedFile(packed, Recorder());
+  EXPECT_EQ(seen.Content, Bytes("content"));
+  EXPECT_FALSE(fs::exists(Tmp(packed)));
+}
+
+// Runs the enclosed code under an unprivileged user when the tests run as root, for whom no
+// folder is read-only.
+class TUnprivileged {
+ public:
+  TUnprivileged() {
+    if (::geteuid() == 0) {
+      switched_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    }
+  }
+  ~TUnprivileged() {
+    if (switched_) {
+      if (::seteuid(0) != 0 || ::setegid(0) != 0) std::abort();
+    }
+  }
+  bool Ok() const { return ::geteuid() != 0; }
+
+ private:
+  bool switched_ = false;
+};
+
+TEST_F(PackedFileTest, ReadOnlyDataFolderSendsTheTemporaryFileToOurPrivateFolder) {
+  // Everything the unprivileged user must reach is opened up first.
+  fs::permissions(dir.Path(), fs::perms::all);
+  const fs::path data = dir / "Data";
+  fs::create_directory(data);
+  const fs::path runtime = dir / "runtime";
+  fs::create_directory(runtime);
+  fs::permissions(runtime, fs::perms::all);
+  const fs::path packed = data / "gameRes.Dat";
+  WriteFile(packed, Deflate(Bytes("archive bytes")));
+  WriteFile(Tmp(packed), Bytes("stale, and not ours to remove"));
+  fs::permissions(packed, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+  TScopedEnv env("XDG_RUNTIME_DIR", runtime.string());
+  {
+    TUnprivileged user;
+    if (!user.Ok()) GTEST_SKIP() << "cannot drop privileges";
+    LoadPackedFile(packed, Recorder());
+  }
+  const fs::path privateFolder = runtime / ("bangbang-" + std::to_string(::geteuid() == 0 ? 65534 : ::geteuid()));
+  EXPECT_TRUE(seen.Called);
+  EXPECT_EQ(seen.Path, privateFolder / "gameRes.Dat.tmp");
+  EXPECT_EQ(seen.Content, Bytes("archive bytes"));
+  EXPECT_FALSE(fs::exists(seen.Path));
+  EXPECT_EQ(ReadFile(Tmp(packed)), Bytes("stale, and not ours to remove"));
+  struct stat info {};
+  ASSERT_EQ(::lstat(privateFolder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(PackedFileTest, PrivateFolderFallsBackToTheTempDirAndIsNeverALink) {
+  TScopedEnv noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+  TScopedEnv tmp("TMPDIR", dir.Path().string());
+  const fs::path expected = dir / ("bangbang-" + std::to_string(::geteuid()));
+  EXPECT_EQ(PrivateTempFolder(dir / "x.tmp"), expected);
+  EXPECT_TRUE(fs::is_directory(expected));
+
+  // A folder of ours that others could enter is closed up; a link planted in its place is refused.
+  fs::permissions(expected, fs::perms::all);
+  EXPECT_EQ(PrivateTempFolder(dir / "x.tmp"), expected);
+  EXPECT_EQ(fs::status(expected).permissions() & fs::perms::all, fs::perms::owner_all);
+  fs::remove(expected);
+  fs::create_directory(dir / "elsewhere");
+  fs::create_directory_symlink(dir / "elsewhere", expected);
+  EXPECT_THROW(PrivateTempFolder(dir / "x.tmp"), EFCreateError);
+}
+
+}  // namespace
+}  // namespace bb
