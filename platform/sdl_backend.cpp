@@ -97,14 +97,10 @@ class TSdlBackend final : public IBackend {
     if (width != width_ || height != height_) CreateTexture(width, height);
     if (fullScreen && !fullScreen_) {
       normal_ = CurrentPlacement();
-      SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+      EnterFullScreen();
     } else if (!fullScreen && fullScreen_) {
-      SDL_SetWindowFullscreen(window_.get(), 0);
-      // Without a window manager SDL would leave the window at the desktop's size.
-      Place(pending_.value_or(normal_));
-      pending_.reset();
+      LeaveFullScreen();
     }
-    fullScreen_ = fullScreen;
     Repaint();
   }
 
@@ -202,13 +198,8 @@ class TSdlBackend final : public IBackend {
 
   void StartTextInput(const TRect& area) override {
     // The input method's window goes next to the box: the box in window coordinates.
-    SDL_Rect rect{area.Left, area.Top, area.Width(), area.Height()};
-    if (renderer_) {
-      int left = 0, top = 0, right = 0, bottom = 0;
-      SDL_RenderLogicalToWindow(renderer_.get(), float(area.Left), float(area.Top), &left, &top);
-      SDL_RenderLogicalToWindow(renderer_.get(), float(area.Right), float(area.Bottom), &right, &bottom);
-      rect = {left, top, right - left, bottom - top};
-    }
+    const TPoint topLeft = ToWindow(area.Left, area.Top), bottomRight = ToWindow(area.Right, area.Bottom);
+    SDL_Rect rect{topLeft.X, topLeft.Y, bottomRight.X - topLeft.X, bottomRight.Y - topLeft.Y};
     SDL_SetTextInputRect(&rect);
     SDL_StartTextInput();
   }
@@ -279,8 +270,7 @@ class TSdlBackend final : public IBackend {
       CloseVideo();
       throw;
     }
-    if (fullScreen) SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
-    fullScreen_ = fullScreen;
+    if (fullScreen) EnterFullScreen();
     SDL_ShowWindow(window_.get());
     SDL_RaiseWindow(window_.get());
     SDL_ShowCursor(pointerVisible_ ? SDL_ENABLE : SDL_DISABLE);
@@ -288,13 +278,35 @@ class TSdlBackend final : public IBackend {
     Repaint();
   }
 
-  // The picture's texture; the renderer scales it to the window, keeping its aspect (the
-  // logical size also maps mouse positions back to picture pixels).
+  // Desktop full screen asks the window manager; where there is none (a bare X server) the
+  // request goes unanswered while SDL already scales for the whole desktop. So the window is
+  // first made a borderless one covering the display by itself: with or without a window
+  // manager, what SDL thinks and what is shown then agree.
+  void EnterFullScreen() {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_.get()), 0), &bounds) == 0) {
+      SDL_SetWindowBordered(window_.get(), SDL_FALSE);
+      SDL_SetWindowPosition(window_.get(), bounds.x, bounds.y);
+      SDL_SetWindowSize(window_.get(), bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    fullScreen_ = true;
+  }
+
+  void LeaveFullScreen() {
+    SDL_SetWindowFullscreen(window_.get(), 0);
+    SDL_SetWindowBordered(window_.get(), SDL_TRUE);
+    // Put explicitly: without a window manager the window would keep the desktop's size.
+    Place(pending_.value_or(normal_));
+    pending_.reset();
+    fullScreen_ = false;
+  }
+
+  // The picture's texture, scaled to the window by Render.
   void CreateTexture(int32_t width, int32_t height) {
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                      width, height));
     if (!texture_) throw EDisplayError(std::string("Cannot make the picture texture: ") + SDL_GetError());
-    SDL_RenderSetLogicalSize(renderer_.get(), width, height);
     width_ = width;
     height_ = height;
     if (lastFrame_.Width() != width || lastFrame_.Height() != height)
@@ -305,7 +317,8 @@ class TSdlBackend final : public IBackend {
   void Render() {
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer_.get());
-    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+    const SDL_Rect target = Letterbox();
+    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
     SDL_RenderPresent(renderer_.get());
   }
 
@@ -315,8 +328,56 @@ class TSdlBackend final : public IBackend {
     if (renderer_ && texture_) Render();
   }
 
-  int32_t ClampX(int32_t x) const { return std::clamp<int32_t>(x, 0, width_ - 1); }
-  int32_t ClampY(int32_t y) const { return std::clamp<int32_t>(y, 0, height_ - 1); }
+  // Where the picture goes in the window's pixels: as large as fits with its aspect kept,
+  // centred, black bars on the other sides. Whole-number arithmetic, so that mouse positions
+  // map back exactly (SDL's own logical size rounds 640 of 1280 to 399 of 800).
+  SDL_Rect Letterbox() const {
+    int outW = 0, outH = 0;
+    if (!renderer_ || SDL_GetRendererOutputSize(renderer_.get(), &outW, &outH) != 0 || outW <= 0 || outH <= 0)
+      return {0, 0, width_, height_};
+    int64_t w = outW, h = outH;
+    if (int64_t(outW) * height_ <= int64_t(outH) * width_) h = int64_t(outW) * height_ / width_;
+    else w = int64_t(outH) * width_ / height_;
+    return {int((outW - w) / 2), int((outH - h) / 2), int(w), int(h)};
+  }
+
+  // Window points per output pixel differ on high-density screens.
+  void PointScale(int& windowW, int& windowH, int& outW, int& outH) const {
+    SDL_GetWindowSize(window_.get(), &windowW, &windowH);
+    if (SDL_GetRendererOutputSize(renderer_.get(), &outW, &outH) != 0 || windowW <= 0 || windowH <= 0)
+      outW = windowW, outH = windowH;
+    windowW = std::max(windowW, 1);
+    windowH = std::max(windowH, 1);
+  }
+
+  // A mouse position in window points to a picture pixel, clamped to the picture (the bars
+  // count as its nearest edge).
+  TPoint ToPicture(int32_t x, int32_t y) const {
+    if (!renderer_) return {std::clamp<int32_t>(x, 0, width_ - 1), std::clamp<int32_t>(y, 0, height_ - 1)};
+    int windowW, windowH, outW, outH;
+    PointScale(windowW, windowH, outW, outH);
+    const SDL_Rect box = Letterbox();
+    const int64_t px = int64_t(x) * outW / windowW - box.x, py = int64_t(y) * outH / windowH - box.y;
+    const int64_t lx = px < 0 ? -1 : px * width_ / std::max(box.w, 1);
+    const int64_t ly = py < 0 ? -1 : py * height_ / std::max(box.h, 1);
+    return {int32_t(std::clamp<int64_t>(lx, 0, width_ - 1)), int32_t(std::clamp<int64_t>(ly, 0, height_ - 1))};
+  }
+
+  void SetPosition(TEvent& event, int32_t x, int32_t y) const {
+    const TPoint p = ToPicture(x, y);
+    event.X = p.X;
+    event.Y = p.Y;
+  }
+
+  // A picture pixel to window points (for the input method's window).
+  TPoint ToWindow(int32_t x, int32_t y) const {
+    if (!renderer_) return {x, y};
+    int windowW, windowH, outW, outH;
+    PointScale(windowW, windowH, outW, outH);
+    const SDL_Rect box = Letterbox();
+    const int64_t px = box.x + int64_t(x) * box.w / width_, py = box.y + int64_t(y) * box.h / height_;
+    return {int32_t(px * windowW / std::max(outW, 1)), int32_t(py * windowH / std::max(outH, 1))};
+  }
 
   void Attach(int deviceIndex) {
     if (!SDL_IsGameController(deviceIndex)) return;
@@ -343,8 +404,7 @@ class TSdlBackend final : public IBackend {
         return TranslateWindow(e.window, out);
       case SDL_MOUSEMOTION:
         out.Kind = TEventKind::MouseMove;
-        out.X = ClampX(e.motion.x);
-        out.Y = ClampY(e.motion.y);
+        SetPosition(out, e.motion.x, e.motion.y);
         out.Shift = ShiftOf(uint16_t(SDL_GetModState()));
         return true;
       case SDL_MOUSEBUTTONDOWN:
@@ -356,8 +416,7 @@ class TSdlBackend final : public IBackend {
           default: return false;
         }
         out.Kind = e.type == SDL_MOUSEBUTTONDOWN ? TEventKind::MouseDown : TEventKind::MouseUp;
-        out.X = ClampX(e.button.x);
-        out.Y = ClampY(e.button.y);
+        SetPosition(out, e.button.x, e.button.y);
         out.Shift = ShiftOf(uint16_t(SDL_GetModState()));
         return true;
       case SDL_KEYDOWN:
