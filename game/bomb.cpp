@@ -110,9 +110,9 @@ void TBombSprite::Explode() {
         if (cell.Breakable != 0) DestroyObjectAt(hub_, c, r, root);
         break;
       }
-      TFireSprite& fire = MakeFire(parent, hub_, X + double(kCellPx) * i * arm.dc,
-                                   Y + double(kCellPx) * i * arm.dr,
-                                   i == power ? arm.End : arm.Middle);
+      TFireSprite& fire =
+          MakeFire(parent, hub_, X + double(kCellPx) * i * arm.dc, Y + double(kCellPx) * i * arm.dr,
+                   i == power ? arm.End : arm.Middle);
       // The arm shows in the frame of the explosion.
       fire.Paint();
     }

@@ -10,9 +10,12 @@ namespace bb {
 
 int32_t TGoodsSprite::FirstFrameOf(int32_t kind) {
   switch (kind) {
-    case kGoodsPower: return 6;
-    case kGoodsSpeed: return 8;
-    default: return 0;
+    case kGoodsPower:
+      return 6;
+    case kGoodsSpeed:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -38,10 +41,17 @@ void TGoodsSprite::Hit(TSprite& other, bool& /*done*/) {
   if (!player) return;
   // A killed power-up still meets the rest of its walk: two players on it both take it.
   switch (Kind) {
-    case kGoodsBomb: player->MaxBombs = SaturatedAdd(player->MaxBombs, 1); break;
-    case kGoodsPower: player->Power = SaturatedAdd(player->Power, 1); break;
-    case kGoodsSpeed: player->Speed += kSpeedBoost; break;
-    default: break;
+    case kGoodsBomb:
+      player->MaxBombs = SaturatedAdd(player->MaxBombs, 1);
+      break;
+    case kGoodsPower:
+      player->Power = SaturatedAdd(player->Power, 1);
+      break;
+    case kGoodsSpeed:
+      player->Speed += kSpeedBoost;
+      break;
+    default:
+      break;
   }
   player->HitPoints = SaturatedAdd(player->HitPoints, Kind);
   Kill();

@@ -19,10 +19,14 @@ constexpr double kDepthRowOffsetPx = 16;
 // player has not moved yet).
 int32_t FacingBase(uint8_t direction) {
   switch (direction) {
-    case kDirUp: return 12;
-    case kDirDown: return 0;
-    case kDirLeft: return 8;
-    default: return 4;
+    case kDirUp:
+      return 12;
+    case kDirDown:
+      return 0;
+    case kDirLeft:
+      return 8;
+    default:
+      return 4;
   }
 }
 
@@ -157,11 +161,20 @@ void TPlayerSprite::Block() {
 bool TPlayerSprite::PushBox(TObjectSprite& body) {
   int32_t dc = 0, dr = 0;
   switch (Direction) {
-    case kDirUp: dr = -1; break;
-    case kDirDown: dr = 1; break;
-    case kDirLeft: dc = -1; break;
-    case kDirRight: dc = 1; break;
-    default: return false;
+    case kDirUp:
+      dr = -1;
+      break;
+    case kDirDown:
+      dr = 1;
+      break;
+    case kDirLeft:
+      dc = -1;
+      break;
+    case kDirRight:
+      dc = 1;
+      break;
+    default:
+      return false;
   }
   const int32_t c = body.Col, r = body.Row, tc = c + dc, tr = r + dr;
   if (!InGrid(c, r) || !InGrid(tc, tr)) return false;

@@ -80,8 +80,6 @@ class TPlayerSprite : public TImageSprite {
   // Eases the player 3 pixels past the corner of an obstacle it walks against.
   void SlideAroundObject(TSprite& other);
 
-  TGameHub& Hub() const { return hub_; }
-
  private:
   // Puts the player back where this frame's Step found it.
   void Block();

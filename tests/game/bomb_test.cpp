@@ -57,7 +57,8 @@ TEST(CanPlaceBombTest, NearestCellRoundsExactHalvesDown) {
     auto* bomb = NewSprite<TBombSprite>(w.hub.Engine(), w.hub, p);
     p.Bombs.push_back(bomb);
     EXPECT_EQ((std::pair{bomb->Col, bomb->Row}), (std::pair{c.Col, c.Row})) << c.X << "," << c.Y;
-    EXPECT_EQ((std::pair{bomb->X, bomb->Y}), (std::pair{double(CellX(c.Col)), double(CellY(c.Row))}));
+    EXPECT_EQ(bomb->X, CellX(c.Col));
+    EXPECT_EQ(bomb->Y, CellY(c.Row));
     EXPECT_FALSE(p.CanPlaceBomb(c.X, c.Y));
     EXPECT_TRUE(p.CanPlaceBomb(c.X + 40, c.Y));
     // Another player's bomb is no reason not to lay one there.
@@ -223,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
         TArmCase{"power3_column0", 3, 0, 6, nullptr,
                  {{0, 6, 0}, {0, 5, 1}, {0, 4, 1}, {0, 3, 5}, {0, 7, 1}, {0, 8, 1}, {0, 9, 4},
                   {1, 6, 2}, {2, 6, 2}, {3, 6, 6}}},
-        TArmCase{"power1_row12", 1, 7, 12, nullptr, {{7, 12, 0}, {7, 11, 5}, {6, 12, 7}, {8, 12, 6}}},
+        TArmCase{"power1_row12", 1, 7, 12, nullptr,
+                 {{7, 12, 0}, {7, 11, 5}, {6, 12, 7}, {8, 12, 6}}},
         TArmCase{"power3_cut_by_the_edge", 3, 1, 0, nullptr,
                  {{1, 0, 0}, {1, 1, 1}, {1, 2, 1}, {1, 3, 4}, {0, 0, 2}, {2, 0, 2}, {3, 0, 2},
                   {4, 0, 6}}},

@@ -138,7 +138,9 @@ TEST_P(WalkTest, MovesAsTheControlsSay) {
   EXPECT_EQ(p.Body->Y, p.Y - 17);
 }
 
-TControllerState Pad(bool up, bool down, bool left, bool right) { return {up, down, left, right, false}; }
+TControllerState Pad(bool up, bool down, bool left, bool right) {
+  return {up, down, left, right, false};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WalkTest,
@@ -148,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         TWalkCase{"p1_left", 1, {kD}, {}, 7, 6, 1, 10, -20, 0, kDirLeft, true},
         TWalkCase{"p1_right", 1, {kG}, {}, 7, 6, 1, 10, 20, 0, kDirRight, true},
         TWalkCase{"p1_up_wins_over_down", 1, {kR, kF}, {}, 7, 6, 1, 5, 0, -10, kDirUp, true},
-        TWalkCase{"p1_down_wins_over_sides", 1, {kF, kD, kG}, {}, 7, 6, 1, 5, 0, 10, kDirDown, true},
+        TWalkCase{"p1_down_wins_over_sides", 1, {kF, kD, kG}, {}, 7, 6, 1, 5, 0, 10, kDirDown,
+                  true},
         TWalkCase{"p1_left_wins_over_right", 1, {kD, kG}, {}, 7, 6, 1, 5, -10, 0, kDirLeft, true},
         TWalkCase{"p1_lag_3", 1, {kG}, {}, 7, 6, 3, 5, 30, 0, kDirRight, true},
         TWalkCase{"p1_ignores_arrows", 1, {kUpArrow}, {}, 7, 6, 1, 5, 0, 0, kDirNone, false},
@@ -156,10 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
         TWalkCase{"p1_right_bound", 1, {kG}, {}, 13, 6, 1, 25, 40, 0, kDirRight, true},
         TWalkCase{"p1_top_bound", 1, {kR}, {}, 7, 0, 1, 3, 0, 0, kDirUp, true},
         TWalkCase{"p1_bottom_bound", 1, {kF}, {}, 7, 12, 1, 3, 0, 0, kDirDown, true},
-        TWalkCase{"p1_second_pad", 1, {}, {Pad(0, 0, 0, 0), Pad(1, 0, 0, 0)}, 7, 6, 1, 5, 0, -10, kDirUp, true},
+        TWalkCase{"p1_second_pad", 1, {}, {Pad(0, 0, 0, 0), Pad(1, 0, 0, 0)}, 7, 6, 1, 5, 0, -10,
+                  kDirUp, true},
         TWalkCase{"p1_not_first_pad", 1, {}, {Pad(1, 0, 0, 0)}, 7, 6, 1, 5, 0, 0, kDirNone, false},
         TWalkCase{"p2_up_a_cell_in_27", 2, {kUpArrow}, {}, 7, 6, 1, 27, 0, -40.5, kDirUp, true},
-        TWalkCase{"p2_up_wins_over_left", 2, {kUpArrow, kLeftArrow}, {}, 7, 6, 1, 4, 0, -6, kDirUp, true},
+        TWalkCase{"p2_up_wins_over_left", 2, {kUpArrow, kLeftArrow}, {}, 7, 6, 1, 4, 0, -6, kDirUp,
+                  true},
         TWalkCase{"p2_down_arrow", 2, {kDownArrow}, {}, 7, 6, 1, 4, 0, 6, kDirDown, true},
         TWalkCase{"p2_right_arrow", 2, {kRightArrow}, {}, 7, 6, 1, 4, 6, 0, kDirRight, true},
         TWalkCase{"p2_k", 2, {75}, {}, 7, 6, 1, 2, 0, -3, kDirUp, true},
@@ -493,6 +498,29 @@ TEST(PushEdgeTest, NoDirectionYetBlocksAndNotPushableBlocks) {
   hub.Frames(3);  // standing on the box, never moved: no direction to push in
   EXPECT_EQ(hub.BodyAt(7, 5)->Col, 7);
   EXPECT_EQ(hub.Cell(7, 5).Obstacle, 1);
+}
+
+TEST(PushEdgeTest, ABoxPushedOffAWalkThroughCellClearsIt) {
+  TTestHub hub;
+  hub.GroundEverywhere();
+  hub.StartOn(7, 7, 0, 0);
+  hub.PutBox(7, 6);
+  hub.PutWalkThrough(7, 5, true);
+  hub.StartMatch();
+  hub.Hold(kR);
+  hub.Frames(3);
+  ASSERT_EQ(hub.Cell(7, 5).Obstacle, 1) << "the box's value over the walk-through one";
+  hub.Frames(20);  // on through the walk-through obstacle, pushing the box once more
+  ASSERT_EQ(hub.BodyAt(7, 6), nullptr);
+  EXPECT_EQ(hub.Cell(7, 4).Obstacle, 1);
+  // The cell the box left is empty, though the walk-through obstacle's sprites still stand.
+  EXPECT_EQ(hub.Cell(7, 5), (TMapCell{1, 0, 0, 0, 0}));
+  int32_t bodies = 0;
+  for (const TTaggedSprite& entry : hub.FLevelSprites) {
+    auto* body = dynamic_cast<TObjectSprite*>(entry.Sprite);
+    if (body && body->Col == 7 && body->Row == 5) ++bodies;
+  }
+  EXPECT_EQ(bodies, 1);
 }
 
 // --- Depth and pictures ---

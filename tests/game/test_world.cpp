@@ -162,8 +162,8 @@ TBombSprite& TTestHub::LayBomb(TPlayerSprite& owner, int32_t col, int32_t row) {
 
 TObjectSprite* TTestHub::BodyAt(int32_t col, int32_t row) {
   for (const TTaggedSprite& entry : FLevelSprites)
-    if (auto* body = dynamic_cast<TObjectSprite*>(entry.Sprite); body && body->Col == col && body->Row == row)
-      return body;
+    if (auto* body = dynamic_cast<TObjectSprite*>(entry.Sprite))
+      if (body->Col == col && body->Row == row) return body;
   return nullptr;
 }
 

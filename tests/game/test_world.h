@@ -69,7 +69,9 @@ class TTestHub : public TGameHub {
   void SetClock(uint32_t now) { now_ = now; }
   void Hold(uint16_t key, bool down = true) { backend_.SetKey(key, down); }
   void ReleaseAll();
-  void SetControllers(std::vector<TControllerState> pads) { backend_.SetControllers(std::move(pads)); }
+  void SetControllers(std::vector<TControllerState> pads) {
+    backend_.SetControllers(std::move(pads));
+  }
 
   // --- Looking at the world ---
   // Sprites of class T under the engine that are not killed, in creation order.
