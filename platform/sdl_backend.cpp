@@ -296,6 +296,7 @@ class TSdlBackend final : public IBackend {
   void LeaveFullScreen() {
     SDL_SetWindowFullscreen(window_.get(), 0);
     SDL_SetWindowBordered(window_.get(), SDL_TRUE);
+    SDL_SetWindowResizable(window_.get(), resizable_ ? SDL_TRUE : SDL_FALSE);  // SDL ignores it in full screen
     // Put explicitly: without a window manager the window would keep the desktop's size.
     Place(pending_.value_or(normal_));
     pending_.reset();
