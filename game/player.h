@@ -1,7 +1,9 @@
 #pragma once
 // A player: an invisible collision box that walks the grid by its controls, is stopped by bombs
 // and obstacles, pushes boxes, eases past corners and lays bombs; and its Body, the figure that
-// shows it. A player whose hit points run out lies dead for six seconds, then ends the match.
+// shows it. A player whose hit points run out lies dead for six seconds, then ends the match;
+// both players then stay in the sprite tree until the program ends (the result screen and the
+// hit-point bars go on reading them, and no frame is stepped or painted after that one).
 #include <cstdint>
 #include <vector>
 
