@@ -279,13 +279,15 @@ class TLevelParser {
           size_t rest = size_t(c);
           while (rest < content.size() && IsBlank(content[rest])) ++rest;
           if (rest < content.size())
-            Fail(line.Number, c + 1, Quote(content.substr(size_t(c), 1)) + " is not a cell character");
+            Fail(line.Number, c + 1,
+                 Quote(content.substr(size_t(c), 1)) + " is not a cell character");
           Fail(line.Number, c + 1,
                "row has " + std::to_string(c) + " cells, expected " + std::to_string(kGridColumns));
         }
         const char symbol = content[size_t(c)];
         if (!IsCellChar(symbol))
-          Fail(line.Number, c + 1, Quote(content.substr(size_t(c), 1)) + " is not a cell character");
+          Fail(line.Number, c + 1,
+               Quote(content.substr(size_t(c), 1)) + " is not a cell character");
         auto found = legend_.find(symbol);
         if (found == legend_.end())
           Fail(line.Number, c + 1, "unknown cell character '" + std::string(1, symbol) + "'");
@@ -305,7 +307,8 @@ class TLevelParser {
           Fail(line.Number, kGridColumns + 1,
                "row has more than " + std::to_string(kGridColumns) + " cells");
         const std::vector<TToken> rest = Tokens(content, size_t(kGridColumns));
-        Fail(line.Number, rest.front().Column, "unexpected " + Quote(rest.front().Text) + " after the row");
+        Fail(line.Number, rest.front().Column,
+             "unexpected " + Quote(rest.front().Text) + " after the row");
       }
     }
     return i;
@@ -393,26 +396,40 @@ TForm FormOf(const TMapCell& cell) {
 
 std::string_view PreferredChars(TForm form) {
   switch (form) {
-    case TForm::Nothing: return "_";
-    case TForm::Ground: return ".,:'`-~\"";
-    case TForm::Building: return "#@HWMN";
-    case TForm::Box: return "BbXxOo";
-    case TForm::PushableBox: return "PpQq";
-    case TForm::WalkThrough: return "*%&^";
-    case TForm::Other: return "";
+    case TForm::Nothing:
+      return "_";
+    case TForm::Ground:
+      return ".,:'`-~\"";
+    case TForm::Building:
+      return "#@HWMN";
+    case TForm::Box:
+      return "BbXxOo";
+    case TForm::PushableBox:
+      return "PpQq";
+    case TForm::WalkThrough:
+      return "*%&^";
+    case TForm::Other:
+      return "";
   }
   return "";
 }
 
 std::string_view FormComment(TForm form) {
   switch (form) {
-    case TForm::Nothing: return "nothing";
-    case TForm::Ground: return "ground";
-    case TForm::Building: return "building";
-    case TForm::Box: return "box";
-    case TForm::PushableBox: return "pushable box";
-    case TForm::WalkThrough: return "walk-through";
-    case TForm::Other: return "";
+    case TForm::Nothing:
+      return "nothing";
+    case TForm::Ground:
+      return "ground";
+    case TForm::Building:
+      return "building";
+    case TForm::Box:
+      return "box";
+    case TForm::PushableBox:
+      return "pushable box";
+    case TForm::WalkThrough:
+      return "walk-through";
+    case TForm::Other:
+      return "";
   }
   return "";
 }
@@ -432,7 +449,8 @@ class TLegendWriter {
   void Add(char symbol, const TMapCell& cell, int start) {
     std::string line(1, symbol);
     std::string attributes = AttributesText(cell);
-    if (start != 0) attributes += (attributes.empty() ? "" : " ") + ("start " + std::to_string(start));
+    if (start != 0)
+      attributes += (attributes.empty() ? "" : " ") + ("start " + std::to_string(start));
     if (!attributes.empty()) line += ' ' + attributes;
     const std::string_view comment = FormComment(FormOf(cell));
     if (!comment.empty()) {
@@ -472,7 +490,8 @@ std::string LevelToText(const TMapGrid& grid, const TStartPositions& start) {
   // Starts on a cell corner get a character of their own, so the grid shows where they are.
   for (int k = 0; k < kStartCount; ++k) {
     const TPoint& point = start[size_t(k)];
-    const bool ownCell = IsCellCorner(point) && !(k == 1 && IsCellCorner(start[0]) && start[0] == point);
+    const bool ownCell =
+        IsCellCorner(point) && !(k == 1 && IsCellCorner(start[0]) && start[0] == point);
     if (ownCell) {
       const int32_t c = point.X / kCellPx, r = point.Y / kCellPx;
       const char symbol = *legend.Take(std::string(1, char('1' + k)));

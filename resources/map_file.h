@@ -17,7 +17,7 @@
 namespace bb {
 
 inline constexpr size_t kMapCellBytes = 12;
-inline constexpr size_t kMapColumnBytes = kMapCellBytes * kGridRows;  // 156
+inline constexpr size_t kMapColumnBytes = kMapCellBytes * kGridRows;     // 156
 inline constexpr size_t kMapGridBytes = kMapColumnBytes * kGridColumns;  // 2340
 inline constexpr size_t kMapStartBytes = 16;
 inline constexpr size_t kMapFileBytes = kMapGridBytes + kMapStartBytes;  // 2356

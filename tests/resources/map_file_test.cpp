@@ -52,9 +52,9 @@ TEST(MapBytes, ByteOffsetsLandInTheirFields) {
   };
   const Case cases[] = {
       {0, 3, 0, 0, {3, 0, 0, 0, 0}},
-      {12, 4, 0, 1, {4, 0, 0, 0, 0}},     // below the top-left cell
-      {156, 5, 1, 0, {5, 0, 0, 0, 0}},    // right of the top-left cell
-      {1, 1, 0, 0, {256, 0, 0, 0, 0}},    // little-endian
+      {12, 4, 0, 1, {4, 0, 0, 0, 0}},   // below the top-left cell
+      {156, 5, 1, 0, {5, 0, 0, 0, 0}},  // right of the top-left cell
+      {1, 1, 0, 0, {256, 0, 0, 0, 0}},  // little-endian
       {4 + 3, 0x80, 0, 0, {0, int32_t(0x80000000u), 0, 0, 0}},
       {8, 7, 0, 0, {0, 0, 7, 0, 0}},
       {9, 1, 0, 0, {0, 0, 0, 1, 0}},
@@ -183,8 +183,8 @@ TEST_F(MapFolderTest, ShortLevelsZeroTheGridAndKeepTheStart) {
   LoadMap(data_, "zero.map", grid_, start_);
   EXPECT_EQ(grid_, TMapGrid{});
   EXPECT_EQ(start_, kOldStart);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"Map", "Map/empty.map", "Map/grid.map",
-                                                 "Map/zero.map"}));
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"Map", "Map/empty.map", "Map/grid.map", "Map/zero.map"}));
 }
 
 TEST_F(MapFolderTest, MissingFileFailsNamingTheFullPathAndEmptiesTheGrid) {

@@ -107,29 +107,42 @@ const ErrorCase kErrorCases[] = {
     {"non-ASCII in row", 10, ".#\xC3\xA9............",
      "line 10, column 3: byte 0xC3 is not a cell character"},
     {"comment cuts row", 10, ".#..;..........", "line 10, column 5: row has 4 cells, expected 15"},
-    {"defined twice", 3, ". ground 2", "line 3, column 1: cell character '.' defined twice (first on line 2)"},
+    {"defined twice", 3, ". ground 2",
+     "line 3, column 1: cell character '.' defined twice (first on line 2)"},
     {"unknown attribute", 2, ". ground 1 wall", "line 2, column 12: unknown attribute 'wall'"},
     {"missing number", 2, ". ground", "line 2, column 9: missing number after 'ground'"},
-    {"not a number", 2, ". ground x", "line 2, column 10: expected a number after 'ground', found 'x'"},
-    {"number with junk", 2, ". ground 1x", "line 2, column 10: expected a number after 'ground', found '1x'"},
+    {"not a number", 2, ". ground x",
+     "line 2, column 10: expected a number after 'ground', found 'x'"},
+    {"number with junk", 2, ". ground 1x",
+     "line 2, column 10: expected a number after 'ground', found '1x'"},
     {"byte out of range", 2, ". ground 1 pushable 256",
      "line 2, column 21: number 256 after 'pushable' is out of range 0 to 255"},
     {"int32 out of range", 2, ". ground 2147483648",
-     "line 2, column 10: number 2147483648 after 'ground' is out of range -2147483648 to 2147483647"},
-    {"attribute twice", 2, ". ground 1 ground 2", "line 2, column 12: attribute 'ground' given twice"},
-    {"bad legend character", 2, "\xC3\xA9 ground 1", "line 2, column 1: byte 0xC3 is not a cell character"},
-    {"no blank after character", 2, ".ground 1", "line 2, column 2: expected a blank after cell character '.'"},
-    {"start out of range", 6, "1 ground 1 start 3", "line 6, column 18: number 3 after 'start' is out of range 1 to 2"},
+     "line 2, column 10: number 2147483648 after 'ground' is out of range -2147483648 to "
+     "2147483647"},
+    {"attribute twice", 2, ". ground 1 ground 2",
+     "line 2, column 12: attribute 'ground' given twice"},
+    {"bad legend character", 2, "\xC3\xA9 ground 1",
+     "line 2, column 1: byte 0xC3 is not a cell character"},
+    {"no blank after character", 2, ".ground 1",
+     "line 2, column 2: expected a blank after cell character '.'"},
+    {"start out of range", 6, "1 ground 1 start 3",
+     "line 6, column 18: number 3 after 'start' is out of range 1 to 2"},
     {"start twice in legend", 7, "2 ground 7 start 1",
      "line 7, column 1: start 1 given twice (first on line 6)"},
-    {"start twice by line", 0, "start 1 at 0 0", "line 22, column 1: start 1 given twice (first on line 6)"},
-    {"start cell twice", 21, "1.............2", "line 21, column 1: start 1 cell '1' appears more than once"},
-    {"start cell missing", 9, "...............", "line 6, column 1: start 1 cell '1' is not in the grid"},
+    {"start twice by line", 0, "start 1 at 0 0",
+     "line 22, column 1: start 1 given twice (first on line 6)"},
+    {"start cell twice", 21, "1.............2",
+     "line 21, column 1: start 1 cell '1' appears more than once"},
+    {"start cell missing", 9, "...............",
+     "line 6, column 1: start 1 cell '1' is not in the grid"},
     {"start missing", 7, "2 ground 7", "line 22, column 1: no start for player 2"},
     {"start line without at", 0, "start 1 0 0", "line 22, column 9: expected 'at', found '0'"},
     {"start line junk", 0, "start 1 at 0 0 0", "line 22, column 16: unexpected '0'"},
-    {"cell out of range", 0, "cell 15 0 ground 1", "line 22, column 6: number 15 after 'cell' is out of range 0 to 14"},
-    {"cell start", 0, "cell 1 1 start 1", "line 22, column 10: 'start' is not allowed here; use 'start K at X Y'"},
+    {"cell out of range", 0, "cell 15 0 ground 1",
+     "line 22, column 6: number 15 after 'cell' is out of range 0 to 14"},
+    {"cell start", 0, "cell 1 1 start 1",
+     "line 22, column 10: 'start' is not allowed here; use 'start K at X Y'"},
     {"stray text", 0, "banana", "line 22, column 1: unexpected 'banana' after the grid"},
     {"no legend", 1, "grid:", "line 1, column 1: expected 'legend:', found 'grid:'"},
 };
@@ -202,11 +215,11 @@ TEST(LevelText, OddStartsRoundTrip) {
   TMapGrid grid{};
   grid[3][4] = {1, 0, 0, 0, 0};
   const TStartPositions cases[] = {
-      {TPoint{0, 0}, TPoint{0, 0}},              // both on one cell
-      {TPoint{41, 40}, TPoint{40, -40}},         // off a corner, above the grid
-      {TPoint{600, 0}, TPoint{0, 520}},          // just past the last column and row
+      {TPoint{0, 0}, TPoint{0, 0}},       // both on one cell
+      {TPoint{41, 40}, TPoint{40, -40}},  // off a corner, above the grid
+      {TPoint{600, 0}, TPoint{0, 520}},   // just past the last column and row
       {TPoint{int32_t(0x80000000u), 0x7FFFFFFF}, TPoint{-1, -1}},
-      {TPoint{560, 480}, TPoint{120, 160}},      // on a cell with ground
+      {TPoint{560, 480}, TPoint{120, 160}},  // on a cell with ground
   };
   for (const TStartPositions& start : cases) ExpectRoundTrip(grid, start);
 }

@@ -141,9 +141,15 @@ TEST_F(ShippedLevelsTest, EachStartHasAnEscapeFromItsFirstBomb) {
 TEST_F(ShippedLevelsTest, StartAreasMirrorEachOther) {
   using Transform = std::function<Cell(Cell)>;
   const Transform transforms[] = {
-      [](Cell p) { return Cell{kGridColumns - 1 - p.c, kGridRows - 1 - p.r}; },
-      [](Cell p) { return Cell{kGridColumns - 1 - p.c, p.r}; },
-      [](Cell p) { return Cell{p.c, kGridRows - 1 - p.r}; },
+      [](Cell p) {
+        return Cell{kGridColumns - 1 - p.c, kGridRows - 1 - p.r};
+      },
+      [](Cell p) {
+        return Cell{kGridColumns - 1 - p.c, p.r};
+      },
+      [](Cell p) {
+        return Cell{p.c, kGridRows - 1 - p.r};
+      },
   };
   constexpr int32_t kAreaRadius = 3;
   for (const auto& [name, level] : Levels()) {
@@ -205,7 +211,9 @@ TEST_F(ShippedLevelsTest, EachLevelHasItsCharacter) {
   };
   for (const auto& [name, level] : Levels()) EXPECT_GE(count(level).boxes, 20) << name;
   // What the level list promises of them by name.
-  auto level = [](const char* name) { return Levels().contains(name) ? Levels().at(name) : TLevel{}; };
+  auto level = [](const char* name) {
+    return Levels().contains(name) ? Levels().at(name) : TLevel{};
+  };
   EXPECT_GE(count(level("Warehouse")).pushable, 20);
   EXPECT_GE(count(level("Forest")).walkThrough, 20);
   EXPECT_GE(count(level("Maze")).unbreakable, 60);

@@ -49,7 +49,8 @@ class MapToolTest : public ToolTest {
 
 TEST_F(MapToolTest, BuildThenShowGivesTheGridColumnByColumn) {
   WriteText(dir / "level.txt", kSource);
-  const auto built = Run({"map", "build", (dir / "level.txt").string(), (dir / "Level.map").string()});
+  const auto built =
+      Run({"map", "build", (dir / "level.txt").string(), (dir / "Level.map").string()});
   ASSERT_EQ(built.Exit, 0) << built.Err;
   EXPECT_EQ(built.Out, "");
   EXPECT_EQ(ReadText(dir / "level.txt"), kSource);
@@ -143,11 +144,11 @@ TEST_F(MapToolTest, FailuresPrintOneLineAndWriteNothing) {
   }
   EXPECT_EQ(Listing(dir), (std::vector<std::string>{"bad.txt", "cut.map"}));
 
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"map", "build", (dir / "bad.txt").string()},
-           {"map", "show"},
-           {"map", "show", (dir / "cut.map").string(), "--fast"},
-           {"maps"}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"map", "build", (dir / "bad.txt").string()},
+                                             {"map", "show"},
+                                             {"map", "show", (dir / "cut.map").string(), "--fast"},
+                                             {"maps"}}) {
     EXPECT_EQ(Run(args).Exit, 2) << ::testing::PrintToString(args);
   }
 }
@@ -155,7 +156,8 @@ TEST_F(MapToolTest, FailuresPrintOneLineAndWriteNothing) {
 TEST_F(MapToolTest, MapsListsTheLevelFolder) {
   EXPECT_EQ(Json({"maps", dir.string()}), json::array());
   fs::create_directory(dir / "MAP");
-  for (const char* name : {"b.map", "a.MAP", "x.y.map", "notes.txt"}) WriteBytes(dir / "MAP" / name, {});
+  for (const char* name : {"b.map", "a.MAP", "x.y.map", "notes.txt"})
+    WriteBytes(dir / "MAP" / name, {});
   fs::create_directory(dir / "MAP" / "c.map");
   EXPECT_EQ(Json({"maps", dir.string()}), json::parse(R"(["a", "b", "x.y"])"));
 }
