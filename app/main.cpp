@@ -1,2 +1,87 @@
-// The program's entry: wired up as the main form lands.
-int main() { return 0; }
+// The program's entry: reads the few command-line options, opens the real window, runs the
+// main form until it closes, and turns start-up failures into one clear message and status 1.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "app/form_main.h"
+#include "app/version.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/sdl_backend.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: bangbang [--windowed] [--help] [--version]\n";
+
+constexpr const char* kHelp =
+    "BangBang (砰砰屋) - a two-player maze-and-bombs game for one keyboard and one screen.\n"
+    "\n"
+    "Options:\n"
+    "  --windowed   start in an 800 x 600 window instead of full screen\n"
+    "  --help       show this text\n"
+    "  --version    show the version\n"
+    "\n"
+    "Keys:\n"
+    "  Player one:  R up, F down, D left, G right, A lays a bomb\n"
+    "  Player two:  arrows (or K J H L, or keypad 8 2 4 6) walk, / lays a bomb\n"
+    "  Game controllers: the first drives player two, the second player one\n"
+    "  Esc ends the program; Alt+Enter switches between full screen and a window;\n"
+    "  Enter ends the program on the result screen.\n"
+    "\n"
+    "Type both names on the title screen, choose a level and click the start button.\n"
+    "Data: Data/gameRes.Dat and Map/*.map beside the program.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bb::TFormOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("bangbang %s\n", bb::kVersion);
+      return 0;
+    }
+    if (arg == "--windowed") {
+      options.Windowed = true;
+      continue;
+    }
+    std::fprintf(stderr, "bangbang: unknown option '%s'\n%s", arg.c_str(), kUsage);
+    return 2;
+  }
+  options.DataDir = bb::files::ProgramDir();
+
+  std::unique_ptr<bb::IBackend> backend;
+  try {
+    bb::TSdlOptions sdl;
+    sdl.Caption = bb::kCaption;
+    const auto icon = options.DataDir / "icon.png";
+    if (bb::files::Exists(icon)) sdl.IconPath = icon.string();
+    backend = bb::CreateSdlBackend(sdl);
+  } catch (const std::exception& error) {
+    std::cerr << bb::DescribeError(error) << "\n";
+    return 1;
+  }
+
+  bb::TApplication application(*backend);
+  try {
+    auto fonts = bb::TFontRenderer::CreateDefault();
+    bb::TFormMain form(application, *fonts, options);
+    try {
+      form.FormCreate();
+    } catch (const std::exception& error) {
+      application.Fail(error, bb::kCaption);
+      return 1;
+    }
+    return application.Run(form);
+  } catch (const std::exception& error) {
+    application.Fail(error, bb::kCaption);
+    return 1;
+  }
+}

@@ -1,0 +1,332 @@
+#include "app/form_main.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/level.h"
+#include "game/player.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "resources/map_file.h"
+#include "resources/load_resources.h"
+
+namespace bb {
+
+namespace {
+
+constexpr TRect kEdit1Bounds{336, 448, 336 + 189, 448 + 20};
+constexpr TRect kEdit2Bounds{336, 476, 336 + 189, 476 + 20};
+constexpr TRect kComboBounds{336, 528, 336 + 189, 528 + 20};
+
+// The key table of the second player's states (and the two spare buttons the table names).
+TInput::TAssigns KeyAssigns() {
+  TInput::TAssigns assigns{};
+  assigns[0] = {vk::Letter('K'), vk::Up, vk::Numpad(8)};
+  assigns[1] = {vk::Letter('J'), vk::Down, vk::Numpad(2)};
+  assigns[2] = {vk::Letter('H'), vk::Left, vk::Numpad(4)};
+  assigns[3] = {vk::Letter('L'), vk::Right, vk::Numpad(6)};
+  assigns[4] = {vk::Letter('Z'), vk::Space, 0};
+  assigns[5] = {vk::Letter('X'), vk::Return, 0};
+  assigns[12] = {uint16_t(vk::F1 + 1), 0, 0};
+  return assigns;
+}
+
+}  // namespace
+
+TFormMain::TFormMain(TApplication& application, TFontRenderer& fonts, TFormOptions options)
+    : Application(application),
+      DXDraw(application.Backend(), fonts),
+      DXInput(application.Backend()),
+      DXImageList(&Images),
+      Controls(application.Backend()),
+      options_(std::move(options)) {
+  DXInput.Assigns = KeyAssigns();
+  DXImageList.SetDXDraw(&DXDraw);
+  DXSpriteEngine.SetDXDraw(&DXDraw);
+
+  Edit1.Bounds = kEdit1Bounds;
+  Edit1.TabOrder = 1;
+  Edit2.Bounds = kEdit2Bounds;
+  Edit2.TabOrder = 2;
+  ComboBox1.Bounds = kComboBounds;
+  ComboBox1.TabOrder = 3;
+  ComboBox1.ItemHeight = 12;
+  Controls.Add(Edit1);
+  Controls.Add(Edit2);
+  Controls.Add(ComboBox1);
+
+  if (options_.Seed != 0)
+    random_.Seed(options_.Seed);
+  else
+    random_.Seed(application.Backend().HighResolutionCounter() ^
+                 (uint64_t(application.Backend().TickCount()) << 32));
+}
+
+TFormMain::~TFormMain() {
+  // The sprites refer to images and to the form; take the tree down while both still exist.
+  DXSpriteEngine.SetDXDraw(nullptr);
+  DXImageList.SetDXDraw(nullptr);
+}
+
+void TFormMain::FormCreate() {
+  FLevelSprites.clear();
+  FPlayerList.clear();
+  FGameState = kStateTitle;
+  now_ = Application.Backend().TickCount();
+  if (options_.Windowed) {
+    DXDraw.SetBorderStyle(TBorderStyle::Dialog);
+    DXDraw.Initialize();
+  } else {
+    EnterFullScreen();
+  }
+  LoadResources(Images, DXDraw, options_.DataDir);
+  CheckCatalogue(Images);
+  ListMaps();
+  CreateCursor();
+  Controls.SetFocus(&Edit1);
+  Application.ResetTimer();
+}
+
+// --- Display switches ---
+
+void TFormMain::EnterFullScreen() {
+  DXDraw.Finalize();
+  if (!DXDraw.FullScreen()) {
+    DXDraw.SaveWindowState();
+    DXDraw.SetPointer(TPointer::Default);
+    DXDraw.SetBorderStyle(TBorderStyle::None);
+    DXDraw.SetFullScreen(true);
+  }
+  DXDraw.Initialize();
+}
+
+void TFormMain::ToggleDisplayMode() {
+  DXDraw.Finalize();
+  if (DXDraw.FullScreen()) {
+    DXDraw.RestoreWindowState();
+    DXDraw.SetPointer(FGameState == kStateTitle ? TPointer::Default : TPointer::None);
+    DXDraw.SetBorderStyle(TBorderStyle::Sizeable);
+    DXDraw.SetFullScreen(false);
+  } else {
+    DXDraw.SaveWindowState();
+    DXDraw.SetPointer(TPointer::None);
+    DXDraw.SetBorderStyle(TBorderStyle::None);
+    DXDraw.SetFullScreen(true);
+  }
+  DXDraw.Initialize();
+  Application.ResetTimer();
+}
+
+// --- Cursor, controls, exit button ---
+
+void TFormMain::CreateCursor() {
+  DXDraw.SetPointer(FGameState == kStatePlaying ? TPointer::None : TPointer::Default);
+  TPictureCollectionItem& image = FindImage("cursor");
+  // The previous cursor would otherwise stay in the engine for the rest of the run.
+  if (FCursor) FCursor->Kill();
+  TCursorSprite* cursor = NewSprite<TCursorSprite>(Engine());
+  cursor->Image = &image;
+  cursor->SetZ(9999);
+  FCursor = cursor;
+}
+
+void TFormMain::ShowPlayControls() {
+  const bool title = FGameState == kStateTitle;
+  Edit1.Visible = title;
+  Edit2.Visible = title;
+  ComboBox1.Visible = title;
+  if (!title && Controls.Focused()) Controls.SetFocus(nullptr);
+  if (FGameState == kStatePlaying) {
+    TPictureCollectionItem& image = FindImage("button");
+    TButtonSprite* button = NewSprite<TButtonSprite>(Engine());
+    button->Image = &image;
+    button->Width = image.Width();
+    button->Height = image.Height();
+    button->FrameCount = 4;
+    button->LoopFrames = false;
+    button->FrameSpeed = 0.0;
+    button->FirstFrame = 2;
+    button->X = 660.0;
+    button->Y = 555.0;
+    button->SetZ(999);
+    FExitButton = button;
+  }
+}
+
+void TFormMain::ListMaps() {
+  ComboBox1.Items = ListMapNames(options_.DataDir);
+  ComboBox1.ItemIndex = ComboBox1.Items.empty() ? -1 : 0;
+}
+
+// --- Input ---
+
+void TFormMain::HandleEvent(const TEvent& event) {
+  switch (event.Kind) {
+    case TEventKind::KeyDown:
+      // Auto-repeat of a held Alt+Enter must not switch the display again and again.
+      if (event.Repeat && event.Key == vk::Return && event.Shift.Alt) break;
+      // The form sees every key before the focused control.
+      FormKeyDown(event.Key, event.Shift);
+      if (!closing_ && FGameState == kStateTitle) Controls.HandleEvent(event);
+      break;
+    case TEventKind::KeyUp:
+      if (FGameState == kStateTitle) Controls.HandleEvent(event);
+      break;
+    case TEventKind::TextInput:
+      if (FGameState == kStateTitle) Controls.HandleEvent(event);
+      break;
+    case TEventKind::MouseMove:
+      if (FGameState == kStateTitle) Controls.HandleEvent(event);
+      DXDrawMouseMove(event.X, event.Y);
+      break;
+    case TEventKind::MouseDown:
+      if (FGameState == kStateTitle) Controls.HandleEvent(event);
+      break;
+    case TEventKind::MouseUp:
+      // A release that a control took (an open level list, a box) is not the display's.
+      if (FGameState == kStateTitle && Controls.HandleEvent(event)) break;
+      DXDrawMouseUp(event.Button, event.X, event.Y);
+      break;
+    case TEventKind::Quit:
+      Close();
+      break;
+    case TEventKind::Activated:
+    case TEventKind::Deactivated:
+      DXDraw.Invalidate();
+      break;
+    default:
+      break;
+  }
+}
+
+void TFormMain::FormKeyDown(uint16_t key, TShiftState shift) {
+  if (closing_) return;
+  if (key == vk::Return && FGameState == kStateResult) Close();
+  if (key == vk::Escape) Close();
+  // Once a close is requested the window is going away: no display switch on it.
+  if (key == vk::Return && shift.Alt && !closing_) ToggleDisplayMode();
+}
+
+bool TFormMain::InExitButton(int32_t x, int32_t y) const {
+  if (!FExitButton) return false;
+  const int32_t left = int32_t(std::trunc(FExitButton->X));
+  const int32_t top = int32_t(std::trunc(FExitButton->Y));
+  return Contains({left, top, left + FExitButton->Width, top + FExitButton->Height}, x, y);
+}
+
+void TFormMain::DXDrawMouseMove(int32_t x, int32_t y) {
+  if (FGameState != kStatePlaying) return;
+  if (FCursor) {
+    FCursor->X = x;
+    FCursor->Y = y;
+  }
+  if (FExitButton) FExitButton->FirstFrame = InExitButton(x, y) ? 3 : 2;
+}
+
+void TFormMain::DXDrawMouseUp(TMouseButton, int32_t x, int32_t y) {
+  if (FGameState == kStateTitle) {
+    if (Contains(kStartArea, x, y)) StartMatch();
+  } else if (FGameState == kStatePlaying) {
+    if (InExitButton(x, y)) Close();
+  }
+}
+
+void TFormMain::ShowInformation(const std::string& text) {
+  Application.Backend().ShowMessage(TMessageKind::Information, kInfoCaption, text);
+  // The box held the program: do not hand the match the time it stood open.
+  Application.ResetTimer();
+  DXDraw.Invalidate();
+}
+
+void TFormMain::StartMatch() {
+  if (Edit1.Text.empty()) {
+    ShowInformation("请输入《玩家一》的姓名");
+    if (Edit1.CanFocus()) {
+      Edit1.SetFocus();
+      Edit1.SelectAll();
+    }
+    return;
+  }
+  if (Edit2.Text.empty()) {
+    ShowInformation("请输入《玩家二》的姓名");
+    if (Edit2.CanFocus()) {
+      Edit2.SetFocus();
+      Edit2.SelectAll();
+    }
+    return;
+  }
+  // Everything made from here on is undone if any step fails: the title screen stays.
+  const int32_t firstNewSprite = Engine().ChildCount();
+  TCursorSprite* previousCursor = FCursor;
+  const std::string level = ComboBox1.Text();
+  now_ = Application.Backend().TickCount();
+  try {
+    FGameState = kStatePlaying;
+    // Keep the start-up cursor alive until the match is sure to start.
+    FCursor = nullptr;
+    CreateCursor();
+    if (ComboBox1.ItemIndex < 0) throw EFOpenError("没有可选的关卡：Map 文件夹里没有关卡文件");
+    LoadMap(options_.DataDir, level + ".map", FMap, FStartPos);
+    BuildLevel(*this);
+    CreatePlayers(*this);
+    ShowPlayControls();
+    if (previousCursor) previousCursor->Kill();
+  } catch (const Exception& error) {
+    AbandonMatch(firstNewSprite, previousCursor);
+    ShowInformation("无法开始关卡“" + level + "”：" + error.what());
+  }
+}
+
+void TFormMain::AbandonMatch(int32_t firstNewSprite, TCursorSprite* previousCursor) {
+  TSpriteEngine& engine = Engine();
+  for (int32_t i = engine.ChildCount() - 1; i >= firstNewSprite; --i) engine.ChildAt(i)->Kill();
+  engine.Purge();
+  FLevelSprites.clear();
+  FPlayerList.clear();
+  FPlayer1 = FPlayer2 = nullptr;
+  FExitButton = nullptr;
+  FMap = {};
+  FGameState = kStateTitle;
+  FCursor = previousCursor;
+  DXDraw.SetPointer(TPointer::Default);
+  ShowPlayControls();
+}
+
+void TFormMain::Close() {
+  if (closing_) return;
+  closing_ = true;
+  Application.Terminate(0);
+}
+
+// --- The frame ---
+
+void TFormMain::DXTimerTimer(int32_t lagCount) {
+  if (!DXDraw.Ready()) return;
+  now_ = Application.Backend().TickCount();
+  DXInput.Update();
+  DXDraw.Surface().Fill(0);
+  switch (FGameState) {
+    case kStateTitle:
+      DrawTitleScreen();
+      break;
+    case kStatePlaying:
+      DrawPlayFrame(std::clamp(lagCount, 1, kMaxLag));
+      break;
+    default:
+      DrawResultScreen();
+      break;
+  }
+  if (FGameState == kStatePlaying && FCursor) FCursor->Paint();
+  if (FGameState == kStateTitle) {
+    Controls.Draw(DXDraw.Canvas());
+    DXDraw.Canvas().Release();
+  }
+  DXDraw.Flip();
+}
+
+TPictureCollectionItem& TFormMain::FindImage(const std::string& name) {
+  return Images.FindImage(name);
+}
+
+}  // namespace bb

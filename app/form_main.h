@@ -1,0 +1,122 @@
+#pragma once
+// The program's one window: it starts the program, holds the game state, runs the frame on
+// every timer tick, turns mouse and keyboard into state changes, and switches between full
+// screen and a window. The match itself is played by the sprites under its engine.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game/game_hub.h"
+#include "platform/application.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/random.h"
+#include "platform/text_canvas.h"
+#include "platform/widgets.h"
+#include "resources/picture_collection.h"
+#include "sprites/dx_sprite_engine.h"
+#include "sprites/image_list.h"
+#include "sprites/image_sprite.h"
+
+namespace bb {
+
+// The mouse cursor picture of the play screen, centred on the mouse point.
+class TCursorSprite : public TImageSprite {
+ public:
+  using TImageSprite::TImageSprite;
+};
+
+// The play screen's exit button; the form hit-tests it itself.
+class TButtonSprite : public TImageSprite {
+ public:
+  using TImageSprite::TImageSprite;
+};
+
+struct TFormOptions {
+  // The folder holding Data/ and Map/ (normally the program's own folder).
+  std::filesystem::path DataDir;
+  // Start in a window instead of full screen.
+  bool Windowed = false;
+  // Seed for the random generator; 0: seeded from the clock.
+  uint64_t Seed = 0;
+};
+
+constexpr const char* kCaption = "砰砰屋单机测试版";
+constexpr const char* kInfoCaption = "提示";
+constexpr TRect kStartArea{580, 440, 660, 520};
+// Most lag handed to the match in one frame, so a stall never lets a player jump through walls.
+constexpr int32_t kMaxLag = 4;
+
+class TFormMain : public TGameHub, public IMainWindow {
+ public:
+  TFormMain(TApplication& application, TFontRenderer& fonts, TFormOptions options);
+  ~TFormMain() override;
+  TFormMain(const TFormMain&) = delete;
+  TFormMain& operator=(const TFormMain&) = delete;
+
+  // Start-up: full screen (unless windowed), images, level list, cursor. Throws on failure.
+  void FormCreate();
+
+  // --- IMainWindow ---
+  void HandleEvent(const TEvent& event) override;
+  void Frame(int32_t lagCount) override { DXTimerTimer(lagCount); }
+
+  // --- Handlers ---
+  void FormKeyDown(uint16_t key, TShiftState shift);
+  void DXDrawMouseMove(int32_t x, int32_t y);
+  void DXDrawMouseUp(TMouseButton button, int32_t x, int32_t y);
+  void DXTimerTimer(int32_t lagCount);
+
+  // --- Methods ---
+  void EnterFullScreen();
+  void ToggleDisplayMode();
+  void CreateCursor();
+  void ShowPlayControls();
+  void ListMaps();
+  void DrawTitleScreen();
+  void DrawPlayFrame(int32_t lag);
+  void DrawHitPoints(TPlayerSprite& player);
+  void DrawResultScreen();
+  // Closes the form: the program ends with status 0 once the current handler returns.
+  void Close();
+  bool Closing() const { return closing_; }
+
+  // --- TGameHub ---
+  TPictureCollectionItem& FindImage(const std::string& name) override;
+  TSpriteEngine& Engine() override { return DXSpriteEngine.Engine; }
+  uint32_t Now() const override { return now_; }
+  const TInput& Input() const override { return DXInput; }
+  TRandom& Random() override { return random_; }
+
+  // --- Components ---
+  TApplication& Application;
+  TDisplay DXDraw;
+  TInput DXInput;
+  TPictureCollection Images;
+  TDXImageList DXImageList;
+  TDXSpriteEngine DXSpriteEngine;
+  TControlSet Controls;
+  TEdit Edit1;
+  TEdit Edit2;
+  TComboBox ComboBox1;
+
+  TButtonSprite* FExitButton = nullptr;
+  TCursorSprite* FCursor = nullptr;
+
+  const TFormOptions& Options() const { return options_; }
+
+ private:
+  void StartMatch();
+  void AbandonMatch(int32_t firstNewSprite, TCursorSprite* previousCursor);
+  void ShowInformation(const std::string& text);
+  void DrawHelpBlock();
+  bool InExitButton(int32_t x, int32_t y) const;
+
+  TFormOptions options_;
+  TRandom random_;
+  uint32_t now_ = 0;
+  bool closing_ = false;
+};
+
+}  // namespace bb
