@@ -263,3 +263,61 @@ TEST(ArchiveReader, LoadingAgainEmptiesTheCollectionFirst) {
 
 }  // namespace
 }  // namespace bb
+
+namespace bb {
+namespace {
+
+// Damaged archives, made by flipping, dropping and cutting bytes of a good one at random (with a
+// fixed seed): each either loads or fails with one of the game's errors, never anything worse.
+TEST(ArchiveReader, DamagedArchivesFailCleanly) {
+  TBytes rle = test::InfoHeader(6, 4, 8, 1, 2);
+  rle.U32(0).U32(0xFFFFFF).U8(3).U8(1).U8(0).U8(4).U8(1).U8(0).U8(1).U8(1).U8(0).U8(2).U8(1).U8(1).U8(0).U8(1);
+  TBytes rgb16 = test::InfoHeader(3, -3, 16, 3);
+  rgb16.U32(0xF800).U32(0x07E0).U32(0x1F);
+  for (int i = 0; i < 3 * 4; ++i) rgb16.U16(uint16_t(i * 4099));
+  const std::vector<uint8_t> good = Archive([&](TBytes& b) {
+    b.ItemBegin().Prop("Name").Str("a").Prop("Picture.Data").Binary(DibPictureData(SolidDib8(5, 3, {1, 2, 3})));
+    b.Prop("TransparentColor").Ident("clFuchsia").End();
+    b.ItemBegin().Prop("Name").WideStr(u"b").Prop("Picture.Data").Binary(DibPictureData(rle.bytes)).End();
+    b.ItemBegin().Prop("Picture.Data").Binary(DibPictureData(rgb16.bytes)).Prop("Transparent").True().End();
+  });
+  TPictureCollection reference;
+  ASSERT_NO_THROW(reference.LoadArchive(good));
+  ASSERT_EQ(reference.Count(), 3);
+
+  uint32_t seed = 20240601;
+  auto next = [&](uint32_t below) {
+    seed = seed * 1664525 + 1013904223;
+    return (seed >> 8) % below;
+  };
+  int failures = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<uint8_t> bytes = good;
+    const uint32_t edits = 1 + next(4);
+    for (uint32_t e = 0; e < edits && !bytes.empty(); ++e) {
+      const size_t at = next(uint32_t(bytes.size()));
+      switch (next(4)) {
+        case 0: bytes[at] = uint8_t(next(256)); break;
+        case 1: bytes[at] ^= uint8_t(1u << next(8)); break;
+        case 2: bytes.erase(bytes.begin() + long(at)); break;
+        default: bytes.resize(at); break;
+      }
+    }
+    TPictureCollection list;
+    try {
+      list.LoadArchive(bytes);
+    } catch (const Exception&) {
+      ++failures;
+    }
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      const TPicture& picture = list.Item(i).Picture;
+      if (!picture.Empty()) {
+        ASSERT_EQ(picture.Pixels.size(), size_t(picture.Width) * size_t(picture.Height));
+      }
+    }
+  }
+  EXPECT_GT(failures, 1000);  // most damage is noticed
+}
+
+}  // namespace
+}  // namespace bb

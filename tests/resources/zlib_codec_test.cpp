@@ -61,8 +61,10 @@ std::vector<uint8_t> WithPresetDictionary() {
   z.next_out = out.data();
   z.avail_out = uInt(out.size());
   deflate(&z, Z_FINISH);
-  out.resize(out.size() - z.avail_out);
+  const size_t produced = z.total_out;
   deflateEnd(&z);
+  if (produced > out.size()) return {};
+  out.resize(produced);
   return out;
 }
 
