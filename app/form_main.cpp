@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/data_paths.h"
+#include "app/screenshot.h"
 #include "game/level.h"
 #include "game/player.h"
 #include "platform/errors.h"
@@ -155,7 +157,7 @@ void TFormMain::ShowPlayControls() {
 }
 
 void TFormMain::ListMaps() {
-  ComboBox1.Items = ListMapNames(options_.DataDir);
+  ComboBox1.Items = ListMapNamesIn(LevelFolders(options_.DataDir, options_.UserMapDir));
   ComboBox1.ItemIndex = ComboBox1.Items.empty() ? -1 : 0;
 }
 
@@ -165,7 +167,9 @@ void TFormMain::HandleEvent(const TEvent& event) {
   switch (event.Kind) {
     case TEventKind::KeyDown:
       // Auto-repeat of a held Alt+Enter must not switch the display again and again.
-      if (event.Repeat && event.Key == vk::Return && event.Shift.Alt) break;
+      // Nor a held F12 save a burst of screenshots.
+      if (event.Repeat && ((event.Key == vk::Return && event.Shift.Alt) || event.Key == vk::F12))
+        break;
       // The form sees every key before the focused control.
       FormKeyDown(event.Key, event.Shift);
       if (!closing_ && FGameState == kStateTitle) Controls.HandleEvent(event);
@@ -192,7 +196,11 @@ void TFormMain::HandleEvent(const TEvent& event) {
       Close();
       break;
     case TEventKind::Activated:
+      DXDraw.Invalidate();
+      break;
     case TEventKind::Deactivated:
+      // An open level list closes when the window loses the focus.
+      if (FGameState == kStateTitle) Controls.HandleEvent(event);
       DXDraw.Invalidate();
       break;
     default:
@@ -204,6 +212,7 @@ void TFormMain::FormKeyDown(uint16_t key, TShiftState shift) {
   if (closing_) return;
   if (key == vk::Return && FGameState == kStateResult) Close();
   if (key == vk::Escape) Close();
+  if (key == vk::F12) TakeScreenshot(*this);
   // Once a close is requested the window is going away: no display switch on it.
   if (key == vk::Return && shift.Alt && !closing_) ToggleDisplayMode();
 }
@@ -267,7 +276,8 @@ void TFormMain::StartMatch() {
     FCursor = nullptr;
     CreateCursor();
     if (ComboBox1.ItemIndex < 0) throw EFOpenError("没有可选的关卡：Map 文件夹里没有关卡文件");
-    LoadMap(options_.DataDir, level + ".map", FMap, FStartPos);
+    const auto folders = LevelFolders(options_.DataDir, options_.UserMapDir);
+    LoadMapFile(FindLevelFile(folders, level + ".map"), FMap, FStartPos);
     BuildLevel(*this);
     CreatePlayers(*this);
     ShowPlayControls();

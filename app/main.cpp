@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/data_paths.h"
 #include "app/form_main.h"
 #include "app/version.h"
 #include "platform/errors.h"
@@ -29,10 +30,18 @@ constexpr const char* kHelp =
     "  Player two:  arrows (or K J H L, or keypad 8 2 4 6) walk, / lays a bomb\n"
     "  Game controllers: the first drives player two, the second player one\n"
     "  Esc ends the program; Alt+Enter switches between full screen and a window;\n"
-    "  Enter ends the program on the result screen.\n"
+    "  Enter ends the program on the result screen; F12 saves a screenshot (not while\n"
+    "  typing a name).\n"
     "\n"
     "Type both names on the title screen, choose a level and click the start button.\n"
-    "Data: Data/gameRes.Dat and Map/*.map beside the program.\n";
+    "\n"
+    "Folders:\n"
+    "  Data/gameRes.Dat and Map/*.map beside the program, else in ../share/bangbang\n"
+    "  beside the program's folder (an installed copy).\n"
+    "  Your own levels: $XDG_DATA_HOME/bangbang/Map (~/.local/share/bangbang/Map).\n"
+    "  Screenshots: the pictures folder (xdg-user-dir PICTURES), else ~/Pictures,\n"
+    "  else $XDG_DATA_HOME/bangbang/screenshots; named bangbang-YYYYmmdd-HHMMSS.png.\n"
+    "See bangbang(6).\n";
 
 }  // namespace
 
@@ -55,7 +64,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bangbang: unknown option '%s'\n%s", arg.c_str(), kUsage);
     return 2;
   }
-  options.DataDir = bb::files::ProgramDir();
+  options.DataDir = bb::FindDataDir(bb::files::ProgramDir());
+  options.UserMapDir = bb::UserMapDir();
 
   std::unique_ptr<bb::IBackend> backend;
   try {
@@ -70,6 +80,7 @@ int main(int argc, char** argv) {
   }
 
   bb::TApplication application(*backend);
+  application.Title = bb::kCaption;
   try {
     auto fonts = bb::TFontRenderer::CreateDefault();
     bb::TFormMain form(application, *fonts, options);

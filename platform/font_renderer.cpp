@@ -116,6 +116,8 @@ class TTtfFontRenderer final : public TFontRenderer {
     TTF_Font* font = Font(pixelHeight);
     TTextBitmap bitmap;
     bitmap.Height = TTF_FontHeight(font);
+    const int32_t classicAscent = (pixelHeight * 5 + 3) / 6;
+    bitmap.OffsetY = -std::max(0, TTF_FontAscent(font) - classicAscent);
     // SDL_ttf refuses empty text; an empty string is a cell of no width.
     if (text.empty() || text.front() == '\0') return bitmap;
     std::unique_ptr<SDL_Surface, SdlSurfaceDeleter> surface(

@@ -48,7 +48,8 @@ void TTextCanvas::TextOut(int32_t x, int32_t y, std::string_view utf8) {
   const TTextBitmap& text = fonts_.Render(Font.PixelHeight(), utf8);
   TArea visible{0, 0, target_.Width(), target_.Height()};
   if (clip_) visible = Intersect(visible, {clip_->Left, clip_->Top, clip_->Right, clip_->Bottom});
-  const TArea cell{x, y, int64_t(x) + text.Width, int64_t(y) + text.Height};
+  const int64_t top = int64_t(y) + text.OffsetY;
+  const TArea cell{x, top, int64_t(x) + text.Width, top + text.Height};
   const TArea area = Intersect(visible, cell);
   if (area.Empty()) return;
 
@@ -57,7 +58,7 @@ void TTextCanvas::TextOut(int32_t x, int32_t y, std::string_view utf8) {
   const auto ink = ToPixel(Font.Color);
   if (!ink) return;
   for (int64_t py = area.Top; py < area.Bottom; ++py) {
-    const uint8_t* coverage = text.Coverage.data() + size_t(py - y) * size_t(text.Width);
+    const uint8_t* coverage = text.Coverage.data() + size_t(py - top) * size_t(text.Width);
     for (int64_t px = area.Left; px < area.Right; ++px)
       if (coverage[px - x]) target_.SetPixel(int32_t(px), int32_t(py), *ink);
   }
@@ -65,7 +66,7 @@ void TTextCanvas::TextOut(int32_t x, int32_t y, std::string_view utf8) {
 
 TPoint TTextCanvas::TextExtent(std::string_view utf8) {
   const TTextBitmap& text = fonts_.Render(Font.PixelHeight(), utf8);
-  return {text.Width, text.Height};
+  return {text.Width, text.Height + text.OffsetY};
 }
 
 void TTextCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -17,6 +17,11 @@ namespace bb {
 struct TTextBitmap {
   int32_t Width = 0;
   int32_t Height = 0;
+  // Where the bitmap's first row lies relative to the y given to TextOut (0 or negative): the
+  // face's roomy ascent is lifted so that the baseline sits where a classic 12-pixel system font
+  // puts it (5/6 of the character height below the top), and text stands just above what is
+  // drawn under it.
+  int32_t OffsetY = 0;
   std::vector<uint8_t> Coverage;
 };
 

@@ -1,0 +1,178 @@
+// Whole matches through the real form, headless: every shipped level starts, the play screen
+// draws what goes where, and a scripted match runs from the title to the result screen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "form_test_support.h"
+#include "game/player.h"
+#include "platform/color.h"
+#include "platform/keys.h"
+#include "resources/map_file.h"
+#include "resources/zlib_codec.h"
+#include "platform/files.h"
+
+namespace bb {
+namespace {
+
+using test::BuiltDataDir;
+
+constexpr uint16_t kBlack = 0;
+constexpr uint16_t kRed = ToRGB565(255, 0, 0);
+constexpr uint16_t kBlue = ToRGB565(0, 0, 255);
+constexpr uint16_t kWhite = ToRGB565(255, 255, 255);
+
+int CountPixels(const TSurface& surface, const TRect& area, uint16_t value) {
+  int count = 0;
+  for (int32_t y = area.Top; y < area.Bottom; ++y)
+    for (int32_t x = area.Left; x < area.Right; ++x) count += surface.Pixel(x, y) == value;
+  return count;
+}
+
+// Pixels of `area` that equal pattern `index` of `image` drawn at the area's corner (keyed
+// pixels excluded), as a share of the pattern's opaque pixels.
+double PatternMatch(const TSurface& surface, TPictureCollectionItem& image, int32_t index,
+                    int32_t left, int32_t top) {
+  const TRect source = image.PatternRect(index);
+  TSurface alone(source.Width(), source.Height());
+  const uint16_t marker = ToRGB565(1, 2, 3);
+  alone.Fill(marker);
+  image.DrawPattern(alone, 0, 0, index);
+  int opaque = 0, same = 0;
+  for (int32_t y = 0; y < alone.Height(); ++y)
+    for (int32_t x = 0; x < alone.Width(); ++x) {
+      if (alone.Pixel(x, y) == marker) continue;
+      ++opaque;
+      same += surface.Pixel(left + x, top + y) == alone.Pixel(x, y);
+    }
+  return opaque ? double(same) / opaque : 0.0;
+}
+
+TEST(Match, EveryShippedLevelStartsFromTheTitleScreen) {
+  THeadlessGame probe(THeadlessOptions{BuiltDataDir()});
+  probe.Start();
+  const std::vector<std::string> levels = probe.Form().ComboBox1.Items;
+  ASSERT_GE(levels.size(), 6u);
+  for (const std::string& level : levels) {
+    SCOPED_TRACE(level);
+    THeadlessGame game(THeadlessOptions{BuiltDataDir()});
+    game.Start();
+    game.StartMatch("Ann", "Bob", level);
+    ASSERT_EQ(game.Form().FGameState, kStatePlaying);
+    const TPoint start1 = game.Form().GetStartPos(0), start2 = game.Form().GetStartPos(1);
+    EXPECT_EQ(game.Form().FPlayer1->X, start1.X + 20.0);
+    EXPECT_EQ(game.Form().FPlayer2->X, start2.X + 20.0);
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(game.RunFrame());
+    EXPECT_EQ(game.Form().FGameState, kStatePlaying);
+    EXPECT_TRUE(game.Backend().Messages().empty());
+    // After the first frames each figure stands over its player.
+    EXPECT_EQ(game.Form().FPlayer1->Body->X, game.Form().FPlayer1->X - 4);
+  }
+}
+
+TEST(Match, TheTitleScreenShowsItsPictureAndTheControls) {
+  THeadlessGame game(THeadlessOptions{BuiltDataDir()});
+  game.Start();
+  game.RunFrame();
+  const TSurface& screen = game.Form().DXDraw.Surface();
+  TPictureCollectionItem& title = game.Form().FindImage("title");
+  // Outside the controls the screen is the title picture.
+  EXPECT_GT(PatternMatch(screen, title, 0, 0, 0), 0.9);
+  // The edit boxes are drawn over it: white inside, at the form's positions.
+  EXPECT_GT(CountPixels(screen, {340, 452, 520, 466}, kWhite), 150);
+}
+
+TEST(Match, ThePlayScreenDrawsFrameHelpTextsAndHitPointBars) {
+  THeadlessGame game(THeadlessOptions{BuiltDataDir()});
+  game.Start();
+  game.StartMatch("Ann", "Bob", game.Form().ComboBox1.Items[0]);
+  // The cursor waits at (0, 0) until the mouse moves: put it over the field.
+  game.Backend().PushMouseMove(300, 300);
+  game.RunFrame();
+  game.RunFrame();
+  const TSurface& screen = game.Form().DXDraw.Surface();
+  TPictureCollectionItem& frame = game.Form().FindImage("Frame");
+  // The frame picture lies at (0, 0): its right-hand panel is untouched by sprites.
+  TSurface alone(800, 600);
+  frame.DrawPattern(alone, 0, 0, 0);
+  int differing = 0;
+  for (int32_t y = 40; y < 540; ++y)
+    for (int32_t x = 640; x < 790; ++x) differing += screen.Pixel(x, y) != alone.Pixel(x, y);
+  EXPECT_EQ(differing, 0);
+  // White help text in the top strip, starting at x 150, and credits in the bottom strip.
+  // Nothing of the help block lies left of x 150 (a figure in the top row may reach row 23).
+  EXPECT_EQ(CountPixels(screen, {0, 2, 148, 14}, kWhite), CountPixels(alone, {0, 2, 148, 14}, kWhite));
+  EXPECT_GT(CountPixels(screen, {150, 2, 450, 14}, kWhite), 50);
+  EXPECT_GT(CountPixels(screen, {150, 15, 700, 28}, kWhite), 100);
+  EXPECT_GT(CountPixels(screen, {50, 577, 300, 596}, kWhite), 50);
+
+  // Each player's hit-point block: a black frame 22 columns wide and 4 rows high, a solid red
+  // bar of 2 x 10 pixels inside it, and the blue label above.
+  for (TPlayerSprite* player : {game.Form().FPlayer1, game.Form().FPlayer2}) {
+    const int32_t x = int32_t(std::trunc(player->Body->X));
+    const int32_t y = int32_t(std::trunc(player->Body->Y));
+    for (int32_t col = x - 1; col <= x + 20; ++col) {
+      EXPECT_EQ(screen.Pixel(col, y - 11), kBlack) << col;
+      EXPECT_EQ(screen.Pixel(col, y - 8), kBlack) << col;
+    }
+    for (int32_t row = y - 10; row <= y - 9; ++row) {
+      EXPECT_EQ(screen.Pixel(x - 1, row), kBlack);
+      EXPECT_EQ(screen.Pixel(x + 20, row), kBlack);
+      for (int32_t col = x; col < x + 20; ++col) EXPECT_EQ(screen.Pixel(col, row), kRed) << col;
+    }
+    EXPECT_GT(CountPixels(screen, {x, y - 22, x + 40, y - 11}, kBlue), 10);
+  }
+}
+
+// A level where only player one stands in reach of its own bombs: an open field, player one in
+// cell (0, 0), player two three cells to the right.
+void WriteDuelLevel(const std::filesystem::path& dataDir) {
+  TMapGrid grid{};
+  for (auto& column : grid)
+    for (auto& cell : column) cell.Ground = 1;
+  const TStartPositions start{TPoint{0, 0}, TPoint{120, 0}};
+  files::WriteAll(dataDir / "Map" / "Duel.map", Deflate(SerializeMap(grid, start)));
+}
+
+TEST(Match, ABomberLosesToItsOwnBombsAndTheResultScreenSaysSo) {
+  test::TTempDir dir;
+  test::CopyData(dir.Path(), false);
+  WriteDuelLevel(dir.Path());
+  THeadlessGame game(THeadlessOptions{dir.Path()});
+  game.Start();
+  game.StartMatch("Ann", "李四", "Duel");
+  ASSERT_EQ(game.Form().FGameState, kStatePlaying);
+  TPlayerSprite& one = *game.Form().FPlayer1;
+  TPlayerSprite& two = *game.Form().FPlayer2;
+  // Player one holds its bomb key: a bomb on its own cell whenever it may lay one.
+  game.Backend().SetKey(vk::Letter('A'), true);
+  ASSERT_TRUE(game.RunUntil([&] { return one.Defeated; }, 10 * 260));
+  EXPECT_EQ(one.HitPoints, 0);
+  EXPECT_EQ(two.HitPoints, 10);
+  const uint32_t defeatedAt = game.Backend().TickCount();
+  ASSERT_TRUE(game.RunUntil([&] { return game.Form().FGameState == kStateResult; }, 500));
+  const uint32_t waited = game.Backend().TickCount() - defeatedAt;
+  EXPECT_GT(waited, 6000u);
+  EXPECT_LT(waited, 6100u);
+  EXPECT_TRUE(one.Defeated);
+  EXPECT_FALSE(two.Defeated);
+
+  game.RunFrame();
+  EXPECT_TRUE(one.Stopped && two.Stopped);
+  const TSurface& screen = game.Form().DXDraw.Surface();
+  TPictureCollectionItem& flag = game.Form().FindImage("flag");
+  EXPECT_GT(PatternMatch(screen, game.Form().FindImage("dialog"), 0, 100, 100), 0.8);
+  EXPECT_GT(PatternMatch(screen, flag, 1, 120, 150), 0.99);  // player one lost
+  EXPECT_GT(PatternMatch(screen, flag, 0, 120, 230), 0.99);  // player two won
+  EXPECT_GT(CountPixels(screen, {120, 130, 400, 148}, kRed), 40);
+  EXPECT_GT(CountPixels(screen, {120, 210, 400, 228}, kRed), 40);
+
+  game.Backend().PushKeyDown(vk::Return);
+  game.RunFrame();
+  EXPECT_TRUE(game.Ended());
+  EXPECT_EQ(game.ExitStatus(), 0);
+}
+
+}  // namespace
+}  // namespace bb
