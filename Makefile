@@ -4,13 +4,15 @@
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 
 RUN_PACKAGES  := cmake make g++ pkg-config zlib1g-dev libpng-dev libsdl2-dev \
                  libsdl2-ttf-dev libfontconfig-dev fonts-wqy-zenhei nlohmann-json3-dev \
                  librsvg2-bin
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
 
-.PHONY: all run test bench build deps-run deps-test configure clean
+.PHONY: all run test bench build deps-run deps-test configure clean install uninstall
 
 all: build
 
@@ -36,6 +38,21 @@ test: deps-test configure
 bench: deps-test configure
 	@cmake --build $(BUILD) -j $(JOBS) --target bangbang-bench
 	$(BUILD)/bench/bangbang-bench $(BENCH_ARGS)
+
+# make install [PREFIX=/usr/local] [DESTDIR=/staging]: the program and the tool in bin/, the data
+# in share/bangbang/, the desktop entry, icons and manual page. Every installed file is added to
+# $(BUILD)/installed-files.txt (with DESTDIR in front), which is what "make uninstall" removes.
+INSTALLED_LIST := $(BUILD)/installed-files.txt
+INSTALL_ROOT    = $(if $(DESTDIR),$(abspath $(DESTDIR)))
+
+install: build
+	@DESTDIR="$(INSTALL_ROOT)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@{ test ! -f $(INSTALLED_LIST) || cat $(INSTALLED_LIST); \
+	   sed 's|^|$(INSTALL_ROOT)|' $(BUILD)/install_manifest.txt; echo; } \
+	 | grep -v '^$$' | sort -u > $(INSTALLED_LIST).new && mv $(INSTALLED_LIST).new $(INSTALLED_LIST)
+
+uninstall:
+	@cmake -DMANIFEST=$(INSTALLED_LIST) -P cmake/uninstall.cmake
 
 clean:
 	rm -rf $(BUILD)

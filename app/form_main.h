@@ -36,6 +36,8 @@ class TButtonSprite : public TImageSprite {
 struct TFormOptions {
   // The folder holding Data/ and Map/ (normally the program's own folder).
   std::filesystem::path DataDir;
+  // The player's own level folder, listed after the game's own; empty: none.
+  std::filesystem::path UserMapDir;
   // Start in a window instead of full screen.
   bool Windowed = false;
   // Seed for the random generator; 0: seeded from the clock.

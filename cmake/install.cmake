@@ -1,0 +1,19 @@
+# Install rules: the program and the tool in bin/, the built data in share/bangbang/ (where the
+# game looks relative to its own folder), the desktop entry, the icons and the manual page.
+# "make uninstall" removes exactly what the last install wrote (cmake/uninstall.cmake).
+#
+# The folders are fixed rather than taken from GNUInstallDirs: the game finds its data at
+# ../share/bangbang from the folder of the program, so bin/ and share/ must stay siblings.
+set(BB_INSTALL_DATA_DIR share/bangbang)
+
+install(TARGETS bangbang bangbang-tool RUNTIME DESTINATION bin)
+
+install(FILES ${CMAKE_BINARY_DIR}/Data/gameRes.Dat DESTINATION ${BB_INSTALL_DATA_DIR}/Data)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/Map/ DESTINATION ${BB_INSTALL_DATA_DIR}/Map
+        FILES_MATCHING PATTERN "*.map")
+install(FILES ${CMAKE_BINARY_DIR}/icon.png DESTINATION ${BB_INSTALL_DATA_DIR})
+
+install(FILES ${PROJECT_SOURCE_DIR}/assets/bangbang.desktop DESTINATION share/applications)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION share/icons
+        FILES_MATCHING PATTERN "bangbang.png")
+install(FILES ${PROJECT_SOURCE_DIR}/docs/bangbang.6 DESTINATION share/man/man6)
