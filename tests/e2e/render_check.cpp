@@ -1,0 +1,159 @@
+// The headless half of the end-to-end test: plays the same title-screen input as the script
+// gives the real window, renders the frame with the headless backend and compares it with the
+// screenshot the real game saved on F12.
+//
+//   e2e-render title DATA USER_MAPS NAME1 NAME2 LEVEL SHOT.png EXPECTED.png
+//     The title screen after: NAME1 typed into the first box, a click into the second box,
+//     NAME2 typed, Tab to the level list, End (the last level, LEVEL). Every pixel must match.
+//   e2e-render play DATA USER_MAPS NAME1 NAME2 LEVEL SHOT.png EXPECTED.png
+//     The first frame of the match. The real game was played for a few seconds, so only what
+//     play never changes must match (the side panel); the box at cell (3, 0) of the Classic
+//     layout, which no player can reach, must be gone (the bomb went off beside it).
+//
+// Exit status 0 when the screenshot passes, 1 when it does not, 2 for bad arguments.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/form_main.h"
+#include "app/screenshot.h"
+#include "platform/application.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/headless_backend.h"
+#include "platform/keys.h"
+#include "tests/app/install_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bb::test::TRgbImage;
+
+struct TRegion {
+  int32_t Left, Top, Right, Bottom;
+};
+
+// The side panel: names of the keys and power-ups, never touched by play.
+constexpr TRegion kSidePanel{640, 40, 800, 540};
+// Cell (3, 0): a box beside player one's start in the Classic layout.
+constexpr TRegion kBoxCell{20 + 3 * 40, 40, 20 + 4 * 40, 80};
+
+size_t DifferentPixelsIn(const TRgbImage& a, const TRgbImage& b, const TRegion& region) {
+  size_t count = 0;
+  for (int32_t y = region.Top; y < region.Bottom; ++y) {
+    for (int32_t x = region.Left; x < region.Right; ++x) {
+      const size_t at = (size_t(y) * size_t(a.Width) + size_t(x)) * 3;
+      if (a.Rgb[at] != b.Rgb[at] || a.Rgb[at + 1] != b.Rgb[at + 1] || a.Rgb[at + 2] != b.Rgb[at + 2])
+        ++count;
+    }
+  }
+  return count;
+}
+
+class THeadlessTitle {
+ public:
+  THeadlessTitle(const fs::path& dataDir, const fs::path& userMaps) : backend_(1000000) {
+    fonts_ = bb::TFontRenderer::CreateDefault();
+    application_ = std::make_unique<bb::TApplication>(backend_);
+    application_->Timer.Interval = 16;
+    bb::TFormOptions options;
+    options.DataDir = dataDir;
+    options.UserMapDir = userMaps;
+    options.Seed = 1;
+    form_ = std::make_unique<bb::TFormMain>(*application_, *fonts_, options);
+    form_->FormCreate();
+    application_->ResetTimer();
+    application_->RunFrame(*form_);
+  }
+
+  // The same events the script makes the real window see.
+  void EnterNamesAndLevel(const std::string& name1, const std::string& name2) {
+    backend_.PushText(name1);
+    backend_.PushMouseMove(400, 486);
+    backend_.PushClick(400, 486);
+    backend_.PushText(name2);
+    Key(bb::vk::Tab);
+    Key(bb::vk::End);
+    Frame();
+  }
+  void ClickStart() {
+    backend_.PushMouseMove(600, 480);
+    backend_.PushClick(600, 480);
+    Frame();
+  }
+  bb::TFormMain& Form() { return *form_; }
+
+ private:
+  void Key(uint16_t key) {
+    backend_.PushKeyDown(key);
+    backend_.PushKeyUp(key);
+  }
+  void Frame() { application_->RunFrame(*form_); }
+
+  bb::THeadlessBackend backend_;
+  std::unique_ptr<bb::TFontRenderer> fonts_;
+  std::unique_ptr<bb::TApplication> application_;
+  std::unique_ptr<bb::TFormMain> form_;
+};
+
+int Run(int argc, char** argv) {
+  if (argc != 9) {
+    std::fputs("usage: e2e-render title|play DATA USER_MAPS NAME1 NAME2 LEVEL SHOT.png EXPECTED.png\n",
+               stderr);
+    return 2;
+  }
+  const std::string mode = argv[1], level = argv[6];
+  const fs::path shotPath = argv[7], expectedPath = argv[8];
+  THeadlessTitle game(argv[2], argv[3]);
+  game.EnterNamesAndLevel(argv[4], argv[5]);
+  if (game.Form().ComboBox1.Text() != level) {
+    std::fprintf(stderr, "e2e-render: End chose \"%s\", not \"%s\"\n",
+                 game.Form().ComboBox1.Text().c_str(), level.c_str());
+    return 1;
+  }
+  if (mode == "play") {
+    game.ClickStart();
+    if (game.Form().FGameState != bb::kStatePlaying) {
+      std::fputs("e2e-render: the headless match did not start\n", stderr);
+      return 1;
+    }
+  } else if (mode != "title") {
+    std::fprintf(stderr, "e2e-render: unknown mode %s\n", mode.c_str());
+    return 2;
+  }
+
+  const bb::TSurface& frame = game.Form().DXDraw.Surface();
+  bb::files::WriteAll(expectedPath, bb::EncodeScreenshotPng(frame));
+  const TRgbImage expected = bb::test::SurfaceRgb(frame);
+  const TRgbImage shot = bb::test::ReadPngRgb(shotPath);
+  if (shot.Width != expected.Width || shot.Height != expected.Height) {
+    std::fprintf(stderr, "e2e-render: %s is %dx%d, not %dx%d\n", shotPath.c_str(), shot.Width,
+                 shot.Height, expected.Width, expected.Height);
+    return 1;
+  }
+  if (mode == "title") {
+    const size_t different = bb::test::DifferentPixels(shot, expected);
+    std::printf("e2e-render: title screen: %zu of %d pixels differ\n", different,
+                expected.Width * expected.Height);
+    return different == 0 ? 0 : 1;
+  }
+  const size_t panel = DifferentPixelsIn(shot, expected, kSidePanel);
+  const size_t box = DifferentPixelsIn(shot, expected, kBoxCell);
+  std::printf("e2e-render: play screen: side panel %zu pixels differ (want 0), the box cell %zu "
+              "(want most of its 1600)\n", panel, box);
+  // A box burnt away leaves grass or a power-up: far more than a few pixels change.
+  return panel == 0 && box > 400 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "e2e-render: %s\n", bb::DescribeError(error).c_str());
+    return 1;
+  }
+}

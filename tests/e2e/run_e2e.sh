@@ -1,0 +1,209 @@
+#!/usr/bin/env bash
+# The whole game through a real window: installs the build into a staging prefix that the game
+# cannot write to, starts a private Xvfb, runs the installed game on it and plays it with real
+# X input events: both names typed (the second in Chinese), a level of the player's own folder
+# chosen, the match started with the mouse, player one walked, a bomb laid, the explosion waited
+# for, F12 pressed on the title screen and during play, and Esc. The game must end with status
+# 0, leave no temporary file in the prefix, and its two screenshots must match the headless
+# render of the same input.
+#
+#   run_e2e.sh BUILD_DIR E2E_RENDER
+#
+# Exit status: 0 passed, 77 skipped (no X server could be started), anything else failed.
+set -u
+
+build=$1
+render=$2
+skip=77
+
+say() { printf 'e2e: %s\n' "$*"; }
+fail() { say "FAILED: $*"; exit 1; }
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/bangbang-e2e.XXXXXX") || fail "no temporary folder"
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  # Every way out: the game and the X server go, and the staging folder with them.
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  [ -n "$game_pid" ] && wait "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+  chmod -R u+w "$tmp" 2>/dev/null
+  if [ -n "${BB_E2E_KEEP:-}" ]; then say "kept $tmp"; else rm -rf "$tmp"; fi
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+for tool in xdotool xauth mcookie cmake; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (make test installs the test packages)"
+done
+if ! command -v Xvfb >/dev/null; then
+  say "SKIPPED: Xvfb is not installed"
+  exit $skip
+fi
+
+# --- A read-only installation -----------------------------------------------------------------
+prefix=$tmp/prefix
+env -u DESTDIR cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
+  { cat "$tmp/install.log"; fail "cmake --install into the staging prefix"; }
+for file in bin/bangbang bin/bangbang-tool share/bangbang/Data/gameRes.Dat share/bangbang/Map/Classic.map \
+            share/bangbang/icon.png share/applications/bangbang.desktop share/man/man6/bangbang.6 \
+            share/icons/hicolor/48x48/apps/bangbang.png; do
+  [ -e "$prefix/$file" ] || fail "the install left out $file"
+done
+chmod -R a-w "$prefix"
+
+# Root writes anywhere whatever the modes say: the game then runs as nobody, for whom the prefix
+# is read-only as it is for any player of a system-wide install.
+as_player=()
+player_uid=$(id -u)
+if [ "$player_uid" = 0 ]; then
+  command -v setpriv >/dev/null || fail "setpriv is missing (util-linux)"
+  player_uid=65534
+  as_player=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+fi
+
+home=$tmp/home
+runtime=$tmp/runtime
+pictures=$home/Bilder
+mkdir -p "$home/.config" "$home/.local/share/bangbang/Map" "$runtime"
+# The xdg-user-dirs file names the pictures folder; it does not exist yet (the game makes it).
+printf 'XDG_PICTURES_DIR="$HOME/Bilder"\n' >"$home/.config/user-dirs.dirs"
+# A level of the player's own, sorting after every level of the game (End chooses it).
+cp "$prefix/share/bangbang/Map/Classic.map" "$home/.local/share/bangbang/Map/Yard.map"
+chmod 755 "$tmp"
+chmod 700 "$runtime"
+if [ "$player_uid" != "$(id -u)" ]; then
+  chown -R "$player_uid:$player_uid" "$home" "$runtime"
+fi
+
+# --- A private X server -------------------------------------------------------------------------
+cookie=$(mcookie)
+# The server takes every cookie in its file whatever the display number; the client's file
+# is written once the server has chosen its number.
+: >"$tmp/server.auth"
+xauth -q -f "$tmp/server.auth" add :0 . "$cookie" || fail "xauth"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -auth "$tmp/server.auth" \
+  3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$tmp/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ ! -s "$tmp/display" ]; then
+  cat "$tmp/xvfb.log"
+  say "SKIPPED: Xvfb could not start"
+  exit $skip
+fi
+display=:$(tr -d '[:space:]' <"$tmp/display")
+xauthority=$tmp/client.auth
+: >"$xauthority"
+xauth -q -f "$xauthority" add "$display" . "$cookie" || fail "xauth for $display"
+chmod 644 "$xauthority"
+export DISPLAY=$display XAUTHORITY=$xauthority LC_ALL=C.UTF-8
+say "Xvfb on $display"
+
+# --- The game -------------------------------------------------------------------------------------
+"${as_player[@]}" env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" XAUTHORITY="$xauthority" \
+  XDG_RUNTIME_DIR="$runtime" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LANG=C.UTF-8 \
+  "$prefix/bin/bangbang" >"$tmp/game.out" 2>"$tmp/game.err" &
+game_pid=$!
+
+game_running() { kill -0 "$game_pid" 2>/dev/null; }
+window=""
+for _ in $(seq 150); do
+  game_running || { cat "$tmp/game.err"; fail "the game ended at start-up"; }
+  window=$(xdotool search --pid "$game_pid" 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { cat "$tmp/game.err"; fail "no game window within 15 s"; }
+sleep 1  # the first frames
+
+# One key held long enough for the game's once-a-frame keyboard snapshot to see it.
+hold() {
+  xdotool keydown "$1"
+  sleep "$2"
+  xdotool keyup "$1"
+  sleep 0.1
+}
+# Waits for the n-th screenshot in the pictures folder and prints its path.
+shot() {
+  local n=$1 files
+  for _ in $(seq 50); do
+    files=$(ls "$pictures"/bangbang-*.png 2>/dev/null | sort)
+    if [ "$(printf '%s\n' "$files" | grep -c .)" -ge "$n" ]; then
+      # The newest by name; a second within the same second gets -1 and sorts after.
+      printf '%s\n' "$files" | sed -n "${n}p"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# The first box has the focus: both names, the second through a click and in Chinese (xdotool
+# maps a spare key code to each character's keysym; SDL turns it into text input).
+xdotool type --delay 60 'Alice'
+sleep 0.3
+xdotool mousemove 400 486 click 1
+sleep 0.3
+xdotool type --delay 120 '砰砰'
+sleep 0.3
+# F12 while typing a name is the box's: no screenshot.
+xdotool key F12
+sleep 0.5
+[ -z "$(ls "$pictures" 2>/dev/null)" ] || fail "F12 in a name box took a screenshot"
+# The level list: Tab, then End for the last level, the player's own Yard.
+xdotool key Tab
+sleep 0.2
+xdotool key End
+sleep 0.3
+xdotool key F12
+title_shot=$(shot 1) || fail "no screenshot of the title screen"
+say "title screenshot: $(basename "$title_shot")"
+
+# Start, walk two cells right (Yard is Classic's layout: the box at cell 3 of the top row is
+# then next to player one), lay a bomb, walk back out of the fire's reach, wait for the fire.
+xdotool mousemove 600 480 click 1
+sleep 0.5
+game_running || { cat "$tmp/game.err"; fail "the game ended when the match started"; }
+hold g 0.6
+hold a 0.25
+hold d 0.7
+sleep 4.5
+xdotool key F12
+play_shot=$(shot 2) || fail "no screenshot during play"
+say "play screenshot: $(basename "$play_shot")"
+cp "$title_shot" "$play_shot" "$tmp/" 2>/dev/null
+
+xdotool key Escape
+for _ in $(seq 100); do
+  game_running || break
+  sleep 0.1
+done
+game_running && fail "the game is still running 10 s after Esc"
+wait "$game_pid"
+status=$?
+game_pid=""
+[ "$status" = 0 ] || { cat "$tmp/game.err"; fail "exit status $status after Esc, not 0"; }
+grep -q "error" "$tmp/game.err" && { cat "$tmp/game.err"; fail "the game reported an error"; }
+
+# --- What it left -------------------------------------------------------------------------------
+leftovers=$(find "$prefix" -name '*.tmp')
+[ -z "$leftovers" ] || fail "temporary files in the prefix: $leftovers"
+[ -d "$runtime/bangbang-$player_uid" ] || fail "the unpacked copies did not go to \$XDG_RUNTIME_DIR"
+leftovers=$(find "$runtime" -name '*.tmp')
+[ -z "$leftovers" ] || fail "temporary files left in the runtime folder: $leftovers"
+
+# --- The pictures against the headless render of the same input -------------------------------
+data=$prefix/share/bangbang
+usermaps=$home/.local/share/bangbang/Map
+"$render" title "$data" "$usermaps" Alice 砰砰 Yard "$title_shot" "$tmp/title-expected.png" ||
+  fail "the title screenshot is not the headless render of the same input"
+"$render" play "$data" "$usermaps" Alice 砰砰 Yard "$play_shot" "$tmp/play-expected.png" ||
+  fail "the play screenshot does not show the match as played"
+
+say "passed"
+exit 0
