@@ -42,7 +42,8 @@ bench: deps-test configure
 # make install [PREFIX=/usr/local] [DESTDIR=/staging]: the program and the tool in bin/, the data
 # in share/bangbang/, the desktop entry, icons and manual page. Every installed file is added to
 # $(BUILD)/installed-files.txt (with DESTDIR in front), which is what "make uninstall" removes.
-INSTALLED_LIST := $(BUILD)/installed-files.txt
+# install-built installs what is already built, without the build step.
+INSTALLED_LIST ?= $(BUILD)/installed-files.txt
 INSTALL_ROOT    = $(if $(DESTDIR),$(abspath $(DESTDIR)))
 
 install: build
@@ -56,3 +57,6 @@ uninstall:
 
 clean:
 	rm -rf $(BUILD)
+	@$(MAKE) --no-print-directory install-built
+
+install-built:
