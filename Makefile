@@ -12,7 +12,7 @@ RUN_PACKAGES  := cmake make g++ pkg-config zlib1g-dev libpng-dev libsdl2-dev \
                  librsvg2-bin
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
 
-.PHONY: all run test bench build deps-run deps-test configure clean install uninstall
+.PHONY: all run test bench build deps-run deps-test configure clean install install-built uninstall
 
 all: build
 
@@ -47,6 +47,9 @@ INSTALLED_LIST ?= $(BUILD)/installed-files.txt
 INSTALL_ROOT    = $(if $(DESTDIR),$(abspath $(DESTDIR)))
 
 install: build
+	@$(MAKE) --no-print-directory install-built
+
+install-built:
 	@DESTDIR="$(INSTALL_ROOT)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 	@{ test ! -f $(INSTALLED_LIST) || cat $(INSTALLED_LIST); \
 	   sed 's|^|$(INSTALL_ROOT)|' $(BUILD)/install_manifest.txt; echo; } \
@@ -57,6 +60,3 @@ uninstall:
 
 clean:
 	rm -rf $(BUILD)
-	@$(MAKE) --no-print-directory install-built
-
-install-built:
