@@ -1,0 +1,75 @@
+// A level file, once inflated, is read byte for byte (ParseMap never fails), and whatever grid
+// and start positions it holds must play: the level is built, both players are made, and the
+// match runs under the scripted keys that follow the level's bytes.
+//
+// Input: up to 2356 bytes of level file, then two bytes a frame: the first player's keys (bits
+// 0..4: up, down, left, right, bomb) with the frame's lag in bits 5..6 (1..4), then the second
+// player's keys.
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_world.h"
+#include "game/player.h"
+#include "resources/level_text.h"
+#include "resources/map_file.h"
+
+using namespace bb;
+
+namespace {
+
+// A played frame costs milliseconds under the sanitizers: a level is played a little beyond its
+// script (at the longest lag, so that a bomb laid goes off), and long scripts are cut short.
+constexpr size_t kFramesAfterScript = 80;
+constexpr size_t kMaxFrames = 320;
+
+fuzz::TPlayerKeys KeysOf(uint8_t bits) {
+  return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::span<const uint8_t> bytes(data, size);
+  const std::span<const uint8_t> level = bytes.first(std::min(size, kMapFileBytes));
+  const std::span<const uint8_t> script = bytes.subspan(level.size());
+
+  // Start positions the file does not reach keep their values.
+  TMapGrid grid{};
+  const TStartPositions previous{TPoint{-7, 11}, TPoint{13, -17}};
+  TStartPositions start = previous;
+  ParseMap(bytes, grid, start);
+  const std::vector<uint8_t> written = SerializeMap(grid, start);
+  fuzz::Require(written.size() == kMapFileBytes, "SerializeMap did not give 2356 bytes");
+  fuzz::Require(std::equal(level.begin(), level.end(), written.begin()),
+                "the grid does not hold the file's bytes");
+  const std::vector<uint8_t> untouched = SerializeMap(TMapGrid{}, previous);
+  fuzz::Require(std::equal(written.begin() + long(level.size()), written.end(),
+                           untouched.begin() + long(level.size())),
+                "bytes the file does not reach were changed");
+
+  // Every level file has a source that reads back to it.
+  fuzz::GameErrorsOnly(
+      [&] {
+        const TLevel back = ParseLevelText(LevelToText(grid, start));
+        fuzz::Require(back.Grid == grid && back.Start == start, "the level source gives another level");
+      },
+      [&](const Exception& error) {
+        fuzz::Fault(std::string("the source written for a level does not read: ") + error.what());
+      });
+
+  fuzz::TFuzzWorld world(fuzz::GameImages());
+  world.FMap = grid;
+  world.FStartPos = start;
+  world.StartMatch();
+  const size_t frames = std::min(script.size() / 2 + kFramesAfterScript, kMaxFrames);
+  for (size_t f = 0; f < frames && world.FGameState == kStatePlaying; ++f) {
+    const bool scripted = 2 * f + 1 < script.size();
+    const uint8_t one = scripted ? script[2 * f] : 0x60;
+    const uint8_t two = scripted ? script[2 * f + 1] : 0;
+    world.Frame(1 + ((one >> 5) & 3), KeysOf(one), KeysOf(two));
+  }
+  return 0;
+}
