@@ -1,18 +1,38 @@
 #include "app/headless_game.h"
 
+#include <deque>
+
 #include "platform/keys.h"
 
 namespace bb {
 
+namespace {
+
+// A headless backend that lets presented frames go.
+class TFrameDroppingBackend final : public THeadlessBackend {
+ public:
+  using THeadlessBackend::THeadlessBackend;
+  void Present(const TSurface&) override {}
+};
+
+}  // namespace
+
 THeadlessGame::THeadlessGame(THeadlessOptions options) : options_(std::move(options)) {
-  backend_ = std::make_unique<THeadlessBackend>(options_.ClockStart);
+  if (options_.KeepPresentedFrames)
+    backend_ = std::make_unique<THeadlessBackend>(options_.ClockStart);
+  else
+    backend_ = std::make_unique<TFrameDroppingBackend>(options_.ClockStart);
   fonts_ = TFontRenderer::CreateDefault();
   application_ = std::make_unique<TApplication>(*backend_);
   application_->Timer.Interval = 16;
   TFormOptions formOptions;
   formOptions.DataDir = options_.DataDir;
+  formOptions.UserMapDir = options_.UserMapDir;
   formOptions.Seed = options_.Seed;
   form_ = std::make_unique<TFormMain>(*application_, *fonts_, formOptions);
+  // The form reads a seed of 0 as "from the clock"; a fixture means exactly the seed it gives.
+  form_->Random().Seed(options_.Seed);
+  form_->Random().Script(std::deque<int32_t>(options_.Rolls.begin(), options_.Rolls.end()));
 }
 
 THeadlessGame::~THeadlessGame() = default;
@@ -25,13 +45,22 @@ void THeadlessGame::Start() {
 bool THeadlessGame::RunFrame() {
   if (application_->Terminated()) return false;
   // Give the loop exactly one timer interval so that one frame runs per call.
-  return application_->RunFrame(*form_);
+  return application_->RunFrame(Window());
+}
+
+bool THeadlessGame::PlayFrame(uint32_t elapsedMs, int32_t lag) {
+  HandlePendingEvents();
+  if (application_->Terminated()) return false;
+  backend_->Advance(elapsedMs);
+  const int32_t timerLag = application_->Timer.Tick(backend_->TickCount());
+  Window().Frame(lag > 0 ? lag : timerLag);
+  return true;
 }
 
 void THeadlessGame::HandlePendingEvents() {
   TEvent event;
   while (backend_->PendingEvents() && !application_->Terminated()) {
-    if (backend_->WaitEvent(event, 0)) form_->HandleEvent(event);
+    if (backend_->WaitEvent(event, 0)) Window().HandleEvent(event);
   }
 }
 
@@ -70,6 +99,8 @@ void THeadlessGame::StartMatch(const std::string& name1, const std::string& name
   TypeName(2, name2);
   HandlePendingEvents();
   SelectLevel(level);
+  backend_->SetClock(options_.ClockStart);
+  application_->ResetTimer();
   ClickStart();
   HandlePendingEvents();
 }

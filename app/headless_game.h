@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/form_main.h"
 #include "platform/application.h"
@@ -15,10 +16,23 @@ namespace bb {
 
 struct THeadlessOptions {
   std::filesystem::path DataDir;
+  // The player's own level folder, listed after DataDir/Map as the game does; empty: none.
+  std::filesystem::path UserMapDir = {};
+  // The tick count when the match starts: StartMatch puts the clock here right before the
+  // start-area release is handled (the clock also starts here).
   uint32_t ClockStart = 1000000;
+  // The random generator's seed, taken as it is (0 too).
   uint64_t Seed = 1;
-  // Milliseconds the virtual clock moves per frame.
+  // Milliseconds a simulated frame takes (what the simulator hands PlayFrame; RunFrame keeps to
+  // the frame timer's 16).
   uint32_t FrameMs = 16;
+  // Results of the first "uniform integer below n" rolls, in call order; the seeded generator
+  // takes over once they are used up. One outside 0 .. n-1 makes its roll throw ERangeError.
+  std::vector<int32_t> Rolls = {};
+  // The backend keeps a copy of every frame presented (LastPresented, PresentCount); off, it
+  // drops them, which spares the simulator a frame-sized copy per frame (the back buffer still
+  // holds the picture).
+  bool KeepPresentedFrames = true;
 };
 
 class THeadlessGame {
@@ -31,6 +45,11 @@ class THeadlessGame {
   // Runs exactly one frame (events queued before it are handled first). False once the program
   // has ended.
   bool RunFrame();
+  // Runs exactly one frame the way a replay or the simulator needs it: handles the queued events
+  // (false, and no frame, when they end the program), moves the clock by elapsedMs, ticks the
+  // frame timer and hands the frame `lag`, or the timer's lag count when lag is 0. Unlike
+  // RunFrame, an error escapes to the caller instead of ending the program.
+  bool PlayFrame(uint32_t elapsedMs, int32_t lag = 0);
   // Runs frames until the condition holds or the program ends; at most maxFrames. Returns
   // whether the condition held.
   template <class Condition>
@@ -47,10 +66,16 @@ class THeadlessGame {
   bool SelectLevel(const std::string& name);            // chooses the entry; false if absent
   void ClickAt(int32_t x, int32_t y, TMouseButton button = TMouseButton::Left);
   void ClickStart() { ClickAt(600, 480); }
-  // Names, level and the click on the start area, then handles them (no frame runs).
+  // Names, level and the click on the start area, then handles them (no frame runs). The clock
+  // is put at ClockStart and the frame timer restarted right before the click is handled, so the
+  // match starts at ClockStart whatever ran on the title screen.
   void StartMatch(const std::string& name1, const std::string& name2, const std::string& level);
-  // Handles every queued event without running a frame.
+  // Handles every queued event without running a frame; an error escapes to the caller.
   void HandlePendingEvents();
+
+  // Events and frames go to this window instead of the form (one that passes them on to the
+  // form, such as a replay recorder); nullptr: the form again.
+  void SetWindow(IMainWindow* window) { window_ = window; }
 
   THeadlessBackend& Backend() { return *backend_; }
   TApplication& Application() { return *application_; }
@@ -64,6 +89,9 @@ class THeadlessGame {
   std::unique_ptr<TFontRenderer> fonts_;
   std::unique_ptr<TApplication> application_;
   std::unique_ptr<TFormMain> form_;
+  IMainWindow* window_ = nullptr;
+
+  IMainWindow& Window() { return window_ ? *window_ : static_cast<IMainWindow&>(*form_); }
 };
 
 }  // namespace bb

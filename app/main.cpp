@@ -7,6 +7,7 @@
 
 #include "app/data_paths.h"
 #include "app/form_main.h"
+#include "app/replay.h"
 #include "app/version.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -15,13 +16,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bangbang [--windowed] [--help] [--version]\n";
+    "usage: bangbang [--windowed] [--record FILE] [--help] [--version]\n";
 
 constexpr const char* kHelp =
     "BangBang (砰砰屋) - a two-player maze-and-bombs game for one keyboard and one screen.\n"
     "\n"
     "Options:\n"
     "  --windowed   start in an 800 x 600 window instead of full screen\n"
+    "  --record FILE  keep the match in FILE (play it back: bangbang-tool replay FILE)\n"
     "  --help       show this text\n"
     "  --version    show the version\n"
     "\n"
@@ -47,6 +49,7 @@ constexpr const char* kHelp =
 
 int main(int argc, char** argv) {
   bb::TFormOptions options;
+  std::string recordPath;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -59,6 +62,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--windowed") {
       options.Windowed = true;
+      continue;
+    }
+    if (arg == "--record" && i + 1 < argc) {
+      recordPath = argv[++i];
       continue;
     }
     std::fprintf(stderr, "bangbang: unknown option '%s'\n%s", arg.c_str(), kUsage);
@@ -90,7 +97,10 @@ int main(int argc, char** argv) {
       application.Fail(error, bb::kCaption);
       return 1;
     }
-    return application.Run(form);
+    if (recordPath.empty()) return application.Run(form);
+    bb::TReplayRecorder recorder(form);
+    const int status = application.Run(recorder);
+    return bb::SaveRecording(recorder, recordPath) ? status : 1;
   } catch (const std::exception& error) {
     application.Fail(error, bb::kCaption);
     return 1;

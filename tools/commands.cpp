@@ -9,6 +9,13 @@ std::vector<TCommand>& Commands() {
   return commands;
 }
 
+std::vector<std::string> TArgs::Values(const std::string& option) const {
+  std::vector<std::string> values;
+  for (const auto& [name, value] : Options)
+    if (name == option) values.push_back(value);
+  return values;
+}
+
 int32_t ParseIntArgument(const std::string& text, const std::string& what) {
   int32_t value = 0;
   const char* end = text.data() + text.size();

@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/errors.h"
@@ -25,7 +26,11 @@ class TUsageError : public std::runtime_error {
 struct TArgs {
   std::vector<std::string> Positional;
   std::set<std::string> Flags;  // "--raw" and the like
+  // Options given with a value ("--level Classic"), in the order given; one may repeat.
+  std::vector<std::pair<std::string, std::string>> Options;
   bool Has(const std::string& flag) const { return Flags.count(flag) != 0; }
+  // Every value given for the option, in order.
+  std::vector<std::string> Values(const std::string& option) const;
 };
 
 struct TCommand {
@@ -38,6 +43,8 @@ struct TCommand {
   // The flags it accepts.
   std::set<std::string> Flags;
   std::function<void(const TArgs& args, std::ostream& out)> Run;
+  // The options it accepts that take the next argument as their value.
+  std::set<std::string> Options = {};
 };
 
 // Every registered command, in registration order.

@@ -47,8 +47,14 @@ const TCommand* Select(const std::vector<std::string>& args, size_t& used) {
 
 TArgs Parse(const TCommand& command, const std::vector<std::string>& rest) {
   TArgs args;
-  for (const std::string& arg : rest) {
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const std::string& arg = rest[i];
     if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+      if (command.Options.count(arg)) {
+        if (i + 1 == rest.size()) throw bb::tool::TUsageError("option " + arg + " needs a value");
+        args.Options.emplace_back(arg, rest[++i]);
+        continue;
+      }
       if (!command.Flags.count(arg)) throw bb::tool::TUsageError("unknown option " + arg);
       args.Flags.insert(arg);
     } else {

@@ -1,0 +1,64 @@
+#pragma once
+// A match's state after a frame, as plain values: the two players, the bombs lying, the fire
+// burning, the power-ups waiting and the obstacles of the grid. The simulator prints it and the
+// replay tests compare it; it only reads the form.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "app/form_main.h"
+#include "resources/map_types.h"
+
+namespace bb {
+
+struct TPlayerState {
+  double X = 0, Y = 0;
+  int32_t HitPoints = 0;
+  bool Defeated = false;
+  int32_t Power = 0;
+  int32_t BombCount = 0;  // bombs of this player lying now
+  int32_t MaxBombs = 0;
+  double Speed = 0;
+  uint8_t Direction = 0;
+  int32_t FigurePattern = 0;  // the pattern the figure shows (Body's FrameIndex)
+  bool operator==(const TPlayerState&) const = default;
+};
+
+struct TBombState {
+  int32_t Col = 0, Row = 0;
+  int32_t Owner = 0;  // 1 or 2
+  bool operator==(const TBombState&) const = default;
+};
+
+struct TFireState {
+  int32_t Col = 0, Row = 0;
+  int32_t Pattern = 0;  // the piece's FirstFrame: centre, arm or end, and which way
+  bool operator==(const TFireState&) const = default;
+};
+
+struct TPowerUpState {
+  int32_t Col = 0, Row = 0;  // the cell under the picture's centre
+  int32_t Kind = 0;
+  double X = 0, Y = 0;
+  bool operator==(const TPowerUpState&) const = default;
+};
+
+struct TMatchState {
+  int32_t Frame = -1;  // the frame of play just run; -1 before the first
+  uint8_t State = 0;   // FGameState
+  uint32_t Tick = 0;   // the form's tick count of that frame
+  std::array<TPlayerState, 2> Players{};
+  // In the engine's order (the order they were made).
+  std::vector<TBombState> Bombs;
+  std::vector<TFireState> Fire;
+  std::vector<TPowerUpState> PowerUps;
+  // Obstacle kind of every cell, [column][row].
+  std::array<std::array<int32_t, kGridRows>, kGridColumns> Grid{};
+  bool operator==(const TMatchState&) const = default;
+};
+
+// The state of the form's match after frame `frame` (players stay zero before a match starts).
+// Sprites killed but not yet freed are left out.
+TMatchState CaptureMatchState(TFormMain& form, int32_t frame);
+
+}  // namespace bb

@@ -1,0 +1,426 @@
+#include "app/replay.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iostream>
+#include <limits>
+#include <set>
+
+#include "platform/files.h"
+#include "platform/keys.h"
+
+namespace bb {
+
+namespace {
+
+struct TKeyNameEntry {
+  uint16_t Code;
+  const char* Name;
+};
+
+// The names written for keys; letters and digits are their own names, the rest below.
+constexpr TKeyNameEntry kKeyNames[] = {
+    {vk::Back, "Backspace"},   {vk::Tab, "Tab"},          {vk::Return, "Return"},
+    {vk::Shift, "Shift"},      {vk::Control, "Ctrl"},     {vk::Menu, "Alt"},
+    {19, "Pause"},             {20, "CapsLock"},          {vk::Escape, "Escape"},
+    {vk::Space, "Space"},      {vk::Prior, "PageUp"},     {vk::Next, "PageDown"},
+    {vk::End, "End"},          {vk::Home, "Home"},        {vk::Left, "Left"},
+    {vk::Up, "Up"},            {vk::Right, "Right"},      {vk::Down, "Down"},
+    {44, "PrintScreen"},       {vk::Insert, "Insert"},    {vk::Delete, "Delete"},
+    {vk::Slash, "Slash"},      {91, "LWin"},              {92, "RWin"},
+    {93, "Apps"},              {vk::Multiply, "KPMultiply"}, {vk::Add, "KPAdd"},
+    {vk::Subtract, "KPSubtract"}, {vk::Decimal, "KPDecimal"}, {vk::Divide, "KPDivide"},
+    {144, "NumLock"},          {145, "ScrollLock"},       {186, "Semicolon"},
+    {187, "Equals"},           {188, "Comma"},            {189, "Minus"},
+    {190, "Period"},           {192, "Grave"},            {219, "LeftBracket"},
+    {220, "Backslash"},        {221, "RightBracket"},     {222, "Apostrophe"},
+    {226, "OEM102"},
+};
+
+// Other spellings people type.
+constexpr TKeyNameEntry kKeyAliases[] = {
+    {vk::Return, "Enter"}, {vk::Escape, "Esc"},   {vk::Back, "Back"},
+    {vk::Control, "Control"}, {vk::Prior, "Prior"}, {vk::Next, "Next"},
+};
+
+constexpr const char* kReplayMagic = "bangbang-replay";
+constexpr int kReplayVersion = 1;
+constexpr const char* kPadFlags = "UDLRB";
+
+std::string_view Trim(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    if (i > start) words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+// The lines of a text, without their line ends (a final line end makes no extra line).
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+template <class T>
+std::optional<T> ParseNumber(std::string_view text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// A line's value with line ends and backslashes escaped, so any name survives the trip.
+std::string Escape(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out;
+}
+
+std::optional<std::string> Unescape(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    if (++i == text.size()) return std::nullopt;
+    switch (text[i]) {
+      case '\\': out += '\\'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      default: return std::nullopt;
+    }
+  }
+  return out;
+}
+
+class TLineError {
+ public:
+  TLineError(const std::string& source, size_t line) : prefix_(source + ":" + std::to_string(line) + ": ") {}
+  std::string operator()(const std::string& what) const { return prefix_ + what; }
+
+ private:
+  std::string prefix_;
+};
+
+std::string FormatPad(const TControllerState& pad) {
+  std::string flags;
+  if (pad.Up) flags += 'U';
+  if (pad.Down) flags += 'D';
+  if (pad.Left) flags += 'L';
+  if (pad.Right) flags += 'R';
+  if (pad.Bomb) flags += 'B';
+  return "pad:" + (flags.empty() ? std::string("-") : flags);
+}
+
+std::optional<TControllerState> ParsePad(std::string_view flags) {
+  TControllerState pad;
+  if (flags == "-") return pad;
+  if (flags.empty()) return std::nullopt;
+  bool* const fields[] = {&pad.Up, &pad.Down, &pad.Left, &pad.Right, &pad.Bomb};
+  for (const char c : flags) {
+    const char* at = std::char_traits<char>::find(kPadFlags, 5, c);
+    if (!at || *fields[at - kPadFlags]) return std::nullopt;
+    *fields[at - kPadFlags] = true;
+  }
+  return pad;
+}
+
+std::optional<TPoint> ParseMouse(std::string_view text) {
+  const size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const auto x = ParseNumber<int32_t>(text.substr(0, comma));
+  const auto y = ParseNumber<int32_t>(text.substr(comma + 1));
+  if (!x || !y) return std::nullopt;
+  return TPoint{*x, *y};
+}
+
+TReplayFrame ParseFrame(std::string_view line, const TLineError& error) {
+  const auto words = Words(line);
+  TReplayFrame frame;
+  const auto elapsed = words.size() >= 2 ? ParseNumber<uint32_t>(words[0]) : std::nullopt;
+  const auto lag = words.size() >= 2 ? ParseNumber<int32_t>(words[1]) : std::nullopt;
+  if (!elapsed || !lag || *lag < 1)
+    throw EReplayError(error("a frame is \"<milliseconds> <lag count, 1 or more> [keys] [pad:...] "
+                             "[mouse:X,Y]\", not " + Quoted(line)));
+  frame.ElapsedMs = *elapsed;
+  frame.Lag = *lag;
+  std::set<uint16_t> keys;
+  for (size_t i = 2; i < words.size(); ++i) {
+    const std::string_view word = words[i];
+    if (word.starts_with("pad:")) {
+      const auto pad = ParsePad(word.substr(4));
+      if (!pad) throw EReplayError(error("a controller is pad:- or pad: with some of U D L R B, not " + Quoted(word)));
+      frame.Controllers.push_back(*pad);
+    } else if (word.starts_with("mouse:")) {
+      const auto mouse = ParseMouse(word.substr(6));
+      if (!mouse || frame.Mouse) throw EReplayError(error("a frame has at most one mouse:X,Y, not " + Quoted(word)));
+      frame.Mouse = mouse;
+    } else {
+      const auto key = KeyFromName(word);
+      if (!key) throw EReplayError(error("unknown key " + Quoted(word)));
+      keys.insert(*key);
+    }
+  }
+  frame.Keys.assign(keys.begin(), keys.end());
+  return frame;
+}
+
+std::vector<int32_t> ParseRolls(std::string_view text, const TLineError& error) {
+  std::vector<int32_t> rolls;
+  text = Trim(text);
+  if (text.empty()) return rolls;
+  while (true) {
+    const size_t comma = text.find(',');
+    const std::string_view item = Trim(text.substr(0, comma));
+    const auto roll = ParseNumber<int32_t>(item);
+    if (!roll) throw EReplayError(error("rolls are whole numbers separated by commas, not " + Quoted(item)));
+    rolls.push_back(*roll);
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  return rolls;
+}
+
+}  // namespace
+
+// --- Key names ---
+
+std::optional<uint16_t> KeyFromName(std::string_view name) {
+  const std::string lower = files::AsciiLower(std::string(name));
+  if (lower.size() == 1) {
+    const char c = lower[0];
+    if (c >= 'a' && c <= 'z') return vk::Letter(char(c - 'a' + 'A'));
+    if (c >= '0' && c <= '9') return uint16_t(vk::Digit0 + (c - '0'));
+  }
+  if (lower.size() == 3 && lower.starts_with("kp") && lower[2] >= '0' && lower[2] <= '9')
+    return vk::Numpad(lower[2] - '0');
+  if (lower.size() >= 2 && lower[0] == 'f') {
+    const auto n = ParseNumber<int32_t>(std::string_view(lower).substr(1));
+    if (n && *n >= 1 && *n <= 12 && lower[1] != '0') return uint16_t(vk::F1 + *n - 1);
+  }
+  if (lower.starts_with("vk")) {
+    const auto n = ParseNumber<int32_t>(std::string_view(lower).substr(2));
+    if (n && *n >= 1 && *n <= 255 && lower[2] != '0') return uint16_t(*n);
+  }
+  for (const auto& entry : kKeyNames)
+    if (files::AsciiLower(entry.Name) == lower) return entry.Code;
+  for (const auto& entry : kKeyAliases)
+    if (files::AsciiLower(entry.Name) == lower) return entry.Code;
+  return std::nullopt;
+}
+
+std::string KeyName(uint16_t code) {
+  if (code >= vk::A && code < vk::A + 26) return std::string(1, char('A' + (code - vk::A)));
+  if (code >= vk::Digit0 && code < vk::Digit0 + 10) return std::string(1, char('0' + (code - vk::Digit0)));
+  if (code >= vk::Numpad0 && code < vk::Numpad0 + 10) return "KP" + std::to_string(code - vk::Numpad0);
+  if (code >= vk::F1 && code <= vk::F12) return "F" + std::to_string(code - vk::F1 + 1);
+  for (const auto& entry : kKeyNames)
+    if (entry.Code == code) return entry.Name;
+  return "VK" + std::to_string(code);
+}
+
+// --- Input scripts ---
+
+std::vector<TKeyEvent> ParseInputScript(std::string_view text, const std::string& source) {
+  std::vector<TKeyEvent> events;
+  const auto lines = Lines(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TLineError error(source, i + 1);
+    std::string_view line = lines[i];
+    line = Trim(line.substr(0, line.find('#')));
+    if (line.empty()) continue;
+    const auto words = Words(line);
+    if (words.size() != 3)
+      throw EScriptError(error("expected \"<frame> down|up <key>\", not " + Quoted(line)));
+    const auto frame = ParseNumber<int32_t>(words[0]);
+    if (!frame || *frame < 0)
+      throw EScriptError(error("the frame must be a whole number from 0 up, not " + Quoted(words[0])));
+    const std::string action = files::AsciiLower(std::string(words[1]));
+    if (action != "down" && action != "up")
+      throw EScriptError(error("the event must be down or up, not " + Quoted(words[1])));
+    const auto key = KeyFromName(words[2]);
+    if (!key) throw EScriptError(error("unknown key " + Quoted(words[2])));
+    events.push_back({*frame, action == "down", *key});
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const TKeyEvent& a, const TKeyEvent& b) { return a.Frame < b.Frame; });
+  return events;
+}
+
+// --- Replay files ---
+
+std::string FormatReplay(const TReplay& replay) {
+  std::string out;
+  out += std::string(kReplayMagic) + " " + std::to_string(kReplayVersion) + "\n";
+  out += "level " + Escape(replay.Level) + "\n";
+  out += "name1 " + Escape(replay.Name1) + "\n";
+  out += "name2 " + Escape(replay.Name2) + "\n";
+  out += "seed " + std::to_string(replay.Seed) + "\n";
+  out += "clock-start " + std::to_string(replay.ClockStart) + "\n";
+  out += "lag-ms " + std::to_string(replay.LagMs) + "\n";
+  out += "rolls";
+  for (size_t i = 0; i < replay.Rolls.size(); ++i) out += (i ? "," : " ") + std::to_string(replay.Rolls[i]);
+  out += "\n";
+  out += "# one line per frame of play: milliseconds since the previous frame, lag count, keys down,\n"
+         "# each controller (pad:- or the U D L R B held), the mouse's last move (mouse:X,Y)\n";
+  out += "frames\n";
+  for (const TReplayFrame& frame : replay.Frames) {
+    out += std::to_string(frame.ElapsedMs) + " " + std::to_string(frame.Lag);
+    for (const uint16_t key : frame.Keys) out += " " + KeyName(key);
+    for (const TControllerState& pad : frame.Controllers) out += " " + FormatPad(pad);
+    if (frame.Mouse) out += " mouse:" + std::to_string(frame.Mouse->X) + "," + std::to_string(frame.Mouse->Y);
+    out += "\n";
+  }
+  return out;
+}
+
+TReplay ParseReplay(std::string_view text, const std::string& source) {
+  TReplay replay;
+  const auto lines = Lines(text);
+  bool versionSeen = false, inFrames = false;
+  std::set<std::string> fields;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TLineError error(source, i + 1);
+    const std::string_view line = lines[i];
+    if (Trim(line).empty() || Trim(line).front() == '#') continue;
+    if (inFrames) {
+      replay.Frames.push_back(ParseFrame(line, error));
+      continue;
+    }
+    if (!versionSeen) {
+      const auto words = Words(line);
+      if (words.size() != 2 || words[0] != kReplayMagic)
+        throw EReplayError(error("not a replay file (it starts with \"" + std::string(kReplayMagic) + " " +
+                                 std::to_string(kReplayVersion) + "\")"));
+      if (words[1] != std::to_string(kReplayVersion))
+        throw EReplayError(error("replay version " + std::string(words[1]) + " is not known (only " +
+                                 std::to_string(kReplayVersion) + ")"));
+      versionSeen = true;
+      continue;
+    }
+    const size_t space = line.find(' ');
+    const std::string field(line.substr(0, space));
+    const std::string_view value = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+    if (field == "frames" && Trim(value).empty()) {
+      inFrames = true;
+      continue;
+    }
+    if (!fields.insert(field).second) throw EReplayError(error("\"" + field + "\" is given twice"));
+    const auto unsignedValue = [&](auto max) {
+      const auto number = ParseNumber<uint64_t>(Trim(value));
+      if (!number || *number > uint64_t(max))
+        throw EReplayError(error("\"" + field + "\" must be a whole number from 0 to " + std::to_string(max) +
+                                 ", not " + Quoted(value)));
+      return *number;
+    };
+    if (field == "level" || field == "name1" || field == "name2") {
+      const auto unescaped = Unescape(value);
+      if (!unescaped) throw EReplayError(error("bad escape in " + Quoted(value)));
+      (field == "level" ? replay.Level : field == "name1" ? replay.Name1 : replay.Name2) = *unescaped;
+    } else if (field == "seed") {
+      replay.Seed = unsignedValue(std::numeric_limits<uint64_t>::max());
+    } else if (field == "clock-start") {
+      replay.ClockStart = uint32_t(unsignedValue(std::numeric_limits<uint32_t>::max()));
+    } else if (field == "lag-ms") {
+      replay.LagMs = uint32_t(unsignedValue(std::numeric_limits<uint32_t>::max()));
+      if (replay.LagMs == 0) throw EReplayError(error("\"lag-ms\" must be 1 or more"));
+    } else if (field == "rolls") {
+      replay.Rolls = ParseRolls(value, error);
+    } else if (!field.empty() && field[0] >= '0' && field[0] <= '9') {
+      throw EReplayError(error("a frame line before the \"frames\" line"));
+    } else {
+      throw EReplayError(error("unknown field " + Quoted(field)));
+    }
+  }
+  if (!versionSeen) throw EReplayError(source + ": empty, not a replay file");
+  for (const char* required : {"level", "name1", "name2", "seed", "clock-start"})
+    if (!fields.count(required)) throw EReplayError(source + ": the replay gives no \"" + required + "\"");
+  if (!inFrames) throw EReplayError(source + ": the replay has no \"frames\" line");
+  return replay;
+}
+
+// --- Recording ---
+
+TReplayRecorder::TReplayRecorder(TFormMain& form) : form_(form) {}
+
+void TReplayRecorder::HandleEvent(const TEvent& event) {
+  const bool onTitle = form_.FGameState == kStateTitle;
+  form_.HandleEvent(event);
+  if (!started_ && onTitle && form_.FGameState == kStatePlaying) {
+    // The match has just started from this event: everything it starts from is known now.
+    started_ = true;
+    replay_.Level = form_.ComboBox1.Text();
+    replay_.Name1 = form_.Edit1.Text;
+    replay_.Name2 = form_.Edit2.Text;
+    replay_.Seed = form_.Random().SeedValue();
+    replay_.ClockStart = form_.Now();
+    replay_.LagMs = form_.Application.Timer.Interval;
+    lastTick_ = form_.Now();
+    return;
+  }
+  // Only a move during play reaches the match (the cursor and the exit button).
+  if (started_ && event.Kind == TEventKind::MouseMove && form_.FGameState == kStatePlaying)
+    mouse_ = TPoint{event.X, event.Y};
+}
+
+void TReplayRecorder::Frame(int32_t lagCount) {
+  // A frame counts when it plays: the display ready (else the form skips it) and the match on.
+  const bool plays = started_ && form_.FGameState == kStatePlaying && form_.DXDraw.Ready();
+  form_.Frame(lagCount);
+  if (!plays) return;
+  TReplayFrame frame;
+  frame.ElapsedMs = form_.Now() - lastTick_;
+  lastTick_ = form_.Now();
+  frame.Lag = lagCount;
+  for (int code = 1; code <= 255; ++code)
+    if (form_.DXInput.KeyDown(code)) frame.Keys.push_back(uint16_t(code));
+  frame.Controllers = form_.DXInput.Controllers();
+  frame.Mouse = mouse_;
+  mouse_.reset();
+  replay_.Frames.push_back(std::move(frame));
+}
+
+bool SaveRecording(const TReplayRecorder& recorder, const std::filesystem::path& path) {
+  if (!recorder.Started()) {
+    std::cerr << "bangbang: no match was played; nothing recorded in " << path.string() << "\n";
+    return true;
+  }
+  const std::string text = FormatReplay(recorder.Replay());
+  try {
+    files::WriteAll(path, std::vector<uint8_t>(text.begin(), text.end()));
+  } catch (const std::exception& error) {
+    std::cerr << DescribeError(error) << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace bb

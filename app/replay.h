@@ -1,0 +1,107 @@
+#pragma once
+// Keeping a match to play it again: the key names that scripts and replays use, the input
+// script of the simulator ("<frame> down|up <key>" lines), the replay file (the match's start
+// and every frame's input, lag and time), and the recorder that writes one down while the real
+// form plays. Replays are plain text so that a person can read and trim them.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/form_main.h"
+#include "platform/application.h"
+#include "platform/backend.h"
+#include "platform/errors.h"
+#include "platform/geometry.h"
+
+namespace bb {
+
+// A bad line in an input script: "<source>:<line>: <what is wrong>".
+BB_DECLARE_ERROR(EScriptError, Exception)
+// A replay file that cannot be played: "<source>:<line>: <what is wrong>" or a missing field.
+BB_DECLARE_ERROR(EReplayError, Exception)
+
+// The key code of a key name ("R", "Up", "Slash", "KP8", "F1", "VK186"), letter case ignored;
+// nothing for a name no key has.
+std::optional<uint16_t> KeyFromName(std::string_view name);
+// The name of a key code 1..255 as KeyFromName reads it back ("VK<code>" where no better one).
+std::string KeyName(uint16_t code);
+
+// One line of an input script.
+struct TKeyEvent {
+  int32_t Frame = 0;  // frame of play, 0 the first
+  bool Down = false;
+  uint16_t Key = 0;
+  bool operator==(const TKeyEvent&) const = default;
+};
+
+// The events of a script, in frame order (equal frames in the order written). Blank lines and
+// '#' comments are skipped. Throws EScriptError naming source and line for a bad line.
+std::vector<TKeyEvent> ParseInputScript(std::string_view text, const std::string& source);
+
+// One frame of play as it ran.
+struct TReplayFrame {
+  // Milliseconds since the previous frame (the first: since the match started).
+  uint32_t ElapsedMs = 16;
+  // The lag count the frame was handed.
+  int32_t Lag = 1;
+  // Codes of the keys down in the frame's snapshot, ascending.
+  std::vector<uint16_t> Keys;
+  // The controllers of the snapshot, in order.
+  std::vector<TControllerState> Controllers;
+  // Where the mouse was last moved to before the frame, when it moved.
+  std::optional<TPoint> Mouse;
+  bool operator==(const TReplayFrame&) const = default;
+};
+
+struct TReplay {
+  std::string Level;
+  std::string Name1;
+  std::string Name2;
+  // The random generator's seed.
+  uint64_t Seed = 0;
+  // The tick count when the match started (the start-area release).
+  uint32_t ClockStart = 0;
+  // The frame time the run was made with (each frame keeps its own time as well).
+  uint32_t LagMs = 16;
+  // Scripted results of the first rolls.
+  std::vector<int32_t> Rolls;
+  std::vector<TReplayFrame> Frames;
+  bool operator==(const TReplay&) const = default;
+};
+
+// The replay as the text that ParseReplay reads back.
+std::string FormatReplay(const TReplay& replay);
+// Throws EReplayError naming source and line for anything that is not a replay as written.
+TReplay ParseReplay(std::string_view text, const std::string& source);
+
+// The main window as the application sees it while a match is kept: every event and frame goes
+// on to the form; from the start of the match on, each frame that runs is written down with its
+// lag, time, keyboard and controller snapshot and the mouse's last move.
+class TReplayRecorder : public IMainWindow {
+ public:
+  explicit TReplayRecorder(TFormMain& form);
+
+  void HandleEvent(const TEvent& event) override;
+  void Frame(int32_t lagCount) override;
+
+  // A match has started (only then is there anything to keep).
+  bool Started() const { return started_; }
+  // The match so far. Rolls stay empty: the form's generator does not tell what was scripted.
+  const TReplay& Replay() const { return replay_; }
+
+ private:
+  TFormMain& form_;
+  TReplay replay_;
+  bool started_ = false;
+  uint32_t lastTick_ = 0;
+  std::optional<TPoint> mouse_;
+};
+
+// Writes the recorder's match to path as a replay file (nothing, with a note on stderr, when no
+// match was started). Returns false, with the error on stderr, when the file cannot be written.
+bool SaveRecording(const TReplayRecorder& recorder, const std::filesystem::path& path);
+
+}  // namespace bb

@@ -1,0 +1,379 @@
+// Replays: key names, input scripts and replay files read and written, the headless game's
+// pinned clock, seed and rolls, and a match played through the real application loop (lags,
+// events, a display switch, a pause, controllers, the clock's wrap) that a replay plays back
+// state for state.
+#include "app/replay.h"
+
+#include <gtest/gtest.h>
+
+#include "app/match_state.h"
+#include "app/simulation.h"
+#include "form_test_support.h"
+#include "game/player.h"
+#include "platform/keys.h"
+
+namespace bb {
+namespace {
+
+using test::BuiltDataDir;
+
+// --- Key names ---
+
+TEST(KeyNames, EveryCodeHasANameThatReadsBack) {
+  for (int code = 1; code <= 255; ++code) {
+    const std::string name = KeyName(uint16_t(code));
+    EXPECT_EQ(KeyFromName(name), code) << name;
+    EXPECT_EQ(name.find_first_of(" \t:,#"), std::string::npos) << name;
+  }
+}
+
+TEST(KeyNames, TheGamesKeysAndOtherSpellings) {
+  const std::pair<const char*, int> known[] = {
+      {"R", 82},       {"f", 70},       {"D", 68},      {"G", 71},         {"A", 65},
+      {"Up", 38},      {"down", 40},    {"LEFT", 37},   {"Right", 39},     {"Slash", 47},
+      {"KP8", 104},    {"kp0", 96},     {"Return", 13}, {"Enter", 13},     {"Escape", 27},
+      {"Esc", 27},     {"F1", 112},     {"F12", 123},   {"5", 53},         {"VK186", 186},
+      {"Semicolon", 186}, {"Space", 32}, {"Alt", 18},   {"KPDivide", 111}, {"PageUp", 33},
+  };
+  for (const auto& [name, code] : known) EXPECT_EQ(KeyFromName(name), code) << name;
+  for (const char* unknown : {"", "Foo", "F13", "F0", "F01", "KP10", "VK0", "VK256", "VK", "AB", "Up "})
+    EXPECT_EQ(KeyFromName(unknown), std::nullopt) << unknown;
+}
+
+// --- Input scripts ---
+
+TEST(InputScript, EventsInFrameOrderWithCommentsAndBlankLines) {
+  const auto events = ParseInputScript(
+      "# player one goes right, then lays a bomb\n"
+      "\n"
+      "10 up G   # stops\r\n"
+      "0 down G\n"
+      "  10 down a\n"
+      "3 DOWN Slash\n",
+      "walk.txt");
+  const std::vector<TKeyEvent> expected = {
+      {0, true, vk::Letter('G')}, {3, true, vk::Slash}, {10, false, vk::Letter('G')}, {10, true, vk::Letter('A')}};
+  EXPECT_EQ(events, expected);
+}
+
+TEST(InputScript, ABadLineIsNamed) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"x down R", "walk.txt:2: the frame must be a whole number"},
+      {"-1 down R", "walk.txt:2: the frame must be a whole number"},
+      {"99999999999 down R", "walk.txt:2: the frame must be a whole number"},
+      {"5 press R", "walk.txt:2: the event must be down or up"},
+      {"5 down Foo", "walk.txt:2: unknown key \"Foo\""},
+      {"5 down", "walk.txt:2: expected \"<frame> down|up <key>\""},
+      {"5 down R R", "walk.txt:2: expected \"<frame> down|up <key>\""},
+  };
+  for (const auto& [line, message] : cases) {
+    try {
+      ParseInputScript(std::string("0 down R\n") + line + "\n", "walk.txt");
+      ADD_FAILURE() << line;
+    } catch (const EScriptError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(message, 0), 0u) << error.what();
+    }
+  }
+}
+
+// --- Replay files ---
+
+TReplay SampleReplay() {
+  TReplay replay;
+  replay.Level = "My Level";
+  replay.Name1 = "张三 \\ the \"first\"\nsecond line";
+  replay.Name2 = " Bob ";
+  replay.Seed = 18446744073709551615u;
+  replay.ClockStart = 4294967295u;
+  replay.LagMs = 33;
+  replay.Rolls = {2, 3, -1};
+  TReplayFrame plain;
+  TReplayFrame busy;
+  busy.ElapsedMs = 4000000000u;
+  busy.Lag = 4;
+  busy.Keys = {vk::Return, vk::Up, vk::Letter('A'), vk::Numpad(8), 186};
+  busy.Controllers = {TControllerState{true, false, false, true, true}, TControllerState{}};
+  busy.Mouse = TPoint{-5, 600};
+  replay.Frames = {plain, busy, plain};
+  return replay;
+}
+
+TEST(ReplayFile, WritesAndReadsBackEverything) {
+  const TReplay replay = SampleReplay();
+  const std::string text = FormatReplay(replay);
+  EXPECT_EQ(text,
+            "bangbang-replay 1\n"
+            "level My Level\n"
+            "name1 张三 \\\\ the \"first\"\\nsecond line\n"
+            "name2  Bob \n"
+            "seed 18446744073709551615\n"
+            "clock-start 4294967295\n"
+            "lag-ms 33\n"
+            "rolls 2,3,-1\n"
+            "# one line per frame of play: milliseconds since the previous frame, lag count, keys down,\n"
+            "# each controller (pad:- or the U D L R B held), the mouse's last move (mouse:X,Y)\n"
+            "frames\n"
+            "16 1\n"
+            "4000000000 4 Return Up A KP8 Semicolon pad:URB pad:- mouse:-5,600\n"
+            "16 1\n");
+  EXPECT_EQ(ParseReplay(text, "r.txt"), replay);
+}
+
+TEST(ReplayFile, NoRollsAndNoFramesReadBackEmpty) {
+  TReplay replay;
+  replay.Level = "Classic";
+  replay.Name1 = "a";
+  replay.Name2 = "b";
+  EXPECT_EQ(ParseReplay(FormatReplay(replay), "r.txt"), replay);
+}
+
+TEST(ReplayFile, MistakesAreNamedWithTheirLine) {
+  const std::string good = FormatReplay(SampleReplay());
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "r.txt: empty, not a replay file"},
+      {"hello\n", "r.txt:1: not a replay file"},
+      {replaced("bangbang-replay 1", "bangbang-replay 2"), "r.txt:1: replay version 2 is not known"},
+      {replaced("level My Level\n", ""), "r.txt: the replay gives no \"level\""},
+      {replaced("seed 18446744073709551615\n", ""), "r.txt: the replay gives no \"seed\""},
+      {replaced("level My Level\n", "level My Level\nlevel Other\n"), "r.txt:3: \"level\" is given twice"},
+      {replaced("lag-ms 33", "lag-ms 33\ncolour red"), "r.txt:8: unknown field \"colour\""},
+      {replaced("seed 18446744073709551615", "seed 18446744073709551616"), "r.txt:5: \"seed\" must be a whole number"},
+      {replaced("clock-start 4294967295", "clock-start 4294967296"), "r.txt:6: \"clock-start\" must be"},
+      {replaced("lag-ms 33", "lag-ms 0"), "r.txt:7: \"lag-ms\" must be 1 or more"},
+      {replaced("rolls 2,3,-1", "rolls 2,,3"), "r.txt:8: rolls are whole numbers"},
+      {replaced("name2  Bob ", "name2 \\q"), "r.txt:4: bad escape"},
+      {good.substr(0, good.find("frames\n")), "r.txt: the replay has no \"frames\" line"},
+      {replaced("frames\n", ""), "r.txt:11: a frame line before the \"frames\" line"},
+      {replaced("\n16 1\n", "\n16 0\n"), "a frame is \"<milliseconds> <lag count, 1 or more>"},
+      {replaced("\n16 1\n", "\n16\n"), "a frame is"},
+      {replaced("4000000000 4", "4000000000 4 Banana"), "unknown key \"Banana\""},
+      {replaced("pad:- mouse", "pad:X mouse"), "a controller is pad:- or pad:"},
+      {replaced("pad:- mouse", "pad:UU mouse"), "a controller is pad:- or pad:"},
+      {replaced("mouse:-5,600", "mouse:-5"), "a frame has at most one mouse:X,Y"},
+      {replaced("mouse:-5,600", "mouse:1,2 mouse:3,4"), "a frame has at most one mouse:X,Y"},
+  };
+  for (const auto& [text, message] : cases) {
+    try {
+      ParseReplay(text, "r.txt");
+      ADD_FAILURE() << "accepted: " << message;
+    } catch (const EReplayError& error) {
+      EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+    }
+  }
+}
+
+// --- The headless game's pinned time, seed and rolls ---
+
+TEST(HeadlessOptions, TheMatchStartsAtClockStartWhateverRanOnTheTitleScreen) {
+  THeadlessOptions options{BuiltDataDir()};
+  options.ClockStart = 4294967290u;
+  THeadlessGame game(options);
+  game.Start();
+  for (int i = 0; i < 5; ++i) game.RunFrame();  // the title screen's frames move the clock on
+  game.StartMatch("Ann", "Bob", "Classic");
+  ASSERT_EQ(game.Form().FGameState, kStatePlaying);
+  EXPECT_EQ(game.Form().Now(), 4294967290u);
+  EXPECT_EQ(game.Form().FPlayer1->BombTick, 4294967290u);
+  game.RunFrame();
+  EXPECT_EQ(game.Form().Now(), 10u);  // 16 ms later, past the wrap
+  game.RunFrame();
+  EXPECT_EQ(game.Form().Now(), 26u);
+}
+
+TEST(HeadlessOptions, ScriptedRollsComeFirstThenTheSeededGenerator) {
+  for (const uint64_t seed : {uint64_t(0), uint64_t(99)}) {
+    THeadlessOptions options{BuiltDataDir()};
+    options.Seed = seed;
+    options.Rolls = {3, 0};
+    THeadlessGame game(options);
+    TRandom reference;
+    reference.Seed(seed);
+    TRandom& random = game.Form().Random();
+    EXPECT_EQ(random.SeedValue(), seed);
+    EXPECT_EQ(random.UniformBelow(4), 3);
+    EXPECT_EQ(random.UniformBelow(999), 0);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(random.UniformBelow(999), reference.UniformBelow(999));
+  }
+  THeadlessOptions options{BuiltDataDir()};
+  options.Rolls = {4};
+  THeadlessGame game(options);
+  EXPECT_THROW(game.Form().Random().UniformBelow(4), ERangeError);
+}
+
+// --- Recording the real loop ---
+
+// Drives a game the way the real program runs: the application's own loop, key events as a
+// keyboard sends them, frames that come late, a display switch, a pause, controllers.
+class TLiveMatch {
+ public:
+  explicit TLiveMatch(THeadlessOptions options) : game(std::move(options)), recorder(game.Form()) {
+    game.SetWindow(&recorder);
+    game.Start();
+  }
+
+  // Keeps the state after every frame of play that the recorder wrote down.
+  void Frame() {
+    const size_t before = recorder.Replay().Frames.size();
+    game.RunFrame();
+    if (recorder.Replay().Frames.size() > before) {
+      ASSERT_EQ(recorder.Replay().Frames.size(), before + 1);
+      states.push_back(CaptureMatchState(game.Form(), int32_t(before)));
+    }
+  }
+
+  void Key(uint16_t key, bool down) {
+    if (down)
+      game.Backend().PushKeyDown(key);
+    else
+      game.Backend().PushKeyUp(key);
+  }
+
+  THeadlessGame game;
+  TReplayRecorder recorder;
+  std::vector<TMatchState> states;
+};
+
+TEST(ReplayRecorder, AMatchThroughTheRealLoopReplaysStateForState) {
+  THeadlessOptions options{BuiltDataDir()};
+  options.ClockStart = 4294955000u;  // the clock wraps during the match
+  options.Seed = 20240601;
+  TLiveMatch live(options);
+  THeadlessBackend& backend = live.game.Backend();
+
+  // The title screen: frames, a start refused for want of names, the names, the level.
+  live.Frame();
+  live.game.ClickStart();
+  live.Frame();
+  EXPECT_FALSE(live.recorder.Started());
+  live.game.TypeName(1, "张三");
+  live.game.TypeName(2, "Bob");
+  live.Frame();
+  ASSERT_TRUE(live.game.SelectLevel("Classic"));
+  backend.Advance(7);
+  live.game.ClickStart();
+  live.Frame();
+  ASSERT_TRUE(live.recorder.Started());
+  EXPECT_EQ(live.recorder.Replay().ClockStart, backend.TickCount() - live.recorder.Replay().Frames[0].ElapsedMs);
+
+  const uint16_t walk1[] = {vk::Letter('G'), vk::Letter('F'), vk::Letter('D'), vk::Letter('R')};
+  const uint16_t walk2[] = {vk::Left, vk::Up, vk::Right, vk::Down};
+  live.Key(vk::Letter('A'), true);
+  live.Key(vk::Slash, true);
+  for (int i = 0; i < 1500 && !live.game.Ended(); ++i) {
+    if (i % 29 == 0) {
+      live.Key(walk1[(i / 29 + 3) % 4], false);
+      live.Key(walk1[(i / 29) % 4], true);
+    }
+    if (i % 41 == 0) {
+      live.Key(walk2[(i / 41 + 3) % 4], false);
+      live.Key(walk2[(i / 41) % 4], true);
+    }
+    if (i % 97 == 13) backend.Advance(45);  // a late frame: lag 3 or 4
+    if (i % 50 == 7) backend.PushMouseMove(600 + i % 100, 500 + i % 60);
+    if (i == 300) backend.PushKeyDown(vk::Return, TShiftState{false, true, false});  // Alt+Enter
+    if (i == 301) backend.PushKeyUp(vk::Return);
+    if (i == 400) backend.PushActive(false);
+    if (i == 405) backend.PushActive(true);
+    if (i == 500) backend.SetControllers({TControllerState{false, true, false, false, true}});
+    if (i == 700) backend.SetControllers({});
+    live.Frame();
+    if (live.game.Form().FGameState == kStateResult && live.states.back().State == kStateResult) break;
+  }
+  live.Key(vk::Escape, true);
+  live.Frame();
+  ASSERT_TRUE(live.game.Ended());
+
+  const TReplay& recorded = live.recorder.Replay();
+  ASSERT_GT(recorded.Frames.size(), 500u);
+  ASSERT_EQ(live.states.size(), recorded.Frames.size());
+  EXPECT_EQ(recorded.Name1, "张三");
+  EXPECT_EQ(recorded.Level, "Classic");
+  EXPECT_EQ(recorded.Seed, 20240601u);
+  // The run had all it should have for the replay to prove anything.
+  bool lagged = false, moused = false, padded = false, fired = false, wrapped = false;
+  for (const TReplayFrame& frame : recorded.Frames) {
+    lagged = lagged || frame.Lag > 1;
+    moused = moused || frame.Mouse.has_value();
+    padded = padded || !frame.Controllers.empty();
+  }
+  for (const TMatchState& state : live.states) {
+    fired = fired || !state.Fire.empty();
+    wrapped = wrapped || state.Tick < 1000000;
+  }
+  EXPECT_TRUE(lagged && moused && padded && fired && wrapped);
+
+  // Through the file and back, then played: the same state after every frame.
+  TSimulation replay(BuiltDataDir(), ParseReplay(FormatReplay(recorded), "live.replay"));
+  for (size_t i = 0; i < live.states.size(); ++i) {
+    ASSERT_TRUE(replay.PlayFrame()) << i;
+    ASSERT_EQ(replay.State(), live.states[i]) << "frame " << i;
+  }
+  EXPECT_FALSE(replay.PlayFrame());
+}
+
+TEST(ReplayRecorder, AScriptedRunKeepsItselfAndReplaysTheSame) {
+  TSimSetup setup;
+  setup.Game.DataDir = BuiltDataDir();
+  setup.Game.Seed = 5;
+  setup.Game.ClockStart = 123456;
+  setup.Game.FrameMs = 33;
+  setup.Game.Rolls = {2, 3};
+  setup.Level = "Classic";
+  setup.Name1 = "Ann";
+  setup.Name2 = "Bob";
+  setup.Record = true;
+  const std::vector<TKeyEvent> script = {{0, true, vk::Letter('A')}, {5, false, vk::Letter('A')},
+                                         {5, true, vk::Letter('F')}, {40, false, vk::Letter('F')},
+                                         {60, true, vk::Down},       {90, true, vk::Escape}};
+  TSimulation sim(setup, script);
+  std::vector<TMatchState> states;
+  while (sim.PlayFrame()) states.push_back(sim.State());
+  ASSERT_EQ(states.size(), 90u);  // the Escape of frame 90 ended the program before it ran
+  EXPECT_TRUE(sim.Ended());
+
+  const TReplay recorded = sim.Recording();
+  EXPECT_EQ(recorded.ClockStart, 123456u);
+  EXPECT_EQ(recorded.LagMs, 33u);
+  EXPECT_EQ(recorded.Rolls, (std::vector<int32_t>{2, 3}));
+  ASSERT_EQ(recorded.Frames.size(), 90u);
+  EXPECT_EQ(recorded.Frames[0].Lag, 2);
+  EXPECT_EQ(recorded.Frames[0].Keys, std::vector<uint16_t>{vk::Letter('A')});
+  TSimulation replay(BuiltDataDir(), recorded);
+  for (const TMatchState& state : states) {
+    ASSERT_TRUE(replay.PlayFrame());
+    ASSERT_EQ(replay.State(), state);
+  }
+  EXPECT_FALSE(replay.PlayFrame());
+}
+
+TEST(Simulation, AnUnlistedLevelOrAMatchThatCannotStartIsAnError) {
+  TSimSetup setup;
+  setup.Game.DataDir = BuiltDataDir();
+  setup.Level = "Nowhere";
+  setup.Name1 = "Ann";
+  setup.Name2 = "Bob";
+  try {
+    TSimulation sim(setup, {});
+    ADD_FAILURE();
+  } catch (const ESimError& error) {
+    EXPECT_NE(std::string(error.what()).find("Level \"Nowhere\" is not in"), std::string::npos);
+    EXPECT_NE(std::string(error.what()).find("Classic"), std::string::npos);
+  }
+  setup.Level = "classic";  // letter case does not matter
+  setup.Name2 = "";
+  try {
+    TSimulation sim(setup, {});
+    ADD_FAILURE();
+  } catch (const ESimError& error) {
+    EXPECT_STREQ(error.what(), "请输入《玩家二》的姓名");
+  }
+}
+
+}  // namespace
+}  // namespace bb

@@ -1,0 +1,223 @@
+// sim / replay: the real game run headless frame by frame from an input script or a replay,
+// printing the match's state as JSON lines and saving chosen frames as PNG.
+#include <charconv>
+#include <limits>
+#include <map>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "app/data_paths.h"
+#include "app/simulation.h"
+#include "platform/color.h"
+#include "platform/files.h"
+#include "tools/commands.h"
+#include "tools/file_output.h"
+#include "tools/png_io.h"
+
+namespace bb::tool {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+// Ten minutes of play at 16 ms a frame: how long --until-result waits when --frames gives no
+// bound.
+constexpr int32_t kDefaultMaxFrames = 37500;
+
+// How a run ends and what it shows on the way.
+struct TRunOptions {
+  std::optional<int32_t> Frames;
+  bool UntilResult = false;
+  int32_t StateEvery = 0;  // 0: only the last state
+  std::map<int32_t, std::vector<std::string>> Screenshots;
+  std::string Record;
+};
+
+std::optional<std::string> SingleValue(const TArgs& args, const std::string& option) {
+  const auto values = args.Values(option);
+  if (values.size() > 1) throw TUsageError(option + " is given more than once");
+  if (values.empty()) return std::nullopt;
+  return values.front();
+}
+
+template <class T>
+T ParseNumber(const std::string& text, const std::string& option, T min = std::numeric_limits<T>::min()) {
+  T value{};
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || value < min)
+    throw TUsageError(option + " must be a whole number from " + std::to_string(min) + " to " +
+                      std::to_string(std::numeric_limits<T>::max()) + ": " + text);
+  return value;
+}
+
+TRunOptions ParseRunOptions(const TArgs& args) {
+  TRunOptions run;
+  if (const auto frames = SingleValue(args, "--frames")) run.Frames = ParseNumber<int32_t>(*frames, "--frames", 0);
+  run.UntilResult = args.Has("--until-result");
+  if (const auto every = SingleValue(args, "--state-every"))
+    run.StateEvery = ParseNumber<int32_t>(*every, "--state-every", 1);
+  for (const std::string& shot : args.Values("--screenshot")) {
+    const size_t colon = shot.find(':');
+    if (colon == std::string::npos || colon + 1 == shot.size())
+      throw TUsageError("--screenshot takes FRAME:OUT.png, not " + shot);
+    const int32_t frame = ParseNumber<int32_t>(shot.substr(0, colon), "the frame of --screenshot", 0);
+    run.Screenshots[frame].push_back(shot.substr(colon + 1));
+  }
+  if (const auto record = SingleValue(args, "--record")) run.Record = *record;
+  return run;
+}
+
+// --data, else where the game itself looks: beside the program or in an installed copy.
+std::filesystem::path DataDir(const TArgs& args) {
+  const auto data = SingleValue(args, "--data");
+  return data ? std::filesystem::path(*data) : FindDataDir(files::ProgramDir());
+}
+
+ordered_json StateJson(const TMatchState& state) {
+  ordered_json players = ordered_json::array();
+  for (const TPlayerState& p : state.Players)
+    players.push_back({{"x", p.X},
+                       {"y", p.Y},
+                       {"hitPoints", p.HitPoints},
+                       {"defeated", p.Defeated},
+                       {"power", p.Power},
+                       {"bombs", p.BombCount},
+                       {"speed", p.Speed},
+                       {"direction", p.Direction},
+                       {"bombCount", p.BombCount},
+                       {"maxBombs", p.MaxBombs},
+                       {"figurePattern", p.FigurePattern}});
+  ordered_json bombs = ordered_json::array();
+  for (const TBombState& b : state.Bombs) bombs.push_back({{"col", b.Col}, {"row", b.Row}, {"owner", b.Owner}});
+  ordered_json fire = ordered_json::array();
+  for (const TFireState& f : state.Fire) fire.push_back({{"col", f.Col}, {"row", f.Row}, {"pattern", f.Pattern}});
+  ordered_json powerups = ordered_json::array();
+  for (const TPowerUpState& g : state.PowerUps)
+    powerups.push_back({{"col", g.Col}, {"row", g.Row}, {"kind", g.Kind}, {"x", g.X}, {"y", g.Y}});
+  ordered_json grid = ordered_json::array();
+  for (const auto& column : state.Grid) grid.push_back(column);
+  return {{"frame", state.Frame}, {"state", state.State},   {"tick", state.Tick},
+          {"players", players},   {"bombs", bombs},         {"fire", fire},
+          {"powerups", powerups}, {"grid", grid}};
+}
+
+void WriteScreenshot(TSimulation& sim, const std::string& path) {
+  const TSurface& surface = sim.Form().DXDraw.Surface();
+  std::vector<uint32_t> pixels(size_t(surface.Width()) * size_t(surface.Height()));
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const TRGB8 c = FromRGB565(surface.Pixels()[i]);
+    pixels[i] = (uint32_t(c.R) << 16) | (uint32_t(c.G) << 8) | c.B;
+  }
+  WritePng(path, surface.Width(), surface.Height(), pixels);
+}
+
+// Plays until the run ends as asked (at most maxFrames frames, -1: no bound), printing the
+// states and saving the screenshots.
+void Play(TSimulation& sim, const TRunOptions& run, int32_t maxFrames, std::ostream& out) {
+  std::optional<int32_t> printed;
+  const auto print = [&] {
+    out << StateJson(sim.State()).dump() << "\n";
+    printed = sim.Frame();
+  };
+  while (maxFrames < 0 || sim.Frame() + 1 < maxFrames) {
+    if (!sim.PlayFrame()) break;
+    const int32_t frame = sim.Frame();
+    if (run.StateEvery > 0 && frame % run.StateEvery == 0) print();
+    if (const auto shots = run.Screenshots.find(frame); shots != run.Screenshots.end())
+      for (const std::string& path : shots->second) WriteScreenshot(sim, path);
+    if (run.UntilResult && sim.Form().FGameState == kStateResult) break;
+  }
+  if (printed != sim.Frame()) print();
+
+  if (!run.Screenshots.empty() && run.Screenshots.rbegin()->first > sim.Frame())
+    throw ESimError("Frame " + std::to_string(run.Screenshots.rbegin()->first) +
+                    " was never played (the run ended after frame " + std::to_string(sim.Frame()) + ")");
+  // Only the bound the command set itself makes a missing result an error; --frames asked for it.
+  if (run.UntilResult && !run.Frames && maxFrames >= 0 && sim.Frame() + 1 >= maxFrames && !sim.Ended() &&
+      sim.Form().FGameState != kStateResult)
+    throw ESimError("No result within " + std::to_string(maxFrames) + " frames");
+}
+
+std::vector<int32_t> ParseRolls(const std::string& text) {
+  std::vector<int32_t> rolls;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    rolls.push_back(ParseNumber<int32_t>(text.substr(start, comma - start), "every roll of --rolls"));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return rolls;
+}
+
+void RunSim(const TArgs& args, std::ostream& out) {
+  TSimSetup setup;
+  setup.Game.DataDir = DataDir(args);
+  setup.Game.UserMapDir = UserMapDir();
+  setup.Game.KeepPresentedFrames = false;
+  const auto level = SingleValue(args, "--level");
+  if (!level) throw TUsageError("--level is required");
+  setup.Level = *level;
+  const auto names = SingleValue(args, "--names");
+  if (!names) throw TUsageError("--names is required");
+  const size_t comma = names->find(',');
+  if (comma == std::string::npos || names->find(',', comma + 1) != std::string::npos)
+    throw TUsageError("--names takes two names separated by one comma: " + *names);
+  setup.Name1 = names->substr(0, comma);
+  setup.Name2 = names->substr(comma + 1);
+  if (const auto seed = SingleValue(args, "--seed")) setup.Game.Seed = ParseNumber<uint64_t>(*seed, "--seed");
+  if (const auto start = SingleValue(args, "--clock-start"))
+    setup.Game.ClockStart = ParseNumber<uint32_t>(*start, "--clock-start");
+  if (const auto lag = SingleValue(args, "--lag-ms")) setup.Game.FrameMs = ParseNumber<uint32_t>(*lag, "--lag-ms", 1);
+  if (const auto rolls = SingleValue(args, "--rolls")) setup.Game.Rolls = ParseRolls(*rolls);
+  TRunOptions run = ParseRunOptions(args);
+  setup.Record = !run.Record.empty();
+
+  std::vector<TKeyEvent> script;
+  if (const auto input = SingleValue(args, "--input")) {
+    const std::vector<uint8_t> bytes = files::ReadAll(*input);
+    script = ParseInputScript(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), *input);
+  }
+
+  // Without --frames the match runs to its result.
+  run.UntilResult = run.UntilResult || !run.Frames;
+  TSimulation sim(std::move(setup), std::move(script));
+  Play(sim, run, run.Frames.value_or(kDefaultMaxFrames), out);
+  if (!run.Record.empty()) {
+    const std::string text = FormatReplay(sim.Recording());
+    WriteFileReplacing(run.Record, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  }
+}
+
+void RunReplay(const TArgs& args, std::ostream& out) {
+  const std::string path = args.Positional[0];
+  const std::vector<uint8_t> bytes = files::ReadAll(path);
+  TReplay replay = ParseReplay(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+  const TRunOptions run = ParseRunOptions(args);
+  TSimulation sim(DataDir(args), std::move(replay), UserMapDir());
+  // A replay ends with its last frame.
+  Play(sim, run, run.Frames.value_or(-1), out);
+}
+
+const TRegisterCommand kSim({"sim",
+                             "--level NAME --names P1,P2 [--data DIR] [--seed N] [--input FILE] "
+                             "[--frames N] [--until-result] [--lag-ms MS] [--clock-start T] [--rolls LIST] "
+                             "[--state-every K] [--screenshot FRAME:OUT.png ...] [--record FILE]",
+                             0,
+                             {"--until-result"},
+                             RunSim,
+                             {"--data", "--level", "--names", "--seed", "--input", "--frames", "--lag-ms",
+                              "--clock-start", "--rolls", "--state-every", "--screenshot", "--record"}});
+const TRegisterCommand kReplay({"replay",
+                                "FILE [--data DIR] [--frames N] [--until-result] [--state-every K] "
+                                "[--screenshot FRAME:OUT.png ...]",
+                                1,
+                                {"--until-result"},
+                                RunReplay,
+                                {"--data", "--frames", "--state-every", "--screenshot"}});
+
+}  // namespace
+
+}  // namespace bb::tool
