@@ -19,7 +19,10 @@ skip=77
 say() { printf 'e2e: %s\n' "$*"; }
 fail() { say "FAILED: $*"; exit 1; }
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/bangbang-e2e.XXXXXX") || fail "no temporary folder"
+# As root the game runs as nobody (below), who must reach the folder: /tmp then, whatever TMPDIR.
+base=${TMPDIR:-/tmp}
+[ "$(id -u)" = 0 ] && base=/tmp
+tmp=$(mktemp -d "$base/bangbang-e2e.XXXXXX") || fail "no temporary folder"
 xvfb_pid=""
 game_pid=""
 cleanup() {
@@ -164,14 +167,14 @@ xdotool key F12
 title_shot=$(shot 1) || fail "no screenshot of the title screen"
 say "title screenshot: $(basename "$title_shot")"
 
-# Start, walk two cells right (Yard is Classic's layout: the box at cell 3 of the top row is
-# then next to player one), lay a bomb, walk back out of the fire's reach, wait for the fire.
+# Start, walk right until the box at cell 3 of the top row stops player one (Yard is Classic's
+# layout), lay a bomb there, walk back to the corner out of the fire's reach, wait for the fire.
 xdotool mousemove 600 480 click 1
 sleep 0.5
 game_running || { cat "$tmp/game.err"; fail "the game ended when the match started"; }
-hold g 0.6
+hold g 0.9
 hold a 0.25
-hold d 0.7
+hold d 0.9
 sleep 4.5
 xdotool key F12
 play_shot=$(shot 2) || fail "no screenshot during play"
