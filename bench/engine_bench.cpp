@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_floor.h"
 #include "platform/color.h"
 #include "platform/surface.h"
 #include "sprites/image_sprite.h"
@@ -16,7 +16,6 @@ namespace bb {
 namespace {
 
 constexpr int32_t kFrameWidth = 800, kFrameHeight = 600;
-constexpr size_t kFrameBytes = size_t(kFrameWidth) * kFrameHeight * sizeof(uint16_t);
 
 // Four 40 x 40 frames: a disc on a key-coloured (magenta) background, so about a fifth of every
 // pattern is left out by the key.
@@ -38,23 +37,6 @@ TPictureCollectionItem MakeDiscStrip() {
   item.SetTransparentColor(RGB(255, 0, 255));
   item.Prepare();
   return item;
-}
-
-// Seconds for one 960,000-byte memcpy: the best of many, so the figure is the floor.
-double MemcpyFloorSeconds() {
-  static const double floor = [] {
-    std::vector<uint16_t> from(kFrameBytes / 2, 0x1234), to(kFrameBytes / 2);
-    double best = 1.0;
-    for (int round = 0; round < 200; ++round) {
-      const auto start = std::chrono::steady_clock::now();
-      std::memcpy(to.data(), from.data(), kFrameBytes);
-      benchmark::ClobberMemory();
-      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-      best = std::min(best, took.count());
-    }
-    return best;
-  }();
-  return floor;
 }
 
 void BM_EngineFrame(benchmark::State& state) {
@@ -84,9 +66,7 @@ void BM_EngineFrame(benchmark::State& state) {
   }
   state.counters["painted"] = engine.PaintCount;
   // (time per frame) / (time of one memcpy of the frame).
-  state.counters["memcpy_frames"] =
-      benchmark::Counter(MemcpyFloorSeconds(), benchmark::Counter::kIsIterationInvariantRate |
-                                                   benchmark::Counter::kInvert);
+  state.counters["memcpy_frames"] = MemcpyFramesCounter();
 }
 BENCHMARK(BM_EngineFrame)->Arg(400);
 

@@ -10,14 +10,58 @@ TSurface::TSurface(int32_t width, int32_t height)
       height_(std::max<int32_t>(height, 0)),
       pixels_(size_t(width_) * size_t(height_), 0) {}
 
-void TSurface::Fill(uint16_t value) { std::fill(pixels_.begin(), pixels_.end(), value); }
+namespace {
+
+// Eight pixels at a time, in the compiler's portable vector types: plain loops over 16-bit
+// pixels stay scalar at -O2 (a keyed copy may not write the pixels it keeps, and a fill of a
+// run-time value is not turned into memset), and they were the biggest cost of a frame.
+using TPixels8 = uint16_t __attribute__((vector_size(16)));
+constexpr size_t kLanes = 8;
+
+TPixels8 Load8(const uint16_t* p) {
+  TPixels8 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+void Store8(uint16_t* p, TPixels8 v) { std::memcpy(p, &v, sizeof v); }
+
+void FillPixels(uint16_t* dst, size_t n, uint16_t value) {
+  // Every frame starts with a clear to black: a value whose two bytes agree is one memset.
+  if (uint8_t(value) == uint8_t(value >> 8)) {
+    if (n) std::memset(dst, uint8_t(value), n * sizeof(uint16_t));
+    return;
+  }
+  const TPixels8 v = TPixels8{} + value;
+  size_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) Store8(dst + i, v);
+  for (; i < n; ++i) dst[i] = value;
+}
+
+// Copies n pixels, leaving out those equal to key: where the source has the key, dst keeps its
+// own pixel, chosen by a mask rather than a branch.
+void CopyKeyed(uint16_t* dst, const uint16_t* src, size_t n, uint16_t key) {
+  const TPixels8 k = TPixels8{} + key;
+  size_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) {
+    const TPixels8 s = Load8(src + i);
+    const TPixels8 keep = TPixels8(s == k);  // all ones where the source is the key
+    Store8(dst + i, (Load8(dst + i) & keep) | (s & ~keep));
+  }
+  for (; i < n; ++i)
+    if (src[i] != key) dst[i] = src[i];
+}
+
+}  // namespace
+
+void TSurface::Fill(uint16_t value) { FillPixels(pixels_.data(), pixels_.size(), value); }
 
 void TSurface::FillRect(const TRect& rect, uint16_t value) {
   const int32_t left = std::max<int32_t>(rect.Left, 0), right = std::min(rect.Right, width_);
   const int32_t top = std::max<int32_t>(rect.Top, 0), bottom = std::min(rect.Bottom, height_);
   for (int32_t y = top; y < bottom; ++y) {
     uint16_t* row = pixels_.data() + size_t(y) * size_t(width_);
-    std::fill(row + left, row + std::max(left, right), value);
+    FillPixels(row + left, size_t(std::max(left, right) - left), value);
   }
 }
 
@@ -41,9 +85,7 @@ void TSurface::Draw(int32_t x, int32_t y, const TSurface& source, const TRect& s
     if (!key) {
       std::memcpy(dst, src, w * sizeof(uint16_t));
     } else {
-      const uint16_t k = *key;
-      for (size_t i = 0; i < w; ++i)
-        if (src[i] != k) dst[i] = src[i];
+      CopyKeyed(dst, src, w, *key);
     }
   }
 }

@@ -13,6 +13,9 @@ namespace {
 int64_t WrapAround(int64_t p, int64_t edge, int64_t size) {
   const int64_t span = edge + size;
   if (span <= 0) return p;  // nothing to wrap around
+  // Almost every sprite is on the view already, where wrapping leaves it alone; the division
+  // below was the most expensive part of every hit test.
+  if (p > -size && p <= edge) return p;
   p %= span;
   if (p < 0) p += span;
   if (p > edge) p -= span;

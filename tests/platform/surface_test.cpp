@@ -1,0 +1,108 @@
+// Surface drawing against a pixel-by-pixel reference: the keyed copy and the fills work eight
+// pixels at a time, so every width around and across the eight-pixel steps, every clipped edge
+// and every alignment must give exactly what the one-pixel-at-a-time rule gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "platform/surface.h"
+
+namespace bb {
+namespace {
+
+constexpr uint16_t kKey = 0xF81F;  // magenta
+
+// A source whose pixels are distinct, with the key sprinkled in irregularly (some runs, some
+// single pixels, whole keyed rows).
+TSurface PatternSource(int32_t w, int32_t h) {
+  TSurface s(w, h);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const bool keyed = y % 5 == 4 || (x * 7 + y * 3) % 11 < 3 || (x + y) % 13 == 0;
+      s.SetPixel(x, y, keyed ? kKey : uint16_t(1 + x + 97 * y));
+    }
+  return s;
+}
+
+// The drawing rule one pixel at a time, clipping each pixel on its own.
+void ReferenceDraw(TSurface& dst, int32_t x, int32_t y, const TSurface& src, const TRect& r,
+                   std::optional<uint16_t> key) {
+  // Only the source's own pixels can be drawn: the loops stay small for any rectangle.
+  for (int64_t sy = std::max<int64_t>(r.Top, 0); sy < std::min<int64_t>(r.Bottom, src.Height()); ++sy)
+    for (int64_t sx = std::max<int64_t>(r.Left, 0); sx < std::min<int64_t>(r.Right, src.Width()); ++sx) {
+      const int64_t dx = x + (sx - r.Left), dy = y + (sy - r.Top);
+      if (dx < 0 || dy < 0 || dx >= dst.Width() || dy >= dst.Height()) continue;
+      const uint16_t p = src.Pixel(int32_t(sx), int32_t(sy));
+      if (!key || p != *key) dst.SetPixel(int32_t(dx), int32_t(dy), p);
+    }
+}
+
+TSurface Background(int32_t w, int32_t h) {
+  TSurface s(w, h);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) s.SetPixel(x, y, uint16_t(0x8000 | (x * 31 + y)));
+  return s;
+}
+
+TEST(SurfaceDraw, KeyedAndPlainCopiesMatchThePixelRuleForEveryWidthAndPlacement) {
+  const TSurface source = PatternSource(70, 9);
+  for (const bool keyed : {true, false})
+    for (int32_t width = 0; width <= 40; ++width)
+      for (const int32_t left : {0, 1, 3, 7, 8, 13})
+        for (const int32_t x : {-9, -1, 0, 5, 17, 31}) {
+          TSurface expected = Background(48, 12), actual = expected;
+          const TRect r{left, 1, left + width, 8};
+          const std::optional<uint16_t> key = keyed ? std::optional<uint16_t>(kKey) : std::nullopt;
+          ReferenceDraw(expected, x, 2, source, r, key);
+          actual.Draw(x, 2, source, r, key);
+          ASSERT_EQ(actual, expected) << "keyed " << keyed << " width " << width << " left " << left
+                                      << " x " << x;
+        }
+}
+
+TEST(SurfaceDraw, ClippedAtEveryEdgeAndAtExtremePositions) {
+  const TSurface source = PatternSource(37, 23);
+  const TRect whole{0, 0, 37, 23};
+  struct TCase {
+    int32_t X, Y;
+    TRect Rect;
+  };
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+  const TCase cases[] = {
+      {-20, -10, whole}, {30, 25, whole},  {-36, 0, whole},        {49, 29, whole},
+      {50, 30, whole},   {kMin, 0, whole}, {0, kMax, whole},       {3, 4, {-5, -5, 50, 50}},
+      {3, 4, {30, 20, 10, 5}}, {0, 0, {kMin, kMin, kMax, kMax}}, {10, 10, {36, 22, 37, 23}},
+  };
+  for (const TCase& c : cases) {
+    TSurface expected = Background(50, 30), actual = expected;
+    ReferenceDraw(expected, c.X, c.Y, source, c.Rect, kKey);
+    actual.Draw(c.X, c.Y, source, c.Rect, kKey);
+    EXPECT_EQ(actual, expected) << c.X << "," << c.Y;
+  }
+}
+
+TEST(SurfaceFill, FillAndFillRectSetExactlyTheirPixelsForAnyValue) {
+  for (const uint16_t value : {uint16_t(0), uint16_t(0xFFFF), uint16_t(0x1234), uint16_t(0x0101)}) {
+    TSurface s(19, 5);
+    s.Fill(value);
+    for (int32_t y = 0; y < 5; ++y)
+      for (int32_t x = 0; x < 19; ++x) ASSERT_EQ(s.Pixel(x, y), value);
+  }
+  for (int32_t left = -2; left <= 12; ++left)
+    for (int32_t right = left; right <= 21; ++right) {
+      TSurface s = Background(19, 4);
+      const TSurface before = s;
+      s.FillRect({left, 1, right, 3}, 0x5A3C);
+      for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 19; ++x) {
+          const bool inside = y >= 1 && y < 3 && x >= left && x < right;
+          ASSERT_EQ(s.Pixel(x, y), inside ? 0x5A3C : before.Pixel(x, y)) << left << ".." << right;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace bb
