@@ -14,8 +14,9 @@ int64_t WrapAround(int64_t p, int64_t edge, int64_t size) {
   const int64_t span = edge + size;
   if (span <= 0) return p;  // nothing to wrap around
   // Almost every sprite is on the view already, where wrapping leaves it alone; the division
-  // below was the most expensive part of every hit test.
-  if (p > -size && p <= edge) return p;
+  // below was the most expensive part of every hit test. (Within one span either side of 0,
+  // the steps below give p back exactly when these hold, whatever the signs of edge and size.)
+  if (p > -size && p <= edge && p > -span && p < span) return p;
   p %= span;
   if (p < 0) p += span;
   if (p > edge) p -= span;
