@@ -52,7 +52,26 @@ void CopyKeyed(uint16_t* dst, const uint16_t* src, size_t n, uint16_t key) {
     if (src[i] != key) dst[i] = src[i];
 }
 
+// Sets dst[i] to value wherever mask[i] is not 0.
+void FillMasked(uint16_t* dst, const uint8_t* mask, size_t n, uint16_t value) {
+  using TBytes8 = uint8_t __attribute__((vector_size(8)));
+  const TPixels8 v = TPixels8{} + value;
+  size_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) {
+    TBytes8 m8;
+    std::memcpy(&m8, mask + i, sizeof m8);
+    const TPixels8 set = TPixels8(__builtin_convertvector(m8, TPixels8) != 0);
+    Store8(dst + i, (Load8(dst + i) & ~set) | (v & set));
+  }
+  for (; i < n; ++i)
+    if (mask[i]) dst[i] = value;
+}
+
 }  // namespace
+
+void TSurface::FillRowMasked(int32_t x, int32_t y, const uint8_t* mask, size_t n, uint16_t value) {
+  FillMasked(pixels_.data() + size_t(y) * size_t(width_) + size_t(x), mask, n, value);
+}
 
 void TSurface::Fill(uint16_t value) { FillPixels(pixels_.data(), pixels_.size(), value); }
 

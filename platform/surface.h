@@ -30,6 +30,10 @@ class TSurface {
   // Fills the part of rect that lies on the surface.
   void FillRect(const TRect& rect, uint16_t value);
 
+  // Sets the n pixels from (x, y) rightwards to value wherever mask (n bytes) is not 0: text
+  // drawn from its coverage. The run must lie within one row of the surface.
+  void FillRowMasked(int32_t x, int32_t y, const uint8_t* mask, size_t n, uint16_t value);
+
   // Copies source's rectangle srcRect with its top-left corner at (x, y), clipped to the source
   // and to this surface (any edge, no overflow for any int32 input). With a key, source pixels
   // equal to it are left out. Nothing is drawn when x > Width() or y > Height().

@@ -59,8 +59,8 @@ void TTextCanvas::TextOut(int32_t x, int32_t y, std::string_view utf8) {
   if (!ink) return;
   for (int64_t py = area.Top; py < area.Bottom; ++py) {
     const uint8_t* coverage = text.Coverage.data() + size_t(py - top) * size_t(text.Width);
-    for (int64_t px = area.Left; px < area.Right; ++px)
-      if (coverage[px - x]) target_.SetPixel(int32_t(px), int32_t(py), *ink);
+    target_.FillRowMasked(int32_t(area.Left), int32_t(py), coverage + (area.Left - x),
+                          size_t(area.Right - area.Left), *ink);
   }
 }
 

@@ -104,5 +104,21 @@ TEST(SurfaceFill, FillAndFillRectSetExactlyTheirPixelsForAnyValue) {
     }
 }
 
+TEST(SurfaceFill, MaskedRowSetsOnlyThePixelsItsMaskCovers) {
+  uint8_t mask[40];
+  for (size_t i = 0; i < sizeof mask; ++i) mask[i] = (i * 5 % 7 < 3 || i % 9 == 0) ? uint8_t(1 + i % 255) : 0;
+  for (size_t n = 0; n <= 40; ++n)
+    for (const int32_t x : {0, 1, 5}) {
+      TSurface s = Background(48, 3);
+      const TSurface before = s;
+      s.FillRowMasked(x, 1, mask, n, 0x07E0);
+      for (int32_t y = 0; y < 3; ++y)
+        for (int32_t px = 0; px < 48; ++px) {
+          const bool set = y == 1 && px >= x && px < x + int32_t(n) && mask[px - x] != 0;
+          ASSERT_EQ(s.Pixel(px, y), set ? 0x07E0 : before.Pixel(px, y)) << n << " at " << x;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace bb
