@@ -34,6 +34,14 @@ TInput::TAssigns KeyAssigns() {
   return assigns;
 }
 
+// Whether pattern 0 of item, drawn at (0, 0), sets every pixel of surface.
+bool CoversSurface(const TPictureCollectionItem& item, const TSurface& surface) {
+  const TRect r = item.PatternRect(0);
+  return item.Prepared() && !item.Transparent && r.Left == 0 && r.Top == 0 &&
+         r.Width() >= surface.Width() && r.Height() >= surface.Height() &&
+         item.Picture.Width >= surface.Width() && item.Picture.Height >= surface.Height();
+}
+
 }  // namespace
 
 TFormMain::TFormMain(TApplication& application, TFontRenderer& fonts, TFormOptions options)
@@ -315,7 +323,11 @@ void TFormMain::DXTimerTimer(int32_t lagCount) {
   if (!DXDraw.Ready()) return;
   now_ = Application.Backend().TickCount();
   DXInput.Update();
-  DXDraw.Surface().Fill(0);
+  // The title and the play screen start with a picture over the whole back buffer: clearing
+  // under it would be one more pass over all 960,000 bytes of it.
+  const bool covered = (FGameState == kStateTitle || FGameState == kStatePlaying) &&
+                       CoversSurface(FindImage(FGameState == kStateTitle ? "title" : "Frame"), DXDraw.Surface());
+  if (!covered) DXDraw.Surface().Fill(0);
   switch (FGameState) {
     case kStateTitle:
       DrawTitleScreen();

@@ -63,7 +63,7 @@ class THeadlessGame {
 
   // Title screen helpers: they queue the events a player would make.
   void TypeName(int player, const std::string& name);  // click the box, select all, type
-  bool SelectLevel(const std::string& name);            // chooses the entry; false if absent
+  bool SelectLevel(const std::string& name);           // chooses the entry; false if absent
   void ClickAt(int32_t x, int32_t y, TMouseButton button = TMouseButton::Left);
   void ClickStart() { ClickAt(600, 480); }
   // Names, level and the click on the start area, then handles them (no frame runs). The clock

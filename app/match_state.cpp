@@ -47,12 +47,14 @@ TMatchState CaptureMatchState(TFormMain& form, int32_t frame) {
     } else if (const auto* fire = dynamic_cast<const TFireSprite*>(sprite)) {
       state.Fire.push_back({ColumnAt(fire->X), RowAt(fire->Y), fire->FirstFrame});
     } else if (const auto* goods = dynamic_cast<const TGoodsSprite*>(sprite)) {
-      state.PowerUps.push_back({ColumnAt(goods->X + goods->Width / 2.0), RowAt(goods->Y + goods->Height / 2.0),
-                                goods->Kind, goods->X, goods->Y});
+      state.PowerUps.push_back({ColumnAt(goods->X + goods->Width / 2.0),
+                                RowAt(goods->Y + goods->Height / 2.0), goods->Kind, goods->X,
+                                goods->Y});
     }
   }
   for (int32_t c = 0; c < kGridColumns; ++c)
-    for (int32_t r = 0; r < kGridRows; ++r) state.Grid[size_t(c)][size_t(r)] = form.FMap[size_t(c)][size_t(r)].Obstacle;
+    for (int32_t r = 0; r < kGridRows; ++r)
+      state.Grid[size_t(c)][size_t(r)] = form.FMap[size_t(c)][size_t(r)].Obstacle;
   return state;
 }
 

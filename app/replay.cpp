@@ -20,26 +20,54 @@ struct TKeyNameEntry {
 
 // The names written for keys; letters and digits are their own names, the rest below.
 constexpr TKeyNameEntry kKeyNames[] = {
-    {vk::Back, "Backspace"},   {vk::Tab, "Tab"},          {vk::Return, "Return"},
-    {vk::Shift, "Shift"},      {vk::Control, "Ctrl"},     {vk::Menu, "Alt"},
-    {19, "Pause"},             {20, "CapsLock"},          {vk::Escape, "Escape"},
-    {vk::Space, "Space"},      {vk::Prior, "PageUp"},     {vk::Next, "PageDown"},
-    {vk::End, "End"},          {vk::Home, "Home"},        {vk::Left, "Left"},
-    {vk::Up, "Up"},            {vk::Right, "Right"},      {vk::Down, "Down"},
-    {44, "PrintScreen"},       {vk::Insert, "Insert"},    {vk::Delete, "Delete"},
-    {vk::Slash, "Slash"},      {91, "LWin"},              {92, "RWin"},
-    {93, "Apps"},              {vk::Multiply, "KPMultiply"}, {vk::Add, "KPAdd"},
-    {vk::Subtract, "KPSubtract"}, {vk::Decimal, "KPDecimal"}, {vk::Divide, "KPDivide"},
-    {144, "NumLock"},          {145, "ScrollLock"},       {186, "Semicolon"},
-    {187, "Equals"},           {188, "Comma"},            {189, "Minus"},
-    {190, "Period"},           {192, "Grave"},            {219, "LeftBracket"},
-    {220, "Backslash"},        {221, "RightBracket"},     {222, "Apostrophe"},
+    {vk::Back, "Backspace"},
+    {vk::Tab, "Tab"},
+    {vk::Return, "Return"},
+    {vk::Shift, "Shift"},
+    {vk::Control, "Ctrl"},
+    {vk::Menu, "Alt"},
+    {19, "Pause"},
+    {20, "CapsLock"},
+    {vk::Escape, "Escape"},
+    {vk::Space, "Space"},
+    {vk::Prior, "PageUp"},
+    {vk::Next, "PageDown"},
+    {vk::End, "End"},
+    {vk::Home, "Home"},
+    {vk::Left, "Left"},
+    {vk::Up, "Up"},
+    {vk::Right, "Right"},
+    {vk::Down, "Down"},
+    {44, "PrintScreen"},
+    {vk::Insert, "Insert"},
+    {vk::Delete, "Delete"},
+    {vk::Slash, "Slash"},
+    {91, "LWin"},
+    {92, "RWin"},
+    {93, "Apps"},
+    {vk::Multiply, "KPMultiply"},
+    {vk::Add, "KPAdd"},
+    {vk::Subtract, "KPSubtract"},
+    {vk::Decimal, "KPDecimal"},
+    {vk::Divide, "KPDivide"},
+    {144, "NumLock"},
+    {145, "ScrollLock"},
+    {186, "Semicolon"},
+    {187, "Equals"},
+    {188, "Comma"},
+    {189, "Minus"},
+    {190, "Period"},
+    {192, "Grave"},
+    {219, "LeftBracket"},
+    {220, "Backslash"},
+    {221, "RightBracket"},
+    {222, "Apostrophe"},
     {226, "OEM102"},
 };
 
 // Other spellings people type.
 constexpr TKeyNameEntry kKeyAliases[] = {
-    {vk::Return, "Enter"}, {vk::Escape, "Esc"},   {vk::Back, "Back"},
+    {vk::Return, "Enter"},    {vk::Escape, "Esc"},  {vk::Back, "Back"},
     {vk::Control, "Control"}, {vk::Prior, "Prior"}, {vk::Next, "Next"},
 };
 
@@ -48,7 +76,9 @@ constexpr int kReplayVersion = 1;
 constexpr const char* kPadFlags = "UDLRB";
 
 std::string_view Trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; };
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+  };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   return text;
@@ -95,10 +125,14 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 std::string Escape(std::string_view text) {
   std::string out;
   for (const char c : text) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else out += c;
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
   }
   return out;
 }
@@ -112,10 +146,17 @@ std::optional<std::string> Unescape(std::string_view text) {
     }
     if (++i == text.size()) return std::nullopt;
     switch (text[i]) {
-      case '\\': out += '\\'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      default: return std::nullopt;
+      case '\\':
+        out += '\\';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      default:
+        return std::nullopt;
     }
   }
   return out;
@@ -123,7 +164,8 @@ std::optional<std::string> Unescape(std::string_view text) {
 
 class TLineError {
  public:
-  TLineError(const std::string& source, size_t line) : prefix_(source + ":" + std::to_string(line) + ": ") {}
+  TLineError(const std::string& source, size_t line)
+      : prefix_(source + ":" + std::to_string(line) + ": ") {}
   std::string operator()(const std::string& what) const { return prefix_ + what; }
 
  private:
@@ -168,8 +210,10 @@ TReplayFrame ParseFrame(std::string_view line, const TLineError& error) {
   const auto elapsed = words.size() >= 2 ? ParseNumber<uint32_t>(words[0]) : std::nullopt;
   const auto lag = words.size() >= 2 ? ParseNumber<int32_t>(words[1]) : std::nullopt;
   if (!elapsed || !lag || *lag < 1)
-    throw EReplayError(error("a frame is \"<milliseconds> <lag count, 1 or more> [keys] [pad:...] "
-                             "[mouse:X,Y]\", not " + Quoted(line)));
+    throw EReplayError(
+        error("a frame is \"<milliseconds> <lag count, 1 or more> [keys] [pad:...] "
+              "[mouse:X,Y]\", not " +
+              Quoted(line)));
   frame.ElapsedMs = *elapsed;
   frame.Lag = *lag;
   std::set<uint16_t> keys;
@@ -177,11 +221,14 @@ TReplayFrame ParseFrame(std::string_view line, const TLineError& error) {
     const std::string_view word = words[i];
     if (word.starts_with("pad:")) {
       const auto pad = ParsePad(word.substr(4));
-      if (!pad) throw EReplayError(error("a controller is pad:- or pad: with some of U D L R B, not " + Quoted(word)));
+      if (!pad)
+        throw EReplayError(
+            error("a controller is pad:- or pad: with some of U D L R B, not " + Quoted(word)));
       frame.Controllers.push_back(*pad);
     } else if (word.starts_with("mouse:")) {
       const auto mouse = ParseMouse(word.substr(6));
-      if (!mouse || frame.Mouse) throw EReplayError(error("a frame has at most one mouse:X,Y, not " + Quoted(word)));
+      if (!mouse || frame.Mouse)
+        throw EReplayError(error("a frame has at most one mouse:X,Y, not " + Quoted(word)));
       frame.Mouse = mouse;
     } else {
       const auto key = KeyFromName(word);
@@ -201,7 +248,8 @@ std::vector<int32_t> ParseRolls(std::string_view text, const TLineError& error) 
     const size_t comma = text.find(',');
     const std::string_view item = Trim(text.substr(0, comma));
     const auto roll = ParseNumber<int32_t>(item);
-    if (!roll) throw EReplayError(error("rolls are whole numbers separated by commas, not " + Quoted(item)));
+    if (!roll)
+      throw EReplayError(error("rolls are whole numbers separated by commas, not " + Quoted(item)));
     rolls.push_back(*roll);
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
@@ -239,8 +287,10 @@ std::optional<uint16_t> KeyFromName(std::string_view name) {
 
 std::string KeyName(uint16_t code) {
   if (code >= vk::A && code < vk::A + 26) return std::string(1, char('A' + (code - vk::A)));
-  if (code >= vk::Digit0 && code < vk::Digit0 + 10) return std::string(1, char('0' + (code - vk::Digit0)));
-  if (code >= vk::Numpad0 && code < vk::Numpad0 + 10) return "KP" + std::to_string(code - vk::Numpad0);
+  if (code >= vk::Digit0 && code < vk::Digit0 + 10)
+    return std::string(1, char('0' + (code - vk::Digit0)));
+  if (code >= vk::Numpad0 && code < vk::Numpad0 + 10)
+    return "KP" + std::to_string(code - vk::Numpad0);
   if (code >= vk::F1 && code <= vk::F12) return "F" + std::to_string(code - vk::F1 + 1);
   for (const auto& entry : kKeyNames)
     if (entry.Code == code) return entry.Name;
@@ -262,7 +312,8 @@ std::vector<TKeyEvent> ParseInputScript(std::string_view text, const std::string
       throw EScriptError(error("expected \"<frame> down|up <key>\", not " + Quoted(line)));
     const auto frame = ParseNumber<int32_t>(words[0]);
     if (!frame || *frame < 0)
-      throw EScriptError(error("the frame must be a whole number from 0 up, not " + Quoted(words[0])));
+      throw EScriptError(
+          error("the frame must be a whole number from 0 up, not " + Quoted(words[0])));
     const std::string action = files::AsciiLower(std::string(words[1]));
     if (action != "down" && action != "up")
       throw EScriptError(error("the event must be down or up, not " + Quoted(words[1])));
@@ -287,16 +338,21 @@ std::string FormatReplay(const TReplay& replay) {
   out += "clock-start " + std::to_string(replay.ClockStart) + "\n";
   out += "lag-ms " + std::to_string(replay.LagMs) + "\n";
   out += "rolls";
-  for (size_t i = 0; i < replay.Rolls.size(); ++i) out += (i ? "," : " ") + std::to_string(replay.Rolls[i]);
+  for (size_t i = 0; i < replay.Rolls.size(); ++i)
+    out += (i ? "," : " ") + std::to_string(replay.Rolls[i]);
   out += "\n";
-  out += "# one line per frame of play: milliseconds since the previous frame, lag count, keys down,\n"
-         "# each controller (pad:- or the U D L R B held), the mouse's last move (mouse:X,Y)\n";
+  out +=
+      "# one line per frame from the match's start on: milliseconds since the previous frame, lag "
+      "count,\n"
+      "# keys down, each controller (pad:- or the U D L R B held), the mouse's last move "
+      "(mouse:X,Y)\n";
   out += "frames\n";
   for (const TReplayFrame& frame : replay.Frames) {
     out += std::to_string(frame.ElapsedMs) + " " + std::to_string(frame.Lag);
     for (const uint16_t key : frame.Keys) out += " " + KeyName(key);
     for (const TControllerState& pad : frame.Controllers) out += " " + FormatPad(pad);
-    if (frame.Mouse) out += " mouse:" + std::to_string(frame.Mouse->X) + "," + std::to_string(frame.Mouse->Y);
+    if (frame.Mouse)
+      out += " mouse:" + std::to_string(frame.Mouse->X) + "," + std::to_string(frame.Mouse->Y);
     out += "\n";
   }
   return out;
@@ -318,17 +374,19 @@ TReplay ParseReplay(std::string_view text, const std::string& source) {
     if (!versionSeen) {
       const auto words = Words(line);
       if (words.size() != 2 || words[0] != kReplayMagic)
-        throw EReplayError(error("not a replay file (it starts with \"" + std::string(kReplayMagic) + " " +
-                                 std::to_string(kReplayVersion) + "\")"));
+        throw EReplayError(error("not a replay file (it starts with \"" +
+                                 std::string(kReplayMagic) + " " + std::to_string(kReplayVersion) +
+                                 "\")"));
       if (words[1] != std::to_string(kReplayVersion))
-        throw EReplayError(error("replay version " + std::string(words[1]) + " is not known (only " +
-                                 std::to_string(kReplayVersion) + ")"));
+        throw EReplayError(error("replay version " + std::string(words[1]) +
+                                 " is not known (only " + std::to_string(kReplayVersion) + ")"));
       versionSeen = true;
       continue;
     }
     const size_t space = line.find(' ');
     const std::string field(line.substr(0, space));
-    const std::string_view value = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+    const std::string_view value =
+        space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
     if (field == "frames" && Trim(value).empty()) {
       inFrames = true;
       continue;
@@ -337,14 +395,16 @@ TReplay ParseReplay(std::string_view text, const std::string& source) {
     const auto unsignedValue = [&](auto max) {
       const auto number = ParseNumber<uint64_t>(Trim(value));
       if (!number || *number > uint64_t(max))
-        throw EReplayError(error("\"" + field + "\" must be a whole number from 0 to " + std::to_string(max) +
-                                 ", not " + Quoted(value)));
+        throw EReplayError(error("\"" + field + "\" must be a whole number from 0 to " +
+                                 std::to_string(max) + ", not " + Quoted(value)));
       return *number;
     };
     if (field == "level" || field == "name1" || field == "name2") {
       const auto unescaped = Unescape(value);
       if (!unescaped) throw EReplayError(error("bad escape in " + Quoted(value)));
-      (field == "level" ? replay.Level : field == "name1" ? replay.Name1 : replay.Name2) = *unescaped;
+      (field == "level"   ? replay.Level
+       : field == "name1" ? replay.Name1
+                          : replay.Name2) = *unescaped;
     } else if (field == "seed") {
       replay.Seed = unsignedValue(std::numeric_limits<uint64_t>::max());
     } else if (field == "clock-start") {
@@ -362,7 +422,8 @@ TReplay ParseReplay(std::string_view text, const std::string& source) {
   }
   if (!versionSeen) throw EReplayError(source + ": empty, not a replay file");
   for (const char* required : {"level", "name1", "name2", "seed", "clock-start"})
-    if (!fields.count(required)) throw EReplayError(source + ": the replay gives no \"" + required + "\"");
+    if (!fields.count(required))
+      throw EReplayError(source + ": the replay gives no \"" + required + "\"");
   if (!inFrames) throw EReplayError(source + ": the replay has no \"frames\" line");
   return replay;
 }
@@ -392,8 +453,9 @@ void TReplayRecorder::HandleEvent(const TEvent& event) {
 }
 
 void TReplayRecorder::Frame(int32_t lagCount) {
-  // A frame counts when it plays: the display ready (else the form skips it) and the match on.
-  const bool plays = started_ && form_.FGameState == kStatePlaying && form_.DXDraw.Ready();
+  // Every frame from the start on counts (the result screen's too, so that a replay runs as long
+  // as the match did), unless the display is not ready and the form skips it.
+  const bool plays = started_ && form_.DXDraw.Ready();
   form_.Frame(lagCount);
   if (!plays) return;
   TReplayFrame frame;

@@ -78,8 +78,8 @@ std::string FormatReplay(const TReplay& replay);
 TReplay ParseReplay(std::string_view text, const std::string& source);
 
 // The main window as the application sees it while a match is kept: every event and frame goes
-// on to the form; from the start of the match on, each frame that runs is written down with its
-// lag, time, keyboard and controller snapshot and the mouse's last move.
+// on to the form; from the start of the match on, each frame that runs (play and result screen)
+// is written down with its lag, time, keyboard and controller snapshot and the mouse's last move.
 class TReplayRecorder : public IMainWindow {
  public:
   explicit TReplayRecorder(TFormMain& form);

@@ -39,7 +39,8 @@ TSimulation::~TSimulation() {
   if (game_) game_->SetWindow(nullptr);
 }
 
-void TSimulation::StartMatch(const std::string& name1, const std::string& name2, const std::string& level) {
+void TSimulation::StartMatch(const std::string& name1, const std::string& name2,
+                             const std::string& level) {
   game_->Start();
   const auto& levels = game_->Form().ComboBox1.Items;
   std::string listed;

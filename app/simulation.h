@@ -39,7 +39,8 @@ class TSimulation {
   TSimulation(TSimSetup setup, std::vector<TKeyEvent> script);
   // Starts the replay's match the same way; each frame then takes the replay's keys,
   // controllers, mouse, time and lag. The backend keeps no presented frames.
-  TSimulation(const std::filesystem::path& dataDir, TReplay replay, const std::filesystem::path& userMapDir = {});
+  TSimulation(const std::filesystem::path& dataDir, TReplay replay,
+              const std::filesystem::path& userMapDir = {});
   ~TSimulation();
   TSimulation(const TSimulation&) = delete;
   TSimulation& operator=(const TSimulation&) = delete;

@@ -108,8 +108,8 @@ void ReportScene(benchmark::State& state, TFormMain& form) {
 
 // What the frame tick draws in play, without presenting. The engine's Update is measured on its
 // own (BM_BusyEngineUpdate): the compose bench holds the tree still (see BM_BusyPlayFrameCompose).
+// No clear to black first: the tick leaves it out under the opaque full-screen Frame picture.
 void ComposePlayFrame(TFormMain& form) {
-  form.DXDraw.Surface().Fill(0);
   form.DrawPlayFrame(1);
   form.FCursor->Paint();
 }

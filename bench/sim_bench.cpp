@@ -1,8 +1,9 @@
 // The simulator's speed: frames of a busy match (both players walking the Classic level and
 // laying bombs all the time, boxes breaking, power-ups, fire) run through the real form on the
 // headless backend, screenshots off. The counter "x_real_time" is how many times faster than
-// the game's own 16 ms a frame that is; "frames_per_s" the raw rate. A match that ends is set
-// up again outside the timing.
+// the game's own 16 ms a frame that is; "frames_per_s" the raw rate (both per CPU second). A
+// match that ends is set up again outside the timing ("matches" counts them); "fire_seen" adds up
+// the fire pieces burning in every 64th frame, to show the match was busy.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -62,7 +63,8 @@ void BM_SimBusyMatch(benchmark::State& state) {
       continue;
     }
     ++frames;
-    if (state.thread_index() == 0 && frames % 64 == 0) explosions += int64_t(sim->State().Fire.size());
+    if (state.thread_index() == 0 && frames % 64 == 0)
+      explosions += int64_t(sim->State().Fire.size());
   }
   state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
   state.counters["x_real_time"] =

@@ -3,9 +3,8 @@
 #include <charconv>
 #include <limits>
 #include <map>
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "app/data_paths.h"
 #include "app/simulation.h"
@@ -42,7 +41,8 @@ std::optional<std::string> SingleValue(const TArgs& args, const std::string& opt
 }
 
 template <class T>
-T ParseNumber(const std::string& text, const std::string& option, T min = std::numeric_limits<T>::min()) {
+T ParseNumber(const std::string& text, const std::string& option,
+              T min = std::numeric_limits<T>::min()) {
   T value{};
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -54,7 +54,8 @@ T ParseNumber(const std::string& text, const std::string& option, T min = std::n
 
 TRunOptions ParseRunOptions(const TArgs& args) {
   TRunOptions run;
-  if (const auto frames = SingleValue(args, "--frames")) run.Frames = ParseNumber<int32_t>(*frames, "--frames", 0);
+  if (const auto frames = SingleValue(args, "--frames"))
+    run.Frames = ParseNumber<int32_t>(*frames, "--frames", 0);
   run.UntilResult = args.Has("--until-result");
   if (const auto every = SingleValue(args, "--state-every"))
     run.StateEvery = ParseNumber<int32_t>(*every, "--state-every", 1);
@@ -62,7 +63,8 @@ TRunOptions ParseRunOptions(const TArgs& args) {
     const size_t colon = shot.find(':');
     if (colon == std::string::npos || colon + 1 == shot.size())
       throw TUsageError("--screenshot takes FRAME:OUT.png, not " + shot);
-    const int32_t frame = ParseNumber<int32_t>(shot.substr(0, colon), "the frame of --screenshot", 0);
+    const int32_t frame =
+        ParseNumber<int32_t>(shot.substr(0, colon), "the frame of --screenshot", 0);
     run.Screenshots[frame].push_back(shot.substr(colon + 1));
   }
   if (const auto record = SingleValue(args, "--record")) run.Record = *record;
@@ -90,16 +92,18 @@ ordered_json StateJson(const TMatchState& state) {
                        {"maxBombs", p.MaxBombs},
                        {"figurePattern", p.FigurePattern}});
   ordered_json bombs = ordered_json::array();
-  for (const TBombState& b : state.Bombs) bombs.push_back({{"col", b.Col}, {"row", b.Row}, {"owner", b.Owner}});
+  for (const TBombState& b : state.Bombs)
+    bombs.push_back({{"col", b.Col}, {"row", b.Row}, {"owner", b.Owner}});
   ordered_json fire = ordered_json::array();
-  for (const TFireState& f : state.Fire) fire.push_back({{"col", f.Col}, {"row", f.Row}, {"pattern", f.Pattern}});
+  for (const TFireState& f : state.Fire)
+    fire.push_back({{"col", f.Col}, {"row", f.Row}, {"pattern", f.Pattern}});
   ordered_json powerups = ordered_json::array();
   for (const TPowerUpState& g : state.PowerUps)
     powerups.push_back({{"col", g.Col}, {"row", g.Row}, {"kind", g.Kind}, {"x", g.X}, {"y", g.Y}});
   ordered_json grid = ordered_json::array();
   for (const auto& column : state.Grid) grid.push_back(column);
-  return {{"frame", state.Frame}, {"state", state.State},   {"tick", state.Tick},
-          {"players", players},   {"bombs", bombs},         {"fire", fire},
+  return {{"frame", state.Frame}, {"state", state.State}, {"tick", state.Tick},
+          {"players", players},   {"bombs", bombs},       {"fire", fire},
           {"powerups", powerups}, {"grid", grid}};
 }
 
@@ -133,10 +137,11 @@ void Play(TSimulation& sim, const TRunOptions& run, int32_t maxFrames, std::ostr
 
   if (!run.Screenshots.empty() && run.Screenshots.rbegin()->first > sim.Frame())
     throw ESimError("Frame " + std::to_string(run.Screenshots.rbegin()->first) +
-                    " was never played (the run ended after frame " + std::to_string(sim.Frame()) + ")");
+                    " was never played (the run ended after frame " + std::to_string(sim.Frame()) +
+                    ")");
   // Only the bound the command set itself makes a missing result an error; --frames asked for it.
-  if (run.UntilResult && !run.Frames && maxFrames >= 0 && sim.Frame() + 1 >= maxFrames && !sim.Ended() &&
-      sim.Form().FGameState != kStateResult)
+  if (run.UntilResult && !run.Frames && maxFrames >= 0 && sim.Frame() + 1 >= maxFrames &&
+      !sim.Ended() && sim.Form().FGameState != kStateResult)
     throw ESimError("No result within " + std::to_string(maxFrames) + " frames");
 }
 
@@ -145,7 +150,8 @@ std::vector<int32_t> ParseRolls(const std::string& text) {
   size_t start = 0;
   while (true) {
     const size_t comma = text.find(',', start);
-    rolls.push_back(ParseNumber<int32_t>(text.substr(start, comma - start), "every roll of --rolls"));
+    rolls.push_back(
+        ParseNumber<int32_t>(text.substr(start, comma - start), "every roll of --rolls"));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -167,10 +173,12 @@ void RunSim(const TArgs& args, std::ostream& out) {
     throw TUsageError("--names takes two names separated by one comma: " + *names);
   setup.Name1 = names->substr(0, comma);
   setup.Name2 = names->substr(comma + 1);
-  if (const auto seed = SingleValue(args, "--seed")) setup.Game.Seed = ParseNumber<uint64_t>(*seed, "--seed");
+  if (const auto seed = SingleValue(args, "--seed"))
+    setup.Game.Seed = ParseNumber<uint64_t>(*seed, "--seed");
   if (const auto start = SingleValue(args, "--clock-start"))
     setup.Game.ClockStart = ParseNumber<uint32_t>(*start, "--clock-start");
-  if (const auto lag = SingleValue(args, "--lag-ms")) setup.Game.FrameMs = ParseNumber<uint32_t>(*lag, "--lag-ms", 1);
+  if (const auto lag = SingleValue(args, "--lag-ms"))
+    setup.Game.FrameMs = ParseNumber<uint32_t>(*lag, "--lag-ms", 1);
   if (const auto rolls = SingleValue(args, "--rolls")) setup.Game.Rolls = ParseRolls(*rolls);
   TRunOptions run = ParseRunOptions(args);
   setup.Record = !run.Record.empty();
@@ -178,7 +186,8 @@ void RunSim(const TArgs& args, std::ostream& out) {
   std::vector<TKeyEvent> script;
   if (const auto input = SingleValue(args, "--input")) {
     const std::vector<uint8_t> bytes = files::ReadAll(*input);
-    script = ParseInputScript(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), *input);
+    script = ParseInputScript(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), *input);
   }
 
   // Without --frames the match runs to its result.
@@ -187,29 +196,32 @@ void RunSim(const TArgs& args, std::ostream& out) {
   Play(sim, run, run.Frames.value_or(kDefaultMaxFrames), out);
   if (!run.Record.empty()) {
     const std::string text = FormatReplay(sim.Recording());
-    WriteFileReplacing(run.Record, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    WriteFileReplacing(run.Record,
+                       std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   }
 }
 
 void RunReplay(const TArgs& args, std::ostream& out) {
   const std::string path = args.Positional[0];
   const std::vector<uint8_t> bytes = files::ReadAll(path);
-  TReplay replay = ParseReplay(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+  TReplay replay = ParseReplay(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
   const TRunOptions run = ParseRunOptions(args);
   TSimulation sim(DataDir(args), std::move(replay), UserMapDir());
   // A replay ends with its last frame.
   Play(sim, run, run.Frames.value_or(-1), out);
 }
 
-const TRegisterCommand kSim({"sim",
-                             "--level NAME --names P1,P2 [--data DIR] [--seed N] [--input FILE] "
-                             "[--frames N] [--until-result] [--lag-ms MS] [--clock-start T] [--rolls LIST] "
-                             "[--state-every K] [--screenshot FRAME:OUT.png ...] [--record FILE]",
-                             0,
-                             {"--until-result"},
-                             RunSim,
-                             {"--data", "--level", "--names", "--seed", "--input", "--frames", "--lag-ms",
-                              "--clock-start", "--rolls", "--state-every", "--screenshot", "--record"}});
+const TRegisterCommand kSim(
+    {"sim",
+     "--level NAME --names P1,P2 [--data DIR] [--seed N] [--input FILE] "
+     "[--frames N] [--until-result] [--lag-ms MS] [--clock-start T] [--rolls LIST] "
+     "[--state-every K] [--screenshot FRAME:OUT.png ...] [--record FILE]",
+     0,
+     {"--until-result"},
+     RunSim,
+     {"--data", "--level", "--names", "--seed", "--input", "--frames", "--lag-ms", "--clock-start",
+      "--rolls", "--state-every", "--screenshot", "--record"}});
 const TRegisterCommand kReplay({"replay",
                                 "FILE [--data DIR] [--frames N] [--until-result] [--state-every K] "
                                 "[--screenshot FRAME:OUT.png ...]",

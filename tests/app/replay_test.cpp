@@ -29,14 +29,15 @@ TEST(KeyNames, EveryCodeHasANameThatReadsBack) {
 
 TEST(KeyNames, TheGamesKeysAndOtherSpellings) {
   const std::pair<const char*, int> known[] = {
-      {"R", 82},       {"f", 70},       {"D", 68},      {"G", 71},         {"A", 65},
-      {"Up", 38},      {"down", 40},    {"LEFT", 37},   {"Right", 39},     {"Slash", 47},
-      {"KP8", 104},    {"kp0", 96},     {"Return", 13}, {"Enter", 13},     {"Escape", 27},
-      {"Esc", 27},     {"F1", 112},     {"F12", 123},   {"5", 53},         {"VK186", 186},
-      {"Semicolon", 186}, {"Space", 32}, {"Alt", 18},   {"KPDivide", 111}, {"PageUp", 33},
+      {"R", 82},          {"f", 70},     {"D", 68},      {"G", 71},         {"A", 65},
+      {"Up", 38},         {"down", 40},  {"LEFT", 37},   {"Right", 39},     {"Slash", 47},
+      {"KP8", 104},       {"kp0", 96},   {"Return", 13}, {"Enter", 13},     {"Escape", 27},
+      {"Esc", 27},        {"F1", 112},   {"F12", 123},   {"5", 53},         {"VK186", 186},
+      {"Semicolon", 186}, {"Space", 32}, {"Alt", 18},    {"KPDivide", 111}, {"PageUp", 33},
   };
   for (const auto& [name, code] : known) EXPECT_EQ(KeyFromName(name), code) << name;
-  for (const char* unknown : {"", "Foo", "F13", "F0", "F01", "KP10", "VK0", "VK256", "VK", "AB", "Up "})
+  for (const char* unknown :
+       {"", "Foo", "F13", "F0", "F01", "KP10", "VK0", "VK256", "VK", "AB", "Up "})
     EXPECT_EQ(KeyFromName(unknown), std::nullopt) << unknown;
 }
 
@@ -51,8 +52,10 @@ TEST(InputScript, EventsInFrameOrderWithCommentsAndBlankLines) {
       "  10 down a\n"
       "3 DOWN Slash\n",
       "walk.txt");
-  const std::vector<TKeyEvent> expected = {
-      {0, true, vk::Letter('G')}, {3, true, vk::Slash}, {10, false, vk::Letter('G')}, {10, true, vk::Letter('A')}};
+  const std::vector<TKeyEvent> expected = {{0, true, vk::Letter('G')},
+                                           {3, true, vk::Slash},
+                                           {10, false, vk::Letter('G')},
+                                           {10, true, vk::Letter('A')}};
   EXPECT_EQ(events, expected);
 }
 
@@ -110,8 +113,10 @@ TEST(ReplayFile, WritesAndReadsBackEverything) {
             "clock-start 4294967295\n"
             "lag-ms 33\n"
             "rolls 2,3,-1\n"
-            "# one line per frame of play: milliseconds since the previous frame, lag count, keys down,\n"
-            "# each controller (pad:- or the U D L R B held), the mouse's last move (mouse:X,Y)\n"
+            "# one line per frame from the match's start on: milliseconds since the previous "
+            "frame, lag count,\n"
+            "# keys down, each controller (pad:- or the U D L R B held), the mouse's last move "
+            "(mouse:X,Y)\n"
             "frames\n"
             "16 1\n"
             "4000000000 4 Return Up A KP8 Semicolon pad:URB pad:- mouse:-5,600\n"
@@ -138,13 +143,17 @@ TEST(ReplayFile, MistakesAreNamedWithTheirLine) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "r.txt: empty, not a replay file"},
       {"hello\n", "r.txt:1: not a replay file"},
-      {replaced("bangbang-replay 1", "bangbang-replay 2"), "r.txt:1: replay version 2 is not known"},
+      {replaced("bangbang-replay 1", "bangbang-replay 2"),
+       "r.txt:1: replay version 2 is not known"},
       {replaced("level My Level\n", ""), "r.txt: the replay gives no \"level\""},
       {replaced("seed 18446744073709551615\n", ""), "r.txt: the replay gives no \"seed\""},
-      {replaced("level My Level\n", "level My Level\nlevel Other\n"), "r.txt:3: \"level\" is given twice"},
+      {replaced("level My Level\n", "level My Level\nlevel Other\n"),
+       "r.txt:3: \"level\" is given twice"},
       {replaced("lag-ms 33", "lag-ms 33\ncolour red"), "r.txt:8: unknown field \"colour\""},
-      {replaced("seed 18446744073709551615", "seed 18446744073709551616"), "r.txt:5: \"seed\" must be a whole number"},
-      {replaced("clock-start 4294967295", "clock-start 4294967296"), "r.txt:6: \"clock-start\" must be"},
+      {replaced("seed 18446744073709551615", "seed 18446744073709551616"),
+       "r.txt:5: \"seed\" must be a whole number"},
+      {replaced("clock-start 4294967295", "clock-start 4294967296"),
+       "r.txt:6: \"clock-start\" must be"},
       {replaced("lag-ms 33", "lag-ms 0"), "r.txt:7: \"lag-ms\" must be 1 or more"},
       {replaced("rolls 2,3,-1", "rolls 2,,3"), "r.txt:8: rolls are whole numbers"},
       {replaced("name2  Bob ", "name2 \\q"), "r.txt:4: bad escape"},
@@ -259,13 +268,15 @@ TEST(ReplayRecorder, AMatchThroughTheRealLoopReplaysStateForState) {
   live.game.ClickStart();
   live.Frame();
   ASSERT_TRUE(live.recorder.Started());
-  EXPECT_EQ(live.recorder.Replay().ClockStart, backend.TickCount() - live.recorder.Replay().Frames[0].ElapsedMs);
+  EXPECT_EQ(live.recorder.Replay().ClockStart,
+            backend.TickCount() - live.recorder.Replay().Frames[0].ElapsedMs);
 
   const uint16_t walk1[] = {vk::Letter('G'), vk::Letter('F'), vk::Letter('D'), vk::Letter('R')};
   const uint16_t walk2[] = {vk::Left, vk::Up, vk::Right, vk::Down};
   live.Key(vk::Letter('A'), true);
   live.Key(vk::Slash, true);
-  for (int i = 0; i < 1500 && !live.game.Ended(); ++i) {
+  int afterResult = 0;
+  for (int i = 0; i < 6000 && afterResult < 20; ++i) {
     if (i % 29 == 0) {
       live.Key(walk1[(i / 29 + 3) % 4], false);
       live.Key(walk1[(i / 29) % 4], true);
@@ -283,8 +294,10 @@ TEST(ReplayRecorder, AMatchThroughTheRealLoopReplaysStateForState) {
     if (i == 500) backend.SetControllers({TControllerState{false, true, false, false, true}});
     if (i == 700) backend.SetControllers({});
     live.Frame();
-    if (live.game.Form().FGameState == kStateResult && live.states.back().State == kStateResult) break;
+    if (live.game.Form().FGameState == kStateResult)
+      ++afterResult;  // the result screen is kept too
   }
+  ASSERT_EQ(afterResult, 20);
   live.Key(vk::Escape, true);
   live.Frame();
   ASSERT_TRUE(live.game.Ended());

@@ -34,8 +34,9 @@ TEST_F(SimClockTest, AStartNearTheWrapPlaysLikeAnyOther) {
   const fs::path data = MakeData({{"Duel", kDuelLevel}});
   const fs::path bomber = WriteText(dir / "bomber.txt", "0 down A\n");
   const auto run = [&](const std::string& start) {
-    return States({"sim", "--data", data.string(), "--level", "Duel", "--names", "Ann,Bob", "--input",
-                   bomber.string(), "--clock-start", start, "--state-every", "1", "--until-result"});
+    return States({"sim", "--data", data.string(), "--level", "Duel", "--names", "Ann,Bob",
+                   "--input", bomber.string(), "--clock-start", start, "--state-every", "1",
+                   "--until-result"});
   };
   const auto wrapped = run("4294967000"), plain = run("1000000");
   ASSERT_EQ(wrapped.size(), plain.size());

@@ -47,7 +47,8 @@ class SimTest : public ToolTest {
     for (const auto& [name, text] : levels) {
       const fs::path source = dir / (name + ".txt");
       WriteText(source, text);
-      const TToolRun built = Run({"map", "build", source.string(), (data / "Map" / (name + ".map")).string()});
+      const TToolRun built =
+          Run({"map", "build", source.string(), (data / "Map" / (name + ".map")).string()});
       EXPECT_EQ(built.Exit, 0) << built.Err;
     }
     return data;
@@ -70,7 +71,8 @@ class SimTest : public ToolTest {
   static std::vector<nlohmann::json> ParseLines(const std::string& out) {
     std::vector<nlohmann::json> states;
     std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) states.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(lines, line);)
+      states.push_back(nlohmann::json::parse(line));
     return states;
   }
 };

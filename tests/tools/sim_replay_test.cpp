@@ -19,8 +19,9 @@ class SimReplayTest : public SimTest {
   }
 
   std::vector<std::string> Sim(std::vector<std::string> more) {
-    std::vector<std::string> args = {"sim",    "--data",  BB_BINARY_DIR,   "--level", "Classic", "--names",
-                                     "张三,Bob", "--input", script.string(), "--seed",  "7"};
+    std::vector<std::string> args = {
+        "sim",      "--data",  BB_BINARY_DIR,   "--level", "Classic", "--names",
+        "张三,Bob", "--input", script.string(), "--seed",  "7"};
     args.insert(args.end(), more.begin(), more.end());
     return args;
   }
@@ -30,17 +31,20 @@ class SimReplayTest : public SimTest {
 
 TEST_F(SimReplayTest, ARecordedRunReplaysWithTheSameStates) {
   const fs::path replay = dir / "match.replay";
-  const TToolRun sim = Run(Sim({"--frames", "400", "--state-every", "1", "--clock-start", "4294966000",
-                                "--rolls", "2,3,0", "--lag-ms", "20", "--record", replay.string()}));
+  const TToolRun sim =
+      Run(Sim({"--frames", "400", "--state-every", "1", "--clock-start", "4294966000", "--rolls",
+               "2,3,0", "--lag-ms", "20", "--record", replay.string()}));
   ASSERT_EQ(sim.Exit, 0) << sim.Err;
   const std::string text = ReadText(replay);
-  EXPECT_EQ(text.rfind("bangbang-replay 1\nlevel Classic\nname1 张三\nname2 Bob\nseed 7\nclock-start 4294966000\n"
+  EXPECT_EQ(text.rfind("bangbang-replay 1\nlevel Classic\nname1 张三\nname2 Bob\nseed "
+                       "7\nclock-start 4294966000\n"
                        "lag-ms 20\nrolls 2,3,0\n",
                        0),
             0u)
       << text;
 
-  const TToolRun replayed = Run({"replay", replay.string(), "--data", BB_BINARY_DIR, "--state-every", "1"});
+  const TToolRun replayed =
+      Run({"replay", replay.string(), "--data", BB_BINARY_DIR, "--state-every", "1"});
   ASSERT_EQ(replayed.Exit, 0) << replayed.Err;
   EXPECT_EQ(replayed.Out, sim.Out);
   EXPECT_EQ(ParseLines(replayed.Out).size(), 400u);
@@ -51,12 +55,37 @@ TEST_F(SimReplayTest, ARecordedRunReplaysWithTheSameStates) {
   EXPECT_EQ(part[0], ParseLines(sim.Out)[119]);
 }
 
+TEST_F(SimReplayTest, AReplayGoesOnPastTheResultAsTheRunDid) {
+  const fs::path data = MakeData({{"Duel", kDuelLevel}});
+  const fs::path bomber = WriteText(dir / "bomber.txt", "0 down A\n"), replay = dir / "duel.replay";
+  const std::vector<std::string> sim = {
+      "sim",     "--data",        data.string(), "--level",       "Duel",
+      "--names", "Ann,Bob",       "--input",     bomber.string(), "--frames",
+      "3300",    "--state-every", "50",          "--record",      replay.string()};
+  const TToolRun run = Run(sim);
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  const auto states = ParseLines(run.Out);
+  ASSERT_EQ(states.back()["frame"], 3299);
+  ASSERT_EQ(states.back()["state"], 2);  // the result came well before the last frame
+  ASSERT_EQ(states[states.size() - 3]["state"], 2);
+  const TToolRun replayed =
+      Run({"replay", replay.string(), "--data", data.string(), "--state-every", "50"});
+  ASSERT_EQ(replayed.Exit, 0) << replayed.Err;
+  EXPECT_EQ(replayed.Out, run.Out);
+  // Stopping at the result works on a replay too.
+  const auto result =
+      States({"replay", replay.string(), "--data", data.string(), "--until-result"});
+  EXPECT_EQ(result.back()["state"], 2);
+  EXPECT_LT(result.back()["frame"], 3200);
+}
+
 TEST_F(SimReplayTest, AScreenshotIsTheHeadlessRenderOfItsFrame) {
   const fs::path a = dir / "a.png", b = dir / "b.png", c = dir / "c.png", replay = dir / "r.replay";
-  const TToolRun sim = Run(Sim({"--frames", "300", "--screenshot", "270:" + a.string(), "--screenshot",
-                                "270:" + b.string(), "--record", replay.string()}));
+  const TToolRun sim = Run(Sim({"--frames", "300", "--screenshot", "270:" + a.string(),
+                                "--screenshot", "270:" + b.string(), "--record", replay.string()}));
   ASSERT_EQ(sim.Exit, 0) << sim.Err;
-  const TToolRun replayed = Run({"replay", replay.string(), "--data", BB_BINARY_DIR, "--screenshot", "270:" + c.string()});
+  const TToolRun replayed = Run(
+      {"replay", replay.string(), "--data", BB_BINARY_DIR, "--screenshot", "270:" + c.string()});
   ASSERT_EQ(replayed.Exit, 0) << replayed.Err;
 
   // The same frame drawn in this process.
@@ -87,9 +116,10 @@ TEST_F(SimReplayTest, AScreenshotIsTheHeadlessRenderOfItsFrame) {
 }
 
 TEST_F(SimReplayTest, ABrokenReplayIsNamedWithItsLine) {
-  const fs::path broken = WriteText(dir / "broken.replay",
-                                    "bangbang-replay 1\nlevel Classic\nname1 a\nname2 b\nseed 1\nclock-start 5\n"
-                                    "frames\n16 1\n16 1 R Banana\n");
+  const fs::path broken =
+      WriteText(dir / "broken.replay",
+                "bangbang-replay 1\nlevel Classic\nname1 a\nname2 b\nseed 1\nclock-start 5\n"
+                "frames\n16 1\n16 1 R Banana\n");
   const TToolRun run = Run({"replay", broken.string(), "--data", BB_BINARY_DIR});
   EXPECT_EQ(run.Exit, 1);
   EXPECT_EQ(run.Err, "error: EReplayError: " + broken.string() + ":9: unknown key \"Banana\"\n");

@@ -22,8 +22,8 @@ class SimRollsTest : public SimTest {
   }
 
   TToolRun Sim(const std::string& rolls) {
-    return Run({"sim", "--data", data.string(), "--level", "Crate", "--names", "Ann,Bob", "--input", script.string(),
-                "--frames", "280", "--rolls", rolls});
+    return Run({"sim", "--data", data.string(), "--level", "Crate", "--names", "Ann,Bob", "--input",
+                script.string(), "--frames", "280", "--rolls", rolls});
   }
 
   fs::path data, script;
@@ -31,8 +31,10 @@ class SimRollsTest : public SimTest {
 
 TEST_F(SimRollsTest, TheScriptedRollsChooseWhatTheCrateLeaves) {
   const TRollCase cases[] = {
-      {"2,3", 3}, {"2,2", 2}, {"2,1", 1}, {"2,0", 1},  // an even drop roll drops; kind 0 counts as 1
-      {"998,3", 3}, {"0", 0}, {"1", 0},  {"997", 0},   // 0 counts as 1: odd, like every odd roll
+      {"2,3", 3},   {"2,2", 2},
+      {"2,1", 1},   {"2,0", 1},  // an even drop roll drops; kind 0 counts as 1
+      {"998,3", 3}, {"0", 0},
+      {"1", 0},     {"997", 0},  // 0 counts as 1: odd, like every odd roll
   };
   for (const TRollCase& c : cases) {
     SCOPED_TRACE(c.rolls);

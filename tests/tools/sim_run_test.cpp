@@ -19,7 +19,8 @@ class SimRunTest : public SimTest {
   void SetUp() override { data = MakeData({{"Duel", kDuelLevel}}); }
 
   std::vector<std::string> Sim(const std::string& level, std::vector<std::string> more) {
-    std::vector<std::string> args = {"sim", "--data", data.string(), "--level", level, "--names", "Ann,Bob"};
+    std::vector<std::string> args = {"sim", "--data",  data.string(), "--level",
+                                     level, "--names", "Ann,Bob"};
     args.insert(args.end(), more.begin(), more.end());
     return args;
   }
@@ -28,13 +29,15 @@ class SimRunTest : public SimTest {
 };
 
 TEST_F(SimRunTest, AScriptedMatchGivesTheSameStatesEveryTime) {
-  const fs::path script = WriteText(dir / "busy.txt",
-                                    "0 down A\n0 down Slash\n0 down G\n0 down Left\n"
-                                    "40 up G\n40 down F\n90 up Left\n90 down Up\n300 up F\n300 down D\n");
+  const fs::path script =
+      WriteText(dir / "busy.txt",
+                "0 down A\n0 down Slash\n0 down G\n0 down Left\n"
+                "40 up G\n40 down F\n90 up Left\n90 down Up\n300 up F\n300 down D\n");
   // The shipped levels are in the build tree's own data folder.
-  const std::vector<std::string> shipped = {"sim",     "--data",  BB_BINARY_DIR, "--level",        "Classic",
-                                            "--names", "Ann,Bob", "--input",     script.string(), "--frames",
-                                            "700",     "--state-every", "7",     "--seed",        "42"};
+  const std::vector<std::string> shipped = {
+      "sim",     "--data",        BB_BINARY_DIR, "--level",       "Classic",
+      "--names", "Ann,Bob",       "--input",     script.string(), "--frames",
+      "700",     "--state-every", "7",           "--seed",        "42"};
   const TToolRun first = Run(shipped), second = Run(shipped);
   ASSERT_EQ(first.Exit, 0) << first.Err;
   EXPECT_EQ(first.Out, second.Out);
@@ -58,13 +61,13 @@ TEST_F(SimRunTest, StateLinesEveryKFramesAndTheLastWithEveryField) {
   const json& last = states.back();
   const TToolRun raw = Run(Sim("Duel", {"--frames", "1"}));
   const auto printed = nlohmann::ordered_json::parse(raw.Out);
-  EXPECT_EQ(Keys(printed), (std::vector<std::string>{"frame", "state", "tick", "players", "bombs", "fire",
-                                                     "powerups", "grid"}));
+  EXPECT_EQ(Keys(printed), (std::vector<std::string>{"frame", "state", "tick", "players", "bombs",
+                                                     "fire", "powerups", "grid"}));
   EXPECT_EQ(last["state"], 1);
   ASSERT_EQ(last["players"].size(), 2u);
   EXPECT_EQ(Keys(printed["players"][0]),
-            (std::vector<std::string>{"x", "y", "hitPoints", "defeated", "power", "bombs", "speed", "direction",
-                                      "bombCount", "maxBombs", "figurePattern"}));
+            (std::vector<std::string>{"x", "y", "hitPoints", "defeated", "power", "bombs", "speed",
+                                      "direction", "bombCount", "maxBombs", "figurePattern"}));
   EXPECT_EQ(last["players"][0]["x"], 20.0);
   EXPECT_EQ(last["players"][0]["y"], 40.0);
   EXPECT_EQ(last["players"][1]["x"], 140.0);
@@ -91,12 +94,14 @@ struct TWalkCase {
 };
 
 TEST_F(SimRunTest, AnEventCountsFromTheSnapshotOfItsFrameAndAKeyStaysDownUntilItsUp) {
-  const fs::path script = WriteText(dir / "walk.txt", "# right for ten frames\n0 down G\n10 up G\n");
-  for (const TWalkCase& c : {TWalkCase{"16", 2.0, 16}, TWalkCase{"33", 4.0, 33}, TWalkCase{"64", 8.0, 64}}) {
+  const fs::path script =
+      WriteText(dir / "walk.txt", "# right for ten frames\n0 down G\n10 up G\n");
+  for (const TWalkCase& c :
+       {TWalkCase{"16", 2.0, 16}, TWalkCase{"33", 4.0, 33}, TWalkCase{"64", 8.0, 64}}) {
     SCOPED_TRACE(c.lagMs);
     const auto states =
-        States(Sim("Duel", {"--input", script.string(), "--frames", "12", "--state-every", "1", "--lag-ms", c.lagMs,
-                            "--clock-start", "5000"}));
+        States(Sim("Duel", {"--input", script.string(), "--frames", "12", "--state-every", "1",
+                            "--lag-ms", c.lagMs, "--clock-start", "5000"}));
     ASSERT_EQ(states.size(), 12u);
     for (int frame = 0; frame < 12; ++frame) {
       const json& player = states[size_t(frame)]["players"][0];
@@ -122,15 +127,18 @@ TEST_F(SimRunTest, TheRunEndsAtTheResultOrWhereAScriptedKeyEndsTheProgram) {
   EXPECT_EQ(States(Sim("Duel", {"--input", bomber.string()})).back(), end);
 
   // Return on the result screen ends the program: the frame it is scripted for does not run.
-  const fs::path leave = WriteText(dir / "leave.txt",
-                                   "0 down A\n" + std::to_string(resultFrame + 5) + " down Return\n");
-  const auto left = States(Sim("Duel", {"--input", leave.string(), "--frames", std::to_string(resultFrame + 50)}));
+  const fs::path leave = WriteText(
+      dir / "leave.txt", "0 down A\n" + std::to_string(resultFrame + 5) + " down Return\n");
+  const auto left = States(
+      Sim("Duel", {"--input", leave.string(), "--frames", std::to_string(resultFrame + 50)}));
   EXPECT_EQ(left.back()["frame"], resultFrame + 4);
   EXPECT_EQ(left.back()["state"], 2);
 
   // Escape ends it at any time; Return during play does not.
-  const fs::path escape = WriteText(dir / "escape.txt", "3 down Return\n4 up Return\n7 down Escape\n");
-  const auto escaped = States(Sim("Duel", {"--input", escape.string(), "--frames", "100", "--state-every", "1"}));
+  const fs::path escape =
+      WriteText(dir / "escape.txt", "3 down Return\n4 up Return\n7 down Escape\n");
+  const auto escaped =
+      States(Sim("Duel", {"--input", escape.string(), "--frames", "100", "--state-every", "1"}));
   ASSERT_EQ(escaped.size(), 7u);
   EXPECT_EQ(escaped.back()["frame"], 6);
   EXPECT_EQ(escaped.back()["state"], 1);
@@ -158,15 +166,20 @@ TEST_F(SimRunTest, MistakesGiveAClearErrorAndNoStates) {
       {{"--frames", "ten"}, 2, "bangbang-tool sim: --frames must be a whole number"},
       {{"--state-every", "0"}, 2, "bangbang-tool sim: --state-every must be a whole number from 1"},
       {{"--lag-ms", "0"}, 2, "bangbang-tool sim: --lag-ms must be a whole number from 1"},
-      {{"--clock-start", "4294967296"}, 2, "bangbang-tool sim: --clock-start must be a whole number"},
+      {{"--clock-start", "4294967296"},
+       2,
+       "bangbang-tool sim: --clock-start must be a whole number"},
       {{"--seed", "-3"}, 2, "bangbang-tool sim: --seed must be a whole number"},
       {{"--rolls", "1,x"}, 2, "bangbang-tool sim: every roll of --rolls must be a whole number"},
       {{"--screenshot", "12"}, 2, "bangbang-tool sim: --screenshot takes FRAME:OUT.png"},
       {{"--screenshot", "x:a.png"}, 2, "bangbang-tool sim: the frame of --screenshot must be"},
-      {{"--frames", "5", "--frames", "6"}, 2, "bangbang-tool sim: --frames is given more than once"},
+      {{"--frames", "5", "--frames", "6"},
+       2,
+       "bangbang-tool sim: --frames is given more than once"},
       {{"--frames"}, 2, "bangbang-tool sim: option --frames needs a value"},
       {{"--colour", "red"}, 2, "bangbang-tool sim: unknown option --colour"},
-      {{"--frames", "5", "--screenshot", "9:" + (dir / "late.png").string()}, 1,
+      {{"--frames", "5", "--screenshot", "9:" + (dir / "late.png").string()},
+       1,
        "error: ESimError: Frame 9 was never played (the run ended after frame 4)"},
   };
   for (const TErrorCase& c : cases) {
@@ -180,7 +193,8 @@ TEST_F(SimRunTest, MistakesGiveAClearErrorAndNoStates) {
   const std::pair<std::vector<std::string>, const char*> setups[] = {
       {{"sim", "--data", data.string(), "--level", "Nowhere", "--names", "Ann,Bob"},
        "error: ESimError: Level \"Nowhere\" is not in "},
-      {{"sim", "--data", data.string(), "--level", "Duel", "--names", ",Bob"}, "error: ESimError: 请输入《玩家一》的姓名"},
+      {{"sim", "--data", data.string(), "--level", "Duel", "--names", ",Bob"},
+       "error: ESimError: 请输入《玩家一》的姓名"},
       {{"sim", "--data", (dir / "nothing").string(), "--level", "Duel", "--names", "Ann,Bob"},
        "error: EFOpenError: Cannot open file"},
   };
