@@ -117,8 +117,8 @@ void WriteScreenshot(TSimulation& sim, const std::string& path) {
   WritePng(path, surface.Width(), surface.Height(), pixels);
 }
 
-// Plays until the run ends as asked (at most maxFrames frames, -1: no bound), printing the
-// states and saving the screenshots.
+// Plays until the run ends (at most maxFrames frames, -1: no bound), printing the states and
+// saving the screenshots.
 void Play(TSimulation& sim, const TRunOptions& run, int32_t maxFrames, std::ostream& out) {
   std::optional<int32_t> printed;
   const auto print = [&] {
@@ -134,7 +134,10 @@ void Play(TSimulation& sim, const TRunOptions& run, int32_t maxFrames, std::ostr
     if (run.UntilResult && sim.Form().FGameState == kStateResult) break;
   }
   if (printed != sim.Frame()) print();
+}
 
+// Whether the run that Play made ended as asked.
+void CheckEnding(TSimulation& sim, const TRunOptions& run, int32_t maxFrames) {
   if (!run.Screenshots.empty() && run.Screenshots.rbegin()->first > sim.Frame())
     throw ESimError("Frame " + std::to_string(run.Screenshots.rbegin()->first) +
                     " was never played (the run ended after frame " + std::to_string(sim.Frame()) +
@@ -193,12 +196,15 @@ void RunSim(const TArgs& args, std::ostream& out) {
   // Without --frames the match runs to its result.
   run.UntilResult = run.UntilResult || !run.Frames;
   TSimulation sim(std::move(setup), std::move(script));
-  Play(sim, run, run.Frames.value_or(kDefaultMaxFrames), out);
+  const int32_t maxFrames = run.Frames.value_or(kDefaultMaxFrames);
+  Play(sim, run, maxFrames, out);
+  // The replay is kept even when the run did not end as asked: it shows what happened.
   if (!run.Record.empty()) {
     const std::string text = FormatReplay(sim.Recording());
     WriteFileReplacing(run.Record,
                        std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   }
+  CheckEnding(sim, run, maxFrames);
 }
 
 void RunReplay(const TArgs& args, std::ostream& out) {
@@ -210,6 +216,7 @@ void RunReplay(const TArgs& args, std::ostream& out) {
   TSimulation sim(DataDir(args), std::move(replay), UserMapDir());
   // A replay ends with its last frame.
   Play(sim, run, run.Frames.value_or(-1), out);
+  CheckEnding(sim, run, run.Frames.value_or(-1));
 }
 
 const TRegisterCommand kSim(
