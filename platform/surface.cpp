@@ -39,17 +39,33 @@ void FillPixels(uint16_t* dst, size_t n, uint16_t value) {
 }
 
 // Copies n pixels, leaving out those equal to key: where the source has the key, dst keeps its
-// own pixel, chosen by a mask rather than a branch.
+// own pixel, chosen by a mask rather than a branch. A row of 8 or more ends with one step over
+// its last 8 pixels: going over some of them twice gives the same pixels.
 void CopyKeyed(uint16_t* dst, const uint16_t* src, size_t n, uint16_t key) {
   const TPixels8 k = TPixels8{} + key;
-  size_t i = 0;
-  for (; i + kLanes <= n; i += kLanes) {
+  const auto step = [&](size_t i) {
     const TPixels8 s = Load8(src + i);
     const TPixels8 keep = TPixels8(s == k);  // all ones where the source is the key
     Store8(dst + i, (Load8(dst + i) & keep) | (s & ~keep));
+  };
+  if (n < kLanes) {
+    for (size_t i = 0; i < n; ++i)
+      if (src[i] != key) dst[i] = src[i];
+    return;
   }
-  for (; i < n; ++i)
-    if (src[i] != key) dst[i] = src[i];
+  for (size_t i = 0; i + kLanes < n; i += kLanes) step(i);
+  step(n - kLanes);
+}
+
+// A plain copy of one row. Sprite rows are short (40-odd pixels), where a call to memcpy costs
+// more than the copy itself.
+void CopyRow(uint16_t* dst, const uint16_t* src, size_t n) {
+  if (n < kLanes || n > 64) {
+    std::memcpy(dst, src, n * sizeof(uint16_t));
+    return;
+  }
+  for (size_t i = 0; i + kLanes < n; i += kLanes) Store8(dst + i, Load8(src + i));
+  Store8(dst + n - kLanes, Load8(src + n - kLanes));
 }
 
 // Sets dst[i] to value wherever mask[i] is not 0.
@@ -102,7 +118,7 @@ void TSurface::Draw(int32_t x, int32_t y, const TSurface& source, const TRect& s
     const uint16_t* src = source.pixels_.data() + size_t(row) * size_t(source.width_) + size_t(sl);
     uint16_t* dst = pixels_.data() + size_t(dy + (row - st)) * size_t(width_) + size_t(dx);
     if (!key) {
-      std::memcpy(dst, src, w * sizeof(uint16_t));
+      CopyRow(dst, src, w);
     } else {
       CopyKeyed(dst, src, w, *key);
     }
