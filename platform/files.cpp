@@ -15,35 +15,6 @@ namespace bb::files {
 
 namespace {
 
-// An open file descriptor, closed when it goes out of scope.
-class TFileDescriptor {
- public:
-  explicit TFileDescriptor(int fd) : fd_(fd) {}
-  ~TFileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  TFileDescriptor(const TFileDescriptor&) = delete;
-  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-  // Closes now so that a failing close can be reported; returns the errno of the failure, or 0.
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
-
-// Messages name the file by its full path, as the player would look for it.
-std::string FullPath(const Path& path) {
-  std::error_code ec;
-  const Path absolute = std::filesystem::absolute(path, ec);
-  return (ec ? path : absolute).string();
-}
-
 std::string OpenErrorText(const Path& path, int error) {
   return "Cannot open file \"" + FullPath(path) + "\". " + std::strerror(error);
 }
@@ -65,6 +36,22 @@ bool LessIgnoreCase(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
+
+TFileDescriptor::~TFileDescriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int TFileDescriptor::Close() {
+  const int result = ::close(fd_);
+  fd_ = -1;
+  return result == 0 ? 0 : errno;
+}
+
+std::string FullPath(const Path& path) {
+  std::error_code ec;
+  const Path absolute = std::filesystem::absolute(path, ec);
+  return (ec ? path : absolute).string();
+}
 
 Path ProgramDir() {
   std::error_code ec;

@@ -10,6 +10,25 @@ namespace bb::files {
 
 using Path = std::filesystem::path;
 
+// An open POSIX file descriptor, closed when it goes out of scope.
+class TFileDescriptor {
+ public:
+  explicit TFileDescriptor(int fd) : fd_(fd) {}
+  ~TFileDescriptor();
+  TFileDescriptor(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  // Closes now so that a failing close can be reported; returns the errno of the failure, or 0.
+  int Close();
+
+ private:
+  int fd_;
+};
+
+// The path made absolute: messages name files as the player would look for them.
+std::string FullPath(const Path& path);
+
 // The folder of the running program.
 Path ProgramDir();
 

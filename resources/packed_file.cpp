@@ -20,30 +20,8 @@ namespace {
 
 using files::Path;
 
-class TFd {
- public:
-  explicit TFd(int fd) : fd_(fd) {}
-  ~TFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int Get() const { return fd_; }
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
-
-std::string FullPath(const Path& path) {
-  std::error_code ec;
-  const Path absolute = std::filesystem::absolute(path, ec);
-  return (ec ? path : absolute).string();
-}
+using files::FullPath;
+using TFd = files::TFileDescriptor;
 
 [[noreturn]] void CannotCreate(const Path& path, const std::string& reason) {
   throw EFCreateError("Cannot create file \"" + FullPath(path) + "\". " + reason);
