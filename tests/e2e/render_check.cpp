@@ -9,8 +9,15 @@
 //     The first frame of the match. The real game was played for a few seconds, so only what
 //     play never changes must match (the side panel); the box at cell (3, 0) of the Classic
 //     layout, which no player can reach, must be gone (the bomb went off beside it).
+//   e2e-render same SHOT.png CANDIDATE.png...
+//     The screenshot equals one of the candidates (frames the replay of the real match drew)
+//     pixel for pixel, except for the top help line: its frame-rate figure is measured on the
+//     real clock, whose time base the real window restarts whenever it regains the focus (the
+//     replay keeps every frame's time and lag, not those restarts).
 //
 // Exit status 0 when the screenshot passes, 1 when it does not, 2 for bad arguments.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -37,6 +44,8 @@ struct TRegion {
 
 // The side panel: names of the keys and power-ups, never touched by play.
 constexpr TRegion kSidePanel{640, 40, 800, 540};
+// The first help line, "FPS: <n> ESC …", across the top frame.
+constexpr TRegion kFpsLine{150, 0, 640, 15};
 // Cell (3, 0): a box beside player one's start in the Classic layout.
 constexpr TRegion kBoxCell{20 + 3 * 40, 40, 20 + 4 * 40, 80};
 
@@ -98,9 +107,56 @@ class THeadlessTitle {
   std::unique_ptr<bb::TFormMain> form_;
 };
 
+// Differing pixels outside the region (all of them when the sizes differ).
+size_t DifferentPixelsOutside(const TRgbImage& a, const TRgbImage& b, const TRegion& region) {
+  if (a.Width != b.Width || a.Height != b.Height) return bb::test::DifferentPixels(a, b);
+  return bb::test::DifferentPixels(a, b) - DifferentPixelsIn(a, b, region);
+}
+
+int RunSame(int argc, char** argv) {
+  const TRgbImage shot = bb::test::ReadPngRgb(argv[2]);
+  if (shot.Width == 0) {
+    std::fprintf(stderr, "e2e-render: %s is no readable PNG\n", argv[2]);
+    return 1;
+  }
+  size_t fewest = SIZE_MAX;
+  int closest = 0;
+  for (int i = 3; i < argc; ++i) {
+    const TRgbImage candidate = bb::test::ReadPngRgb(argv[i]);
+    const size_t different = DifferentPixelsOutside(shot, candidate, kFpsLine);
+    if (different == 0) {
+      std::printf("e2e-render: the screenshot is %s, pixel for pixel (the frame-rate line: %zu "
+                  "pixels differ)\n", argv[i], DifferentPixelsIn(shot, candidate, kFpsLine));
+      return 0;
+    }
+    if (different < fewest) {
+      fewest = different;
+      closest = i;
+    }
+  }
+  std::printf("e2e-render: none of the %d candidates is the screenshot (closest: %s, %zu pixels "
+              "differ", argc - 3, closest ? argv[closest] : "none", fewest);
+  if (closest) {
+    // Where they differ, to tell a counter from a sprite.
+    const TRgbImage other = bb::test::ReadPngRgb(argv[closest]);
+    TRegion box{shot.Width, shot.Height, -1, -1};
+    for (int32_t y = 0; y < shot.Height && other.Width == shot.Width; ++y)
+      for (int32_t x = 0; x < shot.Width; ++x)
+        if (DifferentPixelsIn(shot, other, {x, y, x + 1, y + 1}) != 0 &&
+            !(x >= kFpsLine.Left && x < kFpsLine.Right && y >= kFpsLine.Top && y < kFpsLine.Bottom))
+          box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+                 std::max(box.Bottom, y + 1)};
+    std::printf(" within x %d..%d, y %d..%d", box.Left, box.Right, box.Top, box.Bottom);
+  }
+  std::printf(")\n");
+  return 1;
+}
+
 int Run(int argc, char** argv) {
+  if (argc >= 4 && std::string(argv[1]) == "same") return RunSame(argc, argv);
   if (argc != 9) {
-    std::fputs("usage: e2e-render title|play DATA USER_MAPS NAME1 NAME2 LEVEL SHOT.png EXPECTED.png\n",
+    std::fputs("usage: e2e-render title|play DATA USER_MAPS NAME1 NAME2 LEVEL SHOT.png EXPECTED.png\n"
+               "       e2e-render same SHOT.png CANDIDATE.png...\n",
                stderr);
     return 2;
   }

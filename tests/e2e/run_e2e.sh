@@ -5,7 +5,8 @@
 # chosen, the match started with the mouse, player one walked, a bomb laid, the explosion waited
 # for, F12 pressed on the title screen and during play, and Esc. The game must end with status
 # 0, leave no temporary file in the prefix, and its two screenshots must match the headless
-# render of the same input.
+# render of the same input: the title screen as the same events draw it, the play screen as the
+# replay of the match it recorded (--record) draws it.
 #
 #   run_e2e.sh BUILD_DIR E2E_RENDER
 #
@@ -110,13 +111,19 @@ say "Xvfb on $display"
 # --- The game -------------------------------------------------------------------------------------
 "${as_player[@]}" env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" XAUTHORITY="$xauthority" \
   XDG_RUNTIME_DIR="$runtime" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LANG=C.UTF-8 \
-  "$prefix/bin/bangbang" >"$tmp/game.out" 2>"$tmp/game.err" &
+  "$prefix/bin/bangbang" --record "$home/match.replay" >"$tmp/game.out" 2>"$tmp/game.err" &
 game_pid=$!
 
 game_running() { kill -0 "$game_pid" 2>/dev/null; }
 window=""
 for _ in $(seq 150); do
-  game_running || { cat "$tmp/game.err"; fail "the game ended at start-up"; }
+  if ! game_running; then
+    wait "$game_pid"
+    status=$?
+    game_pid=""
+    cat "$tmp/game.out" "$tmp/game.err" "$tmp/xvfb.log"
+    fail "the game ended at start-up with status $status"
+  fi
   window=$(xdotool search --pid "$game_pid" 2>/dev/null | head -n 1)
   [ -n "$window" ] && break
   sleep 0.1
@@ -207,6 +214,25 @@ usermaps=$home/.local/share/bangbang/Map
   fail "the title screenshot is not the headless render of the same input"
 "$render" play "$data" "$usermaps" Alice 砰砰 Yard "$play_shot" "$tmp/play-expected.png" ||
   fail "the play screenshot does not show the match as played"
+
+# The recorded match played back headless: F12 was pressed shortly before Esc, so one of the
+# last frames must be the screenshot exactly (FPS counter, cursor, fire, power-ups and all).
+replay=$home/match.replay
+[ -s "$replay" ] || fail "the game recorded no replay"
+frames=$(sed -n '/^frames$/,$p' "$replay" | tail -n +2 | grep -v '^#' | grep -c .)
+[ "$frames" -gt 0 ] || fail "the replay holds no frame"
+first=$((frames > 150 ? frames - 150 : 0))
+mkdir -p "$tmp/replay"
+shots=()
+candidates=()
+for ((frame = first; frame < frames; ++frame)); do
+  shots+=(--screenshot "$frame:$tmp/replay/$frame.png")
+  candidates+=("$tmp/replay/$frame.png")
+done
+env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/bangbang-tool" replay "$replay" "${shots[@]}" \
+  >"$tmp/replay.out" 2>"$tmp/replay.err" || { cat "$tmp/replay.err"; fail "bangbang-tool replay"; }
+"$render" same "$play_shot" "${candidates[@]}" ||
+  fail "the play screenshot is none of the frames the replay of the match draws"
 
 say "passed"
 exit 0
