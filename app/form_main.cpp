@@ -172,6 +172,7 @@ void TFormMain::ListMaps() {
 // --- Input ---
 
 void TFormMain::HandleEvent(const TEvent& event) {
+  eventsSinceFrame_ = true;
   switch (event.Kind) {
     case TEventKind::KeyDown:
       // Auto-repeat of a held Alt+Enter must not switch the display again and again.
@@ -323,6 +324,14 @@ void TFormMain::DXTimerTimer(int32_t lagCount) {
   if (!DXDraw.Ready()) return;
   now_ = Application.Backend().TickCount();
   DXInput.Update();
+  if (FGameState == kStateTitle) {
+    TTitleView view = TitleView();
+    if (!eventsSinceFrame_ && shownTitle_ == view) return;
+    shownTitle_ = std::move(view);
+  } else {
+    shownTitle_.reset();
+  }
+  eventsSinceFrame_ = false;
   // The title and the play screen start with a picture over the whole back buffer: clearing
   // under it would be one more pass over all 960,000 bytes of it.
   const bool covered = (FGameState == kStateTitle || FGameState == kStatePlaying) &&
@@ -345,6 +354,22 @@ void TFormMain::DXTimerTimer(int32_t lagCount) {
     DXDraw.Canvas().Release();
   }
   DXDraw.Flip();
+}
+
+TFormMain::TTitleView TFormMain::TitleView() {
+  TTitleView view;
+  view.BackBuffer = DXDraw.Surface().Pixels();
+  view.Name1 = Edit1.Text;
+  view.Name2 = Edit2.Text;
+  view.Level = ComboBox1.Text();
+  view.Caret1 = Edit1.CaretByte();
+  view.Caret2 = Edit2.CaretByte();
+  view.Selection1 = Edit1.HasSelection();
+  view.Selection2 = Edit2.HasSelection();
+  view.DroppedDown = ComboBox1.DroppedDown();
+  view.LevelIndex = ComboBox1.ItemIndex;
+  view.Focused = Controls.Focused();
+  return view;
 }
 
 TPictureCollectionItem& TFormMain::FindImage(const std::string& name) {

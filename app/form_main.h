@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/game_hub.h"
@@ -115,10 +116,27 @@ class TFormMain : public TGameHub, public IMainWindow {
   void DrawHelpBlock();
   bool InExitButton(int32_t x, int32_t y) const;
 
+  // What a title frame shows besides its fixed picture, as far as the form can see it.
+  struct TTitleView {
+    const uint16_t* BackBuffer = nullptr;
+    std::string Name1, Name2, Level;
+    size_t Caret1 = 0, Caret2 = 0;
+    bool Selection1 = false, Selection2 = false, DroppedDown = false;
+    int32_t LevelIndex = -1;
+    const TControl* Focused = nullptr;
+    bool operator==(const TTitleView&) const = default;
+  };
+  TTitleView TitleView();
+
   TFormOptions options_;
   TRandom random_;
   uint32_t now_ = 0;
   bool closing_ = false;
+  // Nothing on the title screen moves by itself: a title frame with no event since the last
+  // one and the same view is already in the back buffer (and presented), so it is not drawn
+  // again.
+  bool eventsSinceFrame_ = true;
+  std::optional<TTitleView> shownTitle_;
 };
 
 }  // namespace bb
