@@ -1,6 +1,8 @@
 // The program's entry: reads the few command-line options, opens the real window, runs the
 // main form until it closes, and turns start-up failures into one clear message and status 1.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -48,6 +50,7 @@ constexpr const char* kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   bb::TFormOptions options;
   std::string recordPath;
   for (int i = 1; i < argc; ++i) {
@@ -80,6 +83,12 @@ int main(int argc, char** argv) {
     sdl.Caption = bb::kCaption;
     const auto icon = options.DataDir / "icon.png";
     if (bb::files::Exists(icon)) sdl.IconPath = icon.string();
+    // For measuring start-up: the milliseconds from here to the first frame on the screen.
+    if (std::getenv("BANGBANG_TRACE_STARTUP"))
+      sdl.FirstPresent = [started] {
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+        std::fprintf(stderr, "startup: %.1f ms to the first frame\n", took.count());
+      };
     backend = bb::CreateSdlBackend(sdl);
   } catch (const std::exception& error) {
     std::cerr << bb::DescribeError(error) << "\n";

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/sdl_icon.h"
@@ -149,6 +150,7 @@ class TSdlBackend final : public IBackend {
     lastFrame_.CopyFrom(frame);  // kept for a renderer that loses its textures
     SDL_UpdateTexture(texture_.get(), nullptr, frame.Pixels(), frame.Width() * int(sizeof(uint16_t)));
     Render();
+    if (options_.FirstPresent) std::exchange(options_.FirstPresent, nullptr)();
   }
 
   void SetPointerVisible(bool visible) override {

@@ -1,5 +1,6 @@
 #pragma once
 // The real game's backend over SDL2. Only platform/sdl_*.cpp include SDL headers.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,8 @@ namespace bb {
 struct TSdlOptions {
   std::string Caption = "砰砰屋单机测试版";
   std::string IconPath;  // a PNG or BMP for the window icon; empty: none
+  // Called once, right after the first frame the game presents is on the screen.
+  std::function<void()> FirstPresent;
 };
 
 // Starts SDL (video, game controllers). Throws EDisplayError when there is no real display
