@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <string>
 
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
     if (std::getenv("BANGBANG_TRACE_STARTUP"))
       sdl.FirstPresent = [started] {
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
-        std::fprintf(stderr, "startup: %.1f ms to the first frame\n", took.count());
+        std::fprintf(stderr, "startup: %.1f ms to the first frame (%.1f ms of CPU)\n", took.count(),
+                     1000.0 * double(std::clock()) / CLOCKS_PER_SEC);
       };
     backend = bb::CreateSdlBackend(sdl);
   } catch (const std::exception& error) {

@@ -1,0 +1,76 @@
+// The floor for the game's own CPU in play: the least a program can do to show a changing
+// 800 x 600 RGB565 picture at the game's frame rate through the same SDL renderer the game picks
+// (accelerated, else software), letterboxed into its window the same way. Each frame one pixel
+// row changes, the whole picture is uploaded into a streaming texture and copied to the window.
+// It sleeps between frames the way the game does (waiting for events until the next 16 ms tick).
+//
+// usage: bangbang-floor-presenter [seconds]   (default: until the window is closed)
+// Prints the renderer's name on stderr.
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstdint>
+#include <vector>
+
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 0.0;
+  constexpr int kWidth = 800, kHeight = 600;
+  constexpr Uint32 kFrameMs = 16;
+
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "floor: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                                        kHeight, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565,
+                                                      SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight)
+                                  : nullptr;
+  if (!texture) {
+    std::fprintf(stderr, "floor: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) == 0) std::fprintf(stderr, "renderer: %s\n", info.name);
+  SDL_ShowWindow(window);
+
+  std::vector<uint16_t> frame(size_t(kWidth) * kHeight, 0x18E3);
+  const Uint32 start = SDL_GetTicks();
+  Uint32 lastTick = start;
+  uint32_t count = 0;
+  for (bool running = true; running;) {
+    // Sleep until the next tick, handling whatever comes in meanwhile.
+    for (;;) {
+      const Uint32 elapsed = SDL_GetTicks() - lastTick;
+      if (elapsed >= kFrameMs) break;
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, int(kFrameMs - elapsed)) &&
+          (event.type == SDL_QUIT ||
+           (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)))
+        running = false;
+    }
+    lastTick = SDL_GetTicks();
+    if (seconds > 0 && lastTick - start >= Uint32(seconds * 1000)) break;
+
+    const int row = int(count++ % kHeight);
+    for (int x = 0; x < kWidth; ++x) frame[size_t(row) * kWidth + size_t(x)] = uint16_t(count + x);
+    SDL_UpdateTexture(texture, nullptr, frame.data(), kWidth * int(sizeof(uint16_t)));
+    int outW = kWidth, outH = kHeight;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    const SDL_Rect target{0, 0, outW, outH};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &target);
+    SDL_RenderPresent(renderer);
+  }
+  std::fprintf(stderr, "frames: %u\n", count);
+  SDL_DestroyTexture(texture);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
