@@ -12,7 +12,18 @@ RUN_PACKAGES  := cmake make g++ pkg-config zlib1g-dev libpng-dev libsdl2-dev \
                  librsvg2-bin
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
 
-.PHONY: all run test bench build deps-run deps-test configure clean install install-built uninstall
+# Sanitizer and fuzz builds live in folders of their own.
+ASAN_BUILD      ?= build-asan
+FUZZ_BUILD      ?= build-fuzz
+FUZZ_SECONDS    ?= 300
+FUZZ_CI_SECONDS ?= 60
+FUZZ_PACKAGES   := $(TEST_PACKAGES) clang libclang-rt-dev
+# Any sanitizer report fails the run; LSan ignores only the libraries' own lasting allocations.
+SANITIZER_ENV   := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
+                   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizers/lsan.supp:print_suppressions=0 \
+                   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+.PHONY: all run test bench build deps-run deps-test configure clean test-asan fuzz fuzz-ci install install-built uninstall
 
 all: build
 
@@ -57,6 +68,30 @@ install-built:
 
 uninstall:
 	@cmake -DMANIFEST=$(INSTALLED_LIST) -P cmake/uninstall.cmake
+
+# The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps-test
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBB_SANITIZE=ON -DBB_BUILD_BENCH=OFF $(CMAKE_ARGS) >/dev/null
+	@$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# libFuzzer targets (clang) and their seed corpora, built in $(FUZZ_BUILD).
+define build-fuzzers
+	@scripts/ensure-packages.sh $(FUZZ_PACKAGES)
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DBB_FUZZ=ON -DBB_BUILD_TESTS=OFF -DBB_BUILD_BENCH=OFF $(CMAKE_ARGS) >/dev/null
+	@$(SANITIZER_ENV) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+endef
+
+# Every fuzz target for FUZZ_SECONDS (5 minutes each by default), two at a time.
+fuzz:
+	$(build-fuzzers)
+	@fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Every fuzz target for a short bounded time from its seeds, as CI runs them.
+fuzz-ci:
+	$(build-fuzzers)
+	@fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_CI_SECONDS)
 
 clean:
 	rm -rf $(BUILD)

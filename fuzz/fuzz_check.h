@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -13,11 +14,22 @@
 
 namespace bb::fuzz {
 
-// Stops the run: libFuzzer reports the input as a crash.
+// A broken promise found while the test suite replays a kept input (see tests/regressions).
+class TFuzzFault : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+// Stops the run: libFuzzer reports the input as a crash. Replayed in the test suite
+// (BB_FUZZ_REPLAY), it throws instead, so that the test fails with the message.
 [[noreturn]] inline void Fault(const std::string& what) {
+#ifdef BB_FUZZ_REPLAY
+  throw TFuzzFault("fuzz fault: " + what);
+#else
   std::fprintf(stderr, "fuzz fault: %s\n", what.c_str());
   std::fflush(stderr);
   std::abort();
+#endif
 }
 
 inline void Require(bool holds, const char* what) {
@@ -40,6 +52,8 @@ bool GameErrorsOnly(Body body, OnError onError) {
     return true;
   } catch (const Exception& error) {
     onError(error);
+  } catch (const TFuzzFault&) {
+    throw;
   } catch (const std::exception& error) {
     Fault(std::string("not a game error: ") + error.what());
   }

@@ -1,6 +1,7 @@
 // bangbang-fuzz-seeds OUT_DIR: writes the fuzzers' seed corpora, one folder per target, from the
 // project's own writers and data only: the built archive and level files, the shipped level
 // sources, and small archives, pictures and levels made here in every form the readers know.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -8,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/replay.h"
+#include "app/simulation.h"
 #include "platform/files.h"
 #include "resources/archive_writer.h"
 #include "resources/dib.h"
@@ -307,6 +310,49 @@ TBytesList InflateSeeds(const fs::path& binaryDir) {
   return seeds;
 }
 
+// ---- Input scripts and replays ----
+
+const char* kScripts[][2] = {
+    {"walk-and-bomb", "# player one walks right and lays a bomb, player two waits\n"
+                      "0 down G\n40 up G\n41 down A\n42 up A\n50 down Up\n70 up Up\n"
+                      "80 down Slash\n81 up slash\n300 down KP8\n301 up kp8\n"},
+    {"every-key-form", "5 down F1\n5 up VK186\n  7\tDOWN\tleft  # comment\n\n9 up Return\n10 down Escape\n"},
+};
+
+TBytesList SimScriptSeeds() {
+  TBytesList seeds;
+  for (const auto& script : kScripts) seeds.push_back({script[0], Text(script[1])});
+  return seeds;
+}
+
+// A short recorded match of the real game on the first shipped level.
+TBytesList ReplaySeeds(const fs::path& binaryDir) {
+  TBytesList seeds;
+  const std::vector<std::string> levels = ListMapNames(binaryDir);
+  if (levels.empty() || !files::Exists(binaryDir / "Data" / "gameRes.Dat")) return seeds;
+  TSimSetup setup;
+  setup.Game.DataDir = binaryDir;
+  setup.Level = levels.front();
+  setup.Name1 = "甲";
+  setup.Name2 = "Bo \"B\"";
+  setup.Record = true;
+  TSimulation sim(setup, ParseInputScript(kScripts[0][1], "seed"));
+  for (int f = 0; f < 120 && sim.PlayFrame(); ++f) {
+  }
+  TReplay replay = sim.Recording();
+  seeds.push_back({"recorded", Text(FormatReplay(replay))});
+  replay.Rolls = {0, 3, -1};
+  replay.Frames.resize(std::min<size_t>(replay.Frames.size(), 5));
+  if (!replay.Frames.empty()) {
+    replay.Frames[0].Mouse = TPoint{12, -3};
+    replay.Frames[0].Lag = 4;
+    replay.Frames[0].ElapsedMs = 70;
+    replay.Frames[0].Controllers = {TControllerState{true, false, false, true, true}};
+  }
+  seeds.push_back({"edited", Text(FormatReplay(replay))});
+  return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -323,6 +369,8 @@ int main(int argc, char** argv) {
     WriteSeeds(out / "picture", PictureSeeds());
     WriteSeeds(out / "map", MapSeeds(levels));
     WriteSeeds(out / "level_text", LevelTextSeeds(levels));
+    WriteSeeds(out / "sim_script", SimScriptSeeds());
+    WriteSeeds(out / "replay", ReplaySeeds(binaryDir));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bangbang-fuzz-seeds: %s\n", error.what());
     return 1;

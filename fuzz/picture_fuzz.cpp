@@ -15,8 +15,10 @@ using namespace bb;
 
 namespace {
 
-// Encoding back and decoding again costs time per pixel; larger pictures are only drawn.
+// Encoding back and decoding again costs time per pixel; larger pictures are only drawn, and
+// the largest (a few bytes of run-length codes can ask for millions of pixels) only decoded.
 constexpr size_t kRoundTripPixels = size_t(1) << 18;
+constexpr size_t kDrawnPixels = size_t(1) << 22;
 
 }  // namespace
 
@@ -45,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Require(picture.Palette.size() <= 256, "more than 256 palette entries");
   for (uint32_t p : picture.Pixels) fuzz::Require(p <= 0xFFFFFF, "a pixel with bits above 24");
 
+  if (picture.Pixels.size() > kDrawnPixels) return 0;
   // Cut into patterns by sizes taken from the picture itself, and drawn.
   TPictureCollectionItem item;
   item.Picture = picture;
