@@ -4,6 +4,8 @@
 // memcpy of the inflated bytes; and its steps on their own.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -27,6 +29,23 @@ struct TBuiltArchive {
 const TBuiltArchive& Archive() {
   static const TBuiltArchive archive;
   return archive;
+}
+
+// Seconds for one memcpy of the inflated archive: the best of many rounds.
+double InflatedMemcpySeconds() {
+  static const double floor = [] {
+    const auto& raw = Archive().Raw;
+    std::vector<uint8_t> copy(raw.size());
+    double best = 1.0;
+    for (int round = 0; round < 50; ++round) {
+      const auto start = std::chrono::steady_clock::now();
+      std::memcpy(copy.data(), raw.data(), raw.size());
+      benchmark::ClobberMemory();
+      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+  }();
+  return floor;
 }
 
 void Load(TPictureCollection& list) {
@@ -58,6 +77,9 @@ void BM_BuiltArchiveLoad(benchmark::State& state) {
     benchmark::DoNotOptimize(list.ColorTable.data());
   }
   state.counters["images"] = double(images);
+  // (time of one load) / (time of one memcpy of the inflated bytes).
+  state.counters["memcpy_inflated"] = benchmark::Counter(
+      InflatedMemcpySeconds(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BuiltArchiveLoad)->Unit(benchmark::kMillisecond);
 

@@ -19,9 +19,21 @@ class TFlagScope {
   bool& flag_;
 };
 
-bool SamePixels(const TSurface& a, const TSurface& b) {
-  return a.Width() == b.Width() && a.Height() == b.Height() &&
-         std::memcmp(a.Pixels(), b.Pixels(), size_t(a.Width()) * size_t(a.Height()) * sizeof(uint16_t)) == 0;
+// The rows [first, last) in which two same-sized surfaces differ; first == last when they are
+// equal.
+struct TRowSpan {
+  int32_t First = 0, Last = 0;
+};
+
+TRowSpan DifferentRows(const TSurface& a, const TSurface& b) {
+  const size_t row = size_t(a.Width()) * sizeof(uint16_t);
+  const auto same = [&](int32_t y) {
+    return std::memcmp(a.Pixels() + size_t(y) * size_t(a.Width()), b.Pixels() + size_t(y) * size_t(b.Width()), row) == 0;
+  };
+  TRowSpan span{0, a.Height()};
+  while (span.First < span.Last && same(span.First)) ++span.First;
+  while (span.Last > span.First && same(span.Last - 1)) --span.Last;
+  return span;
 }
 
 }  // namespace
@@ -78,9 +90,20 @@ bool TDisplay::Ready() const { return initialized_ && !changing_ && !backBuffer_
 
 bool TDisplay::Flip() {
   if (!Ready()) return false;
-  if (lastPresentedValid_ && SamePixels(backBuffer_, lastPresented_)) return false;
+  const bool comparable = lastPresentedValid_ && lastPresented_.Width() == backBuffer_.Width() &&
+                          lastPresented_.Height() == backBuffer_.Height();
+  // Only the rows that changed are copied into the kept frame: in play that is a band around
+  // what moved, not the whole 960,000 bytes every frame.
+  const TRowSpan changed = comparable ? DifferentRows(backBuffer_, lastPresented_) : TRowSpan{};
+  if (comparable && changed.First == changed.Last) return false;
   backend_.Present(backBuffer_);
-  lastPresented_.CopyFrom(backBuffer_);
+  if (comparable) {
+    const size_t width = size_t(backBuffer_.Width());
+    std::memcpy(lastPresented_.Pixels() + size_t(changed.First) * width, backBuffer_.Pixels() + size_t(changed.First) * width,
+                size_t(changed.Last - changed.First) * width * sizeof(uint16_t));
+  } else {
+    lastPresented_.CopyFrom(backBuffer_);
+  }
   lastPresentedValid_ = true;
   return true;
 }

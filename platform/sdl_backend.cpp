@@ -147,7 +147,9 @@ class TSdlBackend final : public IBackend {
   void Present(const TSurface& frame) override {
     if (!renderer_ || frame.Empty()) return;
     if (frame.Width() != width_ || frame.Height() != height_) CreateTexture(frame.Width(), frame.Height());
-    lastFrame_.CopyFrom(frame);  // kept for a renderer that loses its textures
+    // Kept for a renderer that loses its textures; SDL's software renderer never does, and the
+    // copy was a tenth of a presented frame's cost.
+    if (!softwareRenderer_) lastFrame_.CopyFrom(frame);
     SDL_UpdateTexture(texture_.get(), nullptr, frame.Pixels(), frame.Width() * int(sizeof(uint16_t)));
     Render();
     if (options_.FirstPresent) std::exchange(options_.FirstPresent, nullptr)();
@@ -302,6 +304,9 @@ class TSdlBackend final : public IBackend {
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
       }
       if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+      SDL_RendererInfo info;
+      softwareRenderer_ = renderer_ && SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
+                          (info.flags & SDL_RENDERER_SOFTWARE) != 0;
       if (!renderer_) throw EDisplayError(std::string("Cannot draw into the game window: ") + SDL_GetError());
       CreateTexture(width, height);
     } catch (...) {
@@ -522,6 +527,7 @@ class TSdlBackend final : public IBackend {
   SdlPtr<SDL_Renderer> renderer_;
   SdlPtr<SDL_Texture> texture_;
   TSurface lastFrame_;
+  bool softwareRenderer_ = false;
   int32_t width_ = 800, height_ = 600;
   bool fullScreen_ = false;
   bool resizable_ = false;

@@ -1,17 +1,46 @@
 // The floor for the game's own CPU in play: the least a program can do to show a changing
 // 800 x 600 RGB565 picture at the game's frame rate through the same SDL renderer the game picks
-// (accelerated, else software), letterboxed into its window the same way. Each frame one pixel
+// (by the same rule), copied into its window the same way. Each frame one pixel
 // row changes, the whole picture is uploaded into a streaming texture and copied to the window.
 // It sleeps between frames the way the game does (waiting for events until the next 16 ms tick).
 //
 // usage: bangbang-floor-presenter [seconds]   (default: until the window is closed)
 // Prints the renderer's name on stderr.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <vector>
+
+namespace {
+
+// The game's rule for its renderer (platform/sdl_backend.cpp): OpenGL only where the X server
+// offers direct rendering (DRI2/DRI3); elsewhere SDL's software renderer.
+bool HardwareOpenGl(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  void* xlib = SDL_LoadObject("libX11.so.6");
+  if (!xlib) return true;
+  const auto queryExtension = reinterpret_cast<decltype(&XQueryExtension)>(SDL_LoadFunction(xlib, "XQueryExtension"));
+  bool direct = true;
+  if (queryExtension) {
+    int opcode = 0, event = 0, error = 0;
+    direct = queryExtension(info.info.x11.display, "DRI3", &opcode, &event, &error) ||
+             queryExtension(info.info.x11.display, "DRI2", &opcode, &event, &error);
+  }
+  SDL_UnloadObject(xlib);
+  return direct;
+#else
+  (void)window;
+  return true;
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 0.0;
@@ -25,8 +54,14 @@ int main(int argc, char** argv) {
   }
   SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
                                         kHeight, SDL_WINDOW_HIDDEN);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-  if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Renderer* renderer = nullptr;
+  if (window) {
+    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !HardwareOpenGl(window))
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    else
+      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565,
                                                       SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight)
                                   : nullptr;
