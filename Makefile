@@ -23,7 +23,7 @@ SANITIZER_ENV   := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
                    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizers/lsan.supp:print_suppressions=0 \
                    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all run test bench build deps-run deps-test configure clean test-asan fuzz fuzz-ci install install-built uninstall
+.PHONY: all run test bench perf build deps-run deps-test configure clean test-asan fuzz fuzz-ci install install-built uninstall
 
 all: build
 
@@ -49,6 +49,13 @@ test: deps-test configure
 bench: deps-test configure
 	@cmake --build $(BUILD) -j $(JOBS) --target bangbang-bench
 	$(BUILD)/bench/bangbang-bench $(BENCH_ARGS)
+
+# make perf [PERF_SECONDS=5]: every cost figure in one table, the real game measured under a
+# private Xvfb against a bare SDL presenter (scripts/perf/run.sh).
+PERF_SECONDS ?= 5
+perf: deps-test configure
+	@cmake --build $(BUILD) -j $(JOBS) --target bangbang bangbang-bench bangbang-floor-presenter
+	@scripts/perf/run.sh $(BUILD) $(PERF_SECONDS)
 
 # make install [PREFIX=/usr/local] [DESTDIR=/staging]: the program and the tool in bin/, the data
 # in share/bangbang/, the desktop entry, icons and manual page. Every installed file is added to
