@@ -130,7 +130,7 @@ void BM_LoadFromDisk(benchmark::State& state) {
   }
   TPictureCollection list;
   for (auto _ : state) {
-    LoadPackedFile(path, [&](const files::Path& inflated) { list.LoadArchive(inflated); });
+    LoadPackedFile(path, [&](const files::Path&, std::span<const uint8_t> inflated) { list.LoadArchive(inflated); });
     list.ForEachItem([](TPictureCollectionItem& item) { item.Prepare(); });
     list.BuildColorTable();
   }

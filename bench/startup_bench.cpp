@@ -49,7 +49,7 @@ double InflatedMemcpySeconds() {
 }
 
 void Load(TPictureCollection& list) {
-  LoadPackedFile(BuiltArchive(), [&](const files::Path& inflated) { list.LoadArchive(inflated); });
+  LoadPackedFile(BuiltArchive(), [&](const files::Path&, std::span<const uint8_t> inflated) { list.LoadArchive(inflated); });
   list.ForEachItem([](TPictureCollectionItem& item) { item.Prepare(); });
   list.BuildColorTable();
 }

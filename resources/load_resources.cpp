@@ -10,7 +10,9 @@ files::Path ArchivePath(const files::Path& dataDir) {
 
 void LoadResources(TPictureCollection& collection, TDisplay& display, const files::Path& dataDir) {
   LoadPackedFile(ArchivePath(dataDir),
-                 [&](const files::Path& inflated) { collection.LoadArchive(inflated); });
+                 [&](const files::Path&, std::span<const uint8_t> inflated) {
+                   collection.LoadArchive(inflated);
+                 });
   if (display.Initialized()) collection.ForEachItem([](TPictureCollectionItem& item) { item.Prepare(); });
   collection.BuildColorTable();
   display.ApplyPalette(collection.ColorTable);

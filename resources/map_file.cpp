@@ -110,15 +110,11 @@ void LoadMapFile(const std::filesystem::path& path, TMapGrid& grid, TStartPositi
   std::error_code error;
   std::filesystem::path full = std::filesystem::absolute(path, error);
   if (error) full = path;
-  LoadPackedFile(full.lexically_normal(), [&](const files::Path& inflated) {
-    // Only the first 2356 bytes matter; an unreadable copy leaves the grid empty.
-    std::ifstream in(inflated, std::ios::binary);
-    if (!in) return;
-    std::vector<uint8_t> bytes(kMapFileBytes);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    bytes.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
-    ParseMap(bytes, grid, start);
-  });
+  LoadPackedFile(full.lexically_normal(),
+                 [&](const files::Path&, std::span<const uint8_t> inflated) {
+                   // Only the first 2356 bytes matter.
+                   ParseMap(inflated.first(std::min(inflated.size(), kMapFileBytes)), grid, start);
+                 });
 }
 
 void LoadMap(const std::filesystem::path& dataDir, const std::string& fileName, TMapGrid& grid,

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -44,7 +45,7 @@ TCreateResult CreateFresh(const Path& path, int& fdOut) {
       CannotCreate(path, std::strerror(errno));
     }
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     if (NotWritable(errno)) return TCreateResult::FolderNotWritable;
     // EEXIST: something appeared between the check and the creation; it is not ours.
@@ -54,42 +55,69 @@ TCreateResult CreateFresh(const Path& path, int& fdOut) {
   return TCreateResult::Created;
 }
 
+[[noreturn]] void WriteFailed(const Path& path, int error) {
+  ::unlink(path.c_str());
+  throw EWriteError("Stream write error (\"" + FullPath(path) + "\"). " + std::strerror(error));
+}
+
 void WriteAllTo(TFd& file, const Path& path, const std::vector<uint8_t>& bytes) {
   size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t put = ::write(file.Get(), bytes.data() + written, bytes.size() - written);
     if (put < 0) {
       if (errno == EINTR) continue;
-      const int error = errno;
-      ::unlink(path.c_str());
-      throw EWriteError("Stream write error (\"" + FullPath(path) + "\"). " + std::strerror(error));
+      WriteFailed(path, errno);
     }
     written += size_t(put);
   }
-  if (const int error = file.Close()) {
-    ::unlink(path.c_str());
-    throw EWriteError("Stream write error (\"" + FullPath(path) + "\"). " + std::strerror(error));
-  }
 }
 
-// Writes the inflated bytes to a new temporary file and returns its path.
-Path WriteTemporary(const Path& packed, const std::vector<uint8_t>& bytes) {
-  Path temp = packed;
-  temp += ".tmp";
-  int fd = -1;
-  if (CreateFresh(temp, fd) == TCreateResult::FolderNotWritable) {
-    temp = PrivateTempFolder(temp) / temp.filename();
-    if (CreateFresh(temp, fd) == TCreateResult::FolderNotWritable)
-      CannotCreate(temp, std::strerror(EACCES));
+// Reads the whole file back through our own handle, as the consumer will see it.
+std::vector<uint8_t> ReadBack(TFd& file, const Path& path, size_t expected) {
+  std::vector<uint8_t> bytes(expected);
+  if (::lseek(file.Get(), 0, SEEK_SET) != 0) WriteFailed(path, errno);
+  size_t got = 0;
+  while (got < expected) {
+    const ssize_t n = ::read(file.Get(), bytes.data() + got, expected - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw EReadError("Stream read error (\"" + FullPath(path) + "\"). " +
+                                 (n < 0 ? std::strerror(errno) : "The file ended early"));
+    got += size_t(n);
   }
-  TFd file(fd);
-  WriteAllTo(file, temp, bytes);
+  return bytes;
+}
+
+struct TTemporary {
+  Path Name;
+  // Held open until the consumer is done, so that the file's identity cannot pass to another
+  // file while we still compare against it.
+  std::unique_ptr<TFd> File;
+  std::vector<uint8_t> Content;
+};
+
+// Writes the inflated bytes to a new temporary file and reads them back from it.
+TTemporary WriteTemporary(const Path& packed, const std::vector<uint8_t>& bytes) {
+  TTemporary temp;
+  temp.Name = packed;
+  temp.Name += ".tmp";
+  int fd = -1;
+  if (CreateFresh(temp.Name, fd) == TCreateResult::FolderNotWritable) {
+    temp.Name = PrivateTempFolder(temp.Name) / temp.Name.filename();
+    if (CreateFresh(temp.Name, fd) == TCreateResult::FolderNotWritable)
+      CannotCreate(temp.Name, std::strerror(EACCES));
+  }
+  temp.File = std::make_unique<TFd>(fd);
+  WriteAllTo(*temp.File, temp.Name, bytes);
+  temp.Content = ReadBack(*temp.File, temp.Name, bytes.size());
   return temp;
 }
 
-bool IsRegularFile(const Path& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+// Deletes the temporary file unless its name has meanwhile been taken by another program's copy.
+void DeleteIfOurs(const TTemporary& temp) {
+  struct stat ours {}, named {};
+  if (::fstat(temp.File->Get(), &ours) == 0 && ::lstat(temp.Name.c_str(), &named) == 0 &&
+      S_ISREG(named.st_mode) && named.st_dev == ours.st_dev && named.st_ino == ours.st_ino)
+    ::unlink(temp.Name.c_str());
 }
 
 }  // namespace
@@ -118,16 +146,15 @@ Path PrivateTempFolder(const Path& forFile) {
 }
 
 void LoadPackedFile(const Path& path, const TPackedFileConsumer& consume) {
-  Path temp;
+  TTemporary temp;
   {
     TByteStream source, result;
     source.Bytes = files::ReadAll(path);
     DecompressStream(source, result);
     temp = WriteTemporary(path, result.Bytes);
   }
-  if (!IsRegularFile(temp)) return;
-  consume(temp);
-  files::Delete(temp);
+  consume(temp.Name, temp.Content);
+  DeleteIfOurs(temp);
 }
 
 }  // namespace bb

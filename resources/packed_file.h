@@ -2,14 +2,19 @@
 // The packed-file protocol shared by the image archive and the level files: the whole file is
 // read and inflated in memory, the inflated bytes go to a temporary file, the consumer reads that
 // file, and the temporary file is deleted again.
+#include <cstdint>
 #include <functional>
+#include <span>
 
 #include "platform/files.h"
 
 namespace bb {
 
-// Receives the path of the temporary file holding the inflated bytes.
-using TPackedFileConsumer = std::function<void(const files::Path& inflated)>;
+// Receives the temporary file's path and the inflated bytes read back from it. The bytes come
+// from our own handle on the file, so a second program loading the same packed file at the same
+// moment (it uses the same temporary name) can never hand us its half-written copy.
+using TPackedFileConsumer =
+    std::function<void(const files::Path& temporary, std::span<const uint8_t> inflated)>;
 
 // Runs the protocol on the packed file `path`.
 //
@@ -23,7 +28,8 @@ using TPackedFileConsumer = std::function<void(const files::Path& inflated)>;
 // EDecompressionError "Error" when it is no valid zlib stream (no temporary file is written),
 // EFCreateError "Cannot create file "<temp>". <reason>" when the temporary file cannot be made,
 // and whatever the consumer throws (the temporary file then stays for inspection; the next
-// successful run replaces it). An empty packed file is empty content, not an error.
+// successful run replaces it). An empty packed file is empty content, not an error. Afterwards
+// the temporary file is deleted only while its name still stands for our own file.
 void LoadPackedFile(const files::Path& path, const TPackedFileConsumer& consume);
 
 // Where the temporary file goes when the data folder is not writable; created (0700) when

@@ -12,7 +12,9 @@ namespace {
 void RunInflate(const TArgs& args, std::ostream&) {
   std::vector<uint8_t> bytes;
   // Through the game's own protocol, so that the tool sees exactly what the game would.
-  LoadPackedFile(args.Positional[0], [&](const files::Path& inflated) { bytes = files::ReadAll(inflated); });
+  LoadPackedFile(args.Positional[0], [&](const files::Path&, std::span<const uint8_t> inflated) {
+    bytes.assign(inflated.begin(), inflated.end());
+  });
   WriteFileReplacing(args.Positional[1], bytes);
 }
 

@@ -57,10 +57,12 @@ class PackedFileTest : public ::testing::Test {
     return path;
   }
   TPackedFileConsumer Recorder() {
-    return [this](const fs::path& path) {
+    return [this](const fs::path& path, std::span<const uint8_t> content) {
       seen.Called = true;
       seen.Path = path;
-      seen.Content = ReadFile(path);
+      seen.Content.assign(content.begin(), content.end());
+      // What is handed over is what the temporary file holds.
+      EXPECT_EQ(ReadFile(path), seen.Content);
     };
   }
   static fs::path Tmp(const fs::path& packed) { return fs::path(packed.string() + ".tmp"); }
@@ -90,7 +92,7 @@ TEST_F(PackedFileTest, EmptyFileIsEmptyContentNotAnError) {
 TEST_F(PackedFileTest, TemporaryFileIsPrivateToUs) {
   const fs::path packed = Packed(Bytes("x"));
   mode_t mode = 0;
-  LoadPackedFile(packed, [&](const fs::path& path) {
+  LoadPackedFile(packed, [&](const fs::path& path, std::span<const uint8_t>) {
     struct stat info {};
     ASSERT_EQ(::lstat(path.c_str(), &info), 0);
     mode = info.st_mode & 0777;
@@ -164,12 +166,30 @@ TEST_F(PackedFileTest, FolderInTheWayIsRefused) {
 
 TEST_F(PackedFileTest, ConsumerFailureLeavesTheTemporaryFileForTheNextRunToReplace) {
   const fs::path packed = Packed(Bytes("content"));
-  EXPECT_THROW(LoadPackedFile(packed, [](const fs::path&) { throw EReadError("Stream read error"); }),
+  EXPECT_THROW(LoadPackedFile(packed, [](const fs::path&, std::span<const uint8_t>) { throw EReadError("Stream read error"); }),
                EReadError);
   EXPECT_EQ(ReadFile(Tmp(packed)), Bytes("content"));
   LoadPackedFile(packed, Recorder());
   EXPECT_EQ(seen.Content, Bytes("content"));
   EXPECT_FALSE(fs::exists(Tmp(packed)));
+}
+
+TEST_F(PackedFileTest, AnotherProgramLoadingTheSameFileAtOnceDisturbsNeither) {
+  const fs::path packed = Packed(Bytes("ours"));
+  std::vector<uint8_t> outer, inner;
+  LoadPackedFile(packed, [&](const fs::path& path, std::span<const uint8_t> content) {
+    // A second loader of the same file takes the temporary name over while we hold our copy...
+    LoadPackedFile(packed, [&](const fs::path&, std::span<const uint8_t> again) {
+      inner.assign(again.begin(), again.end());
+      // ...and yet another program's copy stands there when it is done.
+    });
+    WriteFile(path, Bytes("another program's copy"));
+    outer.assign(content.begin(), content.end());
+  });
+  EXPECT_EQ(outer, Bytes("ours"));
+  EXPECT_EQ(inner, Bytes("ours"));
+  // The copy under the name is not ours: it is left for its owner to delete.
+  EXPECT_EQ(ReadFile(Tmp(packed)), Bytes("another program's copy"));
 }
 
 // Runs the enclosed code under an unprivileged user when the tests run as root, for whom no
