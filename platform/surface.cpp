@@ -1,6 +1,7 @@
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace bb {
@@ -38,42 +39,59 @@ void FillPixels(uint16_t* dst, size_t n, uint16_t value) {
   for (; i < n; ++i) dst[i] = value;
 }
 
+// Where the row steps go on after a first step of 8 pixels at dst: at the first 16-byte boundary
+// past dst. A 16-byte store that straddles a boundary costs about two, and a picture drawn at
+// an x that is not a multiple of 8 would straddle with every step; the steps that overlap the
+// first write the same pixels again.
+size_t AlignedAfterFirst(const uint16_t* dst) {
+  return kLanes - ((reinterpret_cast<uintptr_t>(dst) / sizeof(uint16_t)) & (kLanes - 1));
+}
+
 // Copies n pixels, leaving out those equal to key: where the source has the key, dst keeps its
-// own pixel, chosen by a mask rather than a branch. A row of 8 or more ends with one step over
-// its last 8 pixels: going over some of them twice gives the same pixels.
-void CopyKeyed(uint16_t* dst, const uint16_t* src, size_t n, uint16_t key) {
-  const TPixels8 k = TPixels8{} + key;
-  const auto step = [&](size_t i) {
-    const TPixels8 s = Load8(src + i);
-    const TPixels8 keep = TPixels8(s == k);  // all ones where the source is the key
-    Store8(dst + i, (Load8(dst + i) & keep) | (s & ~keep));
-  };
+// own pixel, chosen by a mask rather than a branch. A row of 8 or more is done in steps of 8
+// with its first and last 8 pixels as steps of their own, which may overlap the others: they
+// give the same pixels again. Those two are worked out before anything is stored, as a load
+// from where a store of a different span has just gone stalls until the store is done.
+[[gnu::always_inline]] inline void CopyKeyed(uint16_t* dst, const uint16_t* src, size_t n, uint16_t key) {
   if (n < kLanes) {
     for (size_t i = 0; i < n; ++i)
       if (src[i] != key) dst[i] = src[i];
     return;
   }
-  for (size_t i = 0; i + kLanes < n; i += kLanes) step(i);
-  step(n - kLanes);
+  const TPixels8 k = TPixels8{} + key;
+  const auto blend = [&](size_t i) {
+    const TPixels8 s = Load8(src + i);
+    const TPixels8 keep = TPixels8(s == k);  // all ones where the source is the key
+    return (Load8(dst + i) & keep) | (s & ~keep);
+  };
+  const TPixels8 head = blend(0), tail = blend(n - kLanes);
+  for (size_t i = AlignedAfterFirst(dst); i + kLanes < n; i += kLanes) Store8(dst + i, blend(i));
+  Store8(dst, head);
+  Store8(dst + n - kLanes, tail);
 }
 
 // A plain copy of one row. Sprite rows are short (40-odd pixels), where a call to memcpy costs
 // more than the copy itself.
-void CopyRow(uint16_t* dst, const uint16_t* src, size_t n) {
+[[gnu::always_inline]] inline void CopyRow(uint16_t* dst, const uint16_t* src, size_t n) {
   if (n < kLanes || n > 64) {
     std::memcpy(dst, src, n * sizeof(uint16_t));
     return;
   }
-  for (size_t i = 0; i + kLanes < n; i += kLanes) Store8(dst + i, Load8(src + i));
+  Store8(dst, Load8(src));
+  for (size_t i = AlignedAfterFirst(dst); i + kLanes < n; i += kLanes) Store8(dst + i, Load8(src + i));
   Store8(dst + n - kLanes, Load8(src + n - kLanes));
 }
 
-// Sets dst[i] to value wherever mask[i] is not 0.
+// Sets dst[i] to value wherever mask[i] is not 0. Most of a line of text is the gaps between
+// and above the strokes: eight pixels without ink are passed over without touching dst.
 void FillMasked(uint16_t* dst, const uint8_t* mask, size_t n, uint16_t value) {
   using TBytes8 = uint8_t __attribute__((vector_size(8)));
   const TPixels8 v = TPixels8{} + value;
   size_t i = 0;
   for (; i + kLanes <= n; i += kLanes) {
+    uint64_t any;
+    std::memcpy(&any, mask + i, sizeof any);
+    if (any == 0) continue;
     TBytes8 m8;
     std::memcpy(&m8, mask + i, sizeof m8);
     const TPixels8 set = TPixels8(__builtin_convertvector(m8, TPixels8) != 0);
@@ -100,27 +118,60 @@ void TSurface::FillRect(const TRect& rect, uint16_t value) {
   }
 }
 
+TSurface::TClip TSurface::Clip(int32_t x, int32_t y, const TSurface& source, const TRect& srcRect) const {
+  if (x > width_ || y > height_) return {};
+  // Work in 64 bits so that no int32 position or rectangle can overflow while clipping.
+  TClip c;
+  c.Left = std::max<int64_t>(srcRect.Left, 0);
+  c.Top = std::max<int64_t>(srcRect.Top, 0);
+  c.Right = std::min<int64_t>(srcRect.Right, source.width_);
+  c.Bottom = std::min<int64_t>(srcRect.Bottom, source.height_);
+  c.X = int64_t(x) + (c.Left - srcRect.Left);
+  c.Y = int64_t(y) + (c.Top - srcRect.Top);
+  if (c.X < 0) { c.Left -= c.X; c.X = 0; }
+  if (c.Y < 0) { c.Top -= c.Y; c.Y = 0; }
+  c.Right = std::min<int64_t>(c.Right, c.Left + (width_ - c.X));
+  c.Bottom = std::min<int64_t>(c.Bottom, c.Top + (height_ - c.Y));
+  return c;
+}
+
 void TSurface::Draw(int32_t x, int32_t y, const TSurface& source, const TRect& srcRect,
                     std::optional<uint16_t> key) {
-  if (x > width_ || y > height_) return;
-  // Work in 64 bits so that no int32 position or rectangle can overflow while clipping.
-  int64_t sl = std::max<int64_t>(srcRect.Left, 0), st = std::max<int64_t>(srcRect.Top, 0);
-  int64_t sr = std::min<int64_t>(srcRect.Right, source.width_);
-  int64_t sb = std::min<int64_t>(srcRect.Bottom, source.height_);
-  int64_t dx = int64_t(x) + (sl - srcRect.Left), dy = int64_t(y) + (st - srcRect.Top);
-  if (dx < 0) { sl -= dx; dx = 0; }
-  if (dy < 0) { st -= dy; dy = 0; }
-  sr = std::min<int64_t>(sr, sl + (width_ - dx));
-  sb = std::min<int64_t>(sb, st + (height_ - dy));
-  if (sr <= sl || sb <= st) return;
-  const size_t w = size_t(sr - sl);
-  for (int64_t row = st; row < sb; ++row) {
-    const uint16_t* src = source.pixels_.data() + size_t(row) * size_t(source.width_) + size_t(sl);
-    uint16_t* dst = pixels_.data() + size_t(dy + (row - st)) * size_t(width_) + size_t(dx);
-    if (!key) {
-      CopyRow(dst, src, w);
+  const TClip c = Clip(x, y, source, srcRect);
+  if (c.Empty()) return;
+  // Row pointers are stepped, not recomputed: the stores may alias anything, so a row loop that
+  // reads the surfaces' fields reloads them on every row, which showed in every sprite's cost.
+  const size_t w = size_t(c.Right - c.Left), srcStride = size_t(source.width_), dstStride = size_t(width_);
+  const uint16_t* src = source.pixels_.data() + size_t(c.Top) * srcStride + size_t(c.Left);
+  uint16_t* dst = pixels_.data() + size_t(c.Y) * dstStride + size_t(c.X);
+  const uint16_t* const end = src + size_t(c.Bottom - c.Top) * srcStride;
+  if (!key) {
+    for (; src != end; src += srcStride, dst += dstStride) CopyRow(dst, src, w);
+  } else {
+    const uint16_t k = *key;
+    for (; src != end; src += srcStride, dst += dstStride) CopyKeyed(dst, src, w, k);
+  }
+}
+
+void TSurface::DrawKeyedRows(int32_t x, int32_t y, const TSurface& source, const TRect& srcRect, uint16_t key,
+                             const TKeyedRow* rows) {
+  const TClip c = Clip(x, y, source, srcRect);
+  if (c.Empty()) return;
+  const size_t srcStride = size_t(source.width_), dstStride = size_t(width_);
+  const uint16_t* src = source.pixels_.data() + size_t(c.Top) * srcStride + size_t(c.Left);
+  uint16_t* dst = pixels_.data() + size_t(c.Y) * dstStride + size_t(c.X);
+  // The rows' columns counted from the clipped left edge.
+  const int64_t shift = int64_t(srcRect.Left) - c.Left, width = c.Right - c.Left;
+  const TKeyedRow* row = rows + (c.Top - srcRect.Top);
+  const TKeyedRow* const end = row + (c.Bottom - c.Top);
+  for (; row != end; ++row, src += srcStride, dst += dstStride) {
+    const int64_t first = std::max<int64_t>(0, shift + row->First);
+    const int64_t last = std::min<int64_t>(width, shift + row->Last);
+    if (first >= last) continue;
+    if (row->Solid) {
+      CopyRow(dst + first, src + first, size_t(last - first));
     } else {
-      CopyKeyed(dst, src, w, *key);
+      CopyKeyed(dst + first, src + first, size_t(last - first), key);
     }
   }
 }

@@ -10,6 +10,15 @@
 
 namespace bb {
 
+// Where one row of a keyed picture shows anything, counted from the row's start: every pixel
+// before First and from Last on is the key, and when Solid none between them is. Pictures with
+// a key are mostly one solid run per row, which a plain copy draws.
+struct TKeyedRow {
+  int32_t First = 0;
+  int32_t Last = 0;
+  bool Solid = false;
+};
+
 class TSurface {
  public:
   TSurface() = default;
@@ -40,12 +49,26 @@ class TSurface {
   void Draw(int32_t x, int32_t y, const TSurface& source, const TRect& srcRect,
             std::optional<uint16_t> key);
 
+  // The same pixels as Draw with key, from what is known of the source's rows: rows[r] describes
+  // source row srcRect.Top + r from column srcRect.Left, for every row of srcRect (the caller
+  // vouches that it matches the source). Solid runs are plain copies; the margins are skipped.
+  void DrawKeyedRows(int32_t x, int32_t y, const TSurface& source, const TRect& srcRect, uint16_t key,
+                     const TKeyedRow* rows);
+
   // Replaces the content with a same-sized copy of source (a plain memcpy).
   void CopyFrom(const TSurface& source);
 
   bool operator==(const TSurface& other) const = default;
 
  private:
+  // The part of source's srcRect that lands on this surface drawn at (x, y): source columns
+  // [Left, Right) and rows [Top, Bottom), the first of them at (X, Y) here.
+  struct TClip {
+    int64_t Left = 0, Top = 0, Right = 0, Bottom = 0, X = 0, Y = 0;
+    bool Empty() const { return Right <= Left || Bottom <= Top; }
+  };
+  TClip Clip(int32_t x, int32_t y, const TSurface& source, const TRect& srcRect) const;
+
   int32_t width_ = 0;
   int32_t height_ = 0;
   std::vector<uint16_t> pixels_;

@@ -25,7 +25,10 @@ void TPictureCollectionItem::SetName(std::string name) {
 
 void TPictureCollectionItem::SetTransparentColor(TColor color) {
   transparentColor_ = color;
-  if (prepared_) key_ = ToPixel(color);
+  if (prepared_) {
+    key_ = ToPixel(color);
+    if (!keyedRows_.empty()) FindKeyedRows();
+  }
 }
 
 int32_t TPictureCollectionItem::Width() const {
@@ -56,7 +59,13 @@ TRect TPictureCollectionItem::PatternRect(int32_t i) const {
 
 void TPictureCollectionItem::DrawPattern(TSurface& surface, int32_t x, int32_t y, int32_t i) const {
   if (!prepared_ || i < 0 || i >= PatternTotal()) return;
-  surface.Draw(x, y, copy_, PatternRect(i), Transparent ? key_ : std::nullopt);
+  if (!Transparent || !key_) {
+    surface.Draw(x, y, copy_, PatternRect(i), std::nullopt);
+  } else if (keyedRows_.empty()) {
+    surface.Draw(x, y, copy_, PatternRect(i), key_);
+  } else {
+    surface.DrawKeyedRows(x, y, copy_, PatternRect(i), *key_, keyedRows_.data() + size_t(i) * size_t(patternHeight_));
+  }
 }
 
 bool TPictureCollectionItem::PatternPixelSolid(int32_t i, int32_t x, int32_t y) const {
@@ -89,6 +98,7 @@ void TPictureCollectionItem::Prepare() {
     columns_ = rows_ = 1;
     cellWidth_ = w;
     cellHeight_ = h;
+    if (Transparent) FindKeyedRows();
     return;
   }
   cellWidth_ = int64_t(patternWidth_) + SkipWidth;
@@ -98,12 +108,37 @@ void TPictureCollectionItem::Prepare() {
   columns_ = ClampToInt32(std::max<int64_t>((int64_t(w) + SkipWidth) / cellWidth_, 0));
   rows_ = ClampToInt32(std::max<int64_t>((int64_t(h) + SkipHeight) / cellHeight_, 0));
   if (columns_ == 0 || rows_ == 0) columns_ = rows_ = 0;
+  if (Transparent) FindKeyedRows();
+}
+
+void TPictureCollectionItem::FindKeyedRows() {
+  keyedRows_.clear();
+  const int64_t patterns = int64_t(columns_) * rows_;
+  const int64_t entries = patterns * patternHeight_;
+  // One entry (12 bytes) a pattern row against 2 bytes a pixel: patterns narrower than about
+  // 8 pixels keep to the plain keyed copy.
+  if (!key_ || entries <= 0 || entries * 8 > int64_t(copy_.Width()) * copy_.Height()) return;
+  keyedRows_.resize(size_t(entries));
+  const uint16_t key = *key_;
+  for (int32_t i = 0; i < patterns; ++i) {
+    const TRect r = PatternRect(i);
+    for (int32_t y = 0; y < patternHeight_; ++y) {
+      const uint16_t* row = copy_.Pixels() + size_t(r.Top + y) * size_t(copy_.Width()) + size_t(r.Left);
+      int32_t first = 0, last = patternWidth_;
+      while (first < last && row[first] == key) ++first;
+      while (last > first && row[last - 1] == key) --last;
+      bool solid = true;
+      for (int32_t x = first; x < last && solid; ++x) solid = row[x] != key;
+      keyedRows_[size_t(i) * size_t(patternHeight_) + size_t(y)] = {first, last, solid};
+    }
+  }
 }
 
 void TPictureCollectionItem::Unprepare() {
   prepared_ = false;
   copy_ = TSurface();
   key_.reset();
+  keyedRows_ = {};
   columns_ = rows_ = patternWidth_ = patternHeight_ = 0;
   cellWidth_ = cellHeight_ = 0;
 }

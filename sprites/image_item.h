@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/color.h"
 #include "platform/geometry.h"
@@ -64,12 +65,18 @@ class TPictureCollectionItem {
   bool Prepared() const { return prepared_; }
 
  private:
+  // Finds, for every row of every pattern, where the keyed copy shows pixels (see TKeyedRow).
+  void FindKeyedRows();
+
   INameIndex* index_;
   std::string name_;
   TColor transparentColor_ = 0;
   bool prepared_ = false;
   TSurface copy_;
   std::optional<uint16_t> key_;
+  // Per pattern, patternHeight_ rows for key_: only for an item that was Transparent when
+  // prepared, and whose patterns are not so narrow that the table outweighs the picture.
+  std::vector<TKeyedRow> keyedRows_;
   // Pattern grid, fixed at preparation; rectangles are derived on demand, so a grid of many
   // tiny patterns costs no memory. Cell sizes may exceed int32 (huge gaps).
   int32_t columns_ = 0, rows_ = 0, patternWidth_ = 0, patternHeight_ = 0;

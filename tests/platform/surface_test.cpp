@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "platform/surface.h"
 
@@ -84,6 +85,55 @@ TEST(SurfaceDraw, ClippedAtEveryEdgeAndAtExtremePositions) {
   }
 }
 
+// A source shaped like a sprite: keyed margins of every width on both sides, most rows solid
+// between them, some with holes, some all key, one all solid.
+TSurface MarginSource(int32_t w, int32_t h) {
+  TSurface s(w, h);
+  for (int32_t y = 0; y < h; ++y) {
+    const int32_t first = (y * 5) % 11, last = w - (y * 7) % 13;
+    for (int32_t x = 0; x < w; ++x) {
+      const bool hole = y % 4 == 3 && (x == first + 1 || x == w / 2);
+      const bool keyed = y == h - 1 ? false : y == 2 || x < first || x >= last || hole;
+      s.SetPixel(x, y, keyed ? kKey : uint16_t(3 + x + 89 * y));
+    }
+  }
+  return s;
+}
+
+// The row table the image items keep: for each row of r, where its non-key pixels start and
+// end (from r.Left), and whether none between is the key.
+std::vector<TKeyedRow> KeyedRowsOf(const TSurface& src, const TRect& r) {
+  std::vector<TKeyedRow> rows;
+  for (int32_t y = r.Top; y < r.Bottom; ++y) {
+    TKeyedRow row{r.Right - r.Left, 0, true};
+    for (int32_t x = r.Left; x < r.Right; ++x)
+      if (src.Pixel(x, y) != kKey) {
+        row.First = std::min(row.First, x - r.Left);
+        row.Last = x - r.Left + 1;
+      }
+    for (int32_t x = r.Left + row.First; x < r.Left + row.Last; ++x) row.Solid &= src.Pixel(x, y) != kKey;
+    if (row.Last <= row.First) row = {};
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(SurfaceDraw, KeyedRowTablesGiveTheKeyedCopysPixels) {
+  for (const TSurface& source : {MarginSource(70, 12), PatternSource(70, 12)})
+    for (int32_t width = 0; width <= 70; width += width < 20 ? 1 : 7)
+      for (const int32_t left : {0, 1, 3, 8})
+        for (const int32_t x : {-9, -1, 0, 5, 17, 31})
+          for (const int32_t y : {-4, 0, 3}) {
+            if (left + width > source.Width()) continue;
+            const TRect r{left, 1, left + width, 12};
+            const std::vector<TKeyedRow> rows = KeyedRowsOf(source, r);
+            TSurface expected = Background(64, 14), actual = expected;
+            ReferenceDraw(expected, x, y, source, r, kKey);
+            actual.DrawKeyedRows(x, y, source, r, kKey, rows.data());
+            ASSERT_EQ(actual, expected) << "width " << width << " left " << left << " at " << x << "," << y;
+          }
+}
+
 TEST(SurfaceFill, FillAndFillRectSetExactlyTheirPixelsForAnyValue) {
   for (const uint16_t value : {uint16_t(0), uint16_t(0xFFFF), uint16_t(0x1234), uint16_t(0x0101)}) {
     TSurface s(19, 5);
@@ -107,6 +157,9 @@ TEST(SurfaceFill, FillAndFillRectSetExactlyTheirPixelsForAnyValue) {
 TEST(SurfaceFill, MaskedRowSetsOnlyThePixelsItsMaskCovers) {
   uint8_t mask[40];
   for (size_t i = 0; i < sizeof mask; ++i) mask[i] = (i * 5 % 7 < 3 || i % 9 == 0) ? uint8_t(1 + i % 255) : 0;
+  // Runs without ink longer than eight, across and between the eight-pixel steps.
+  for (size_t i = 3; i < 14; ++i) mask[i] = 0;
+  for (size_t i = 16; i < 24; ++i) mask[i] = 0;
   for (size_t n = 0; n <= 40; ++n)
     for (const int32_t x : {0, 1, 5}) {
       TSurface s = Background(48, 3);

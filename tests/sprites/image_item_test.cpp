@@ -245,6 +245,37 @@ TEST(ImageItemTest, KeyedDrawMatchesThePixelByPixelReference) {
   }
 }
 
+// Keyed patterns are drawn from a table of each row's keyed margins, made when preparing and
+// again whenever the key changes; what lands must stay the pixel rule's, wherever it is clipped.
+TEST(ImageItemTest, KeyedMarginsAndHolesMatchThePixelByPixelReference) {
+  constexpr uint32_t kMagenta = 0x00FF00FF, kBlack = 0;
+  TPictureCollectionItem item = MakeItem({52, 26, 24, 12, 4, 2});
+  // Margins that differ from row to row, holes, a keyed row and black specks (the second key).
+  for (int32_t y = 0; y < 26; ++y)
+    for (int32_t x = 0; x < 52; ++x) {
+      const int32_t cx = x % 28, cy = y % 14;
+      uint32_t& p = item.Picture.Pixels[size_t(y) * 52 + size_t(x)];
+      if (cx < cy % 5 || cx >= 24 - cy % 7 || cy == 6 || (cy % 4 == 1 && cx == 12)) p = kMagenta;
+      if ((x + 3 * y) % 17 == 0) p = kBlack;
+    }
+  item.SetTransparentColor(RGB(255, 0, 255));
+  item.Prepare();
+  const auto check = [&](const char* what, std::optional<uint16_t> key) {
+    for (int32_t i = 0; i < item.PatternTotal(); ++i)
+      for (auto [x, y] : {std::pair{0, 0}, {3, 5}, {-5, -3}, {-23, 2}, {9, 13}, {23, 19}, {29, -11}}) {
+        TSurface target(30, 20);
+        target.Fill(0x1234);
+        item.DrawPattern(target, x, y, i);
+        ASSERT_EQ(target, Reference(item, 30, 20, x, y, i, key)) << what << ": pattern " << i << " at " << x << "," << y;
+      }
+  };
+  check("magenta", ToRGB565(255, 0, 255));
+  item.SetTransparentColor(clBlack);
+  check("black", 0);
+  item.Transparent = false;
+  check("opaque", std::nullopt);
+}
+
 class TCountingIndex : public INameIndex {
  public:
   void NameSet(TPictureCollectionItem& item) override { names.push_back(item.Name()); }
