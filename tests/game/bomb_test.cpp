@@ -344,7 +344,8 @@ TEST(ChainTest, ABombExplodesOnlyOnce) {
   EXPECT_EQ(Pieces(w.hub).count({7, 6, 7}), 1u);
   EXPECT_EQ(w.hub.P1().BombCount, 1);
   w.hub.Frame();
-  EXPECT_TRUE(middle.Exploded);
+  // The frame's Purge freed the exploded bomb: only the engine can still tell about it.
+  EXPECT_TRUE(w.hub.Living<TBombSprite>().empty()) << "the middle bomb went off";
   EXPECT_EQ(w.hub.P1().BombCount, 0);
   EXPECT_TRUE(w.hub.P1().Bombs.empty());
   EXPECT_EQ(Pieces(w.hub).count({7, 6, 0}), 1u) << "one cross from the middle bomb";
