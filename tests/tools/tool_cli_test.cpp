@@ -36,7 +36,7 @@ TEST_F(ToolTest, UsageErrorsExitWithTwoAndPrintTheUsage) {
 
 TEST_F(ToolTest, DeflateThenInflateGivesTheBytesBackAndLeavesNothingBehind) {
   std::vector<uint8_t> raw;
-  for (int i = 0; i < 100000; ++i) raw.push_back(uint8_t(i * i % 251));
+  for (uint32_t i = 0; i < 100000; ++i) raw.push_back(uint8_t(i * i % 251));
   WriteBytes(dir / "raw.bin", raw);
   EXPECT_EQ(Run({"deflate", (dir / "raw.bin").string(), (dir / "packed.dat").string()}).Exit, 0);
   EXPECT_EQ(Inflate(ReadBytes(dir / "packed.dat")), raw);
