@@ -111,6 +111,8 @@ say "Xvfb on $display"
 # --- The game -------------------------------------------------------------------------------------
 "${as_player[@]}" env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" XAUTHORITY="$xauthority" \
   XDG_RUNTIME_DIR="$runtime" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LANG=C.UTF-8 \
+  ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} \
+  ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
   "$prefix/bin/bangbang" --record "$home/match.replay" >"$tmp/game.out" 2>"$tmp/game.err" &
 game_pid=$!
 
