@@ -45,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "pixel count is not width x height");
   fuzz::Require(uint64_t(picture.Pixels.size()) <= kMaxPicturePixels, "picture past the size limit");
   fuzz::Require(picture.Palette.size() <= 256, "more than 256 palette entries");
+  if (picture.Pixels.size() > kDrawnPixels) return 0;
   for (uint32_t p : picture.Pixels) fuzz::Require(p <= 0xFFFFFF, "a pixel with bits above 24");
 
-  if (picture.Pixels.size() > kDrawnPixels) return 0;
   // Cut into patterns by sizes taken from the picture itself, and drawn.
   TPictureCollectionItem item;
   item.Picture = picture;

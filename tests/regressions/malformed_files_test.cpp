@@ -42,9 +42,9 @@ class TNoFont : public TFontRenderer {
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t drop) {
-  bytes.resize(bytes.size() - drop);
-  return bytes;
+// Without its last byte.
+std::vector<uint8_t> CutLast(const std::vector<uint8_t>& bytes) {
+  return std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() - 1));
 }
 
 std::vector<uint8_t> Flip(std::vector<uint8_t> bytes, size_t at) {
@@ -101,7 +101,7 @@ struct TBadFile {
 std::vector<TBadFile> BadFiles() {
   const std::vector<uint8_t> good = Deflate(Bytes("not an archive at all, but fine for a level"));
   return {
-      {"truncated stream", [good] { return Cut(good, 1); }, "EDecompressionError", "EDecompressionError", "Error", false},
+      {"truncated stream", [good] { return CutLast(good); }, "EDecompressionError", "EDecompressionError", "Error", false},
       {"wrong checksum", [good] { return Flip(good, good.size() - 1); }, "EDecompressionError", "EDecompressionError", "Error", false},
       {"damaged block", [good] { return Flip(good, 4); }, "EDecompressionError", "EDecompressionError", "Error", false},
       {"preset dictionary", [] { return std::vector<uint8_t>{0x78, 0xBB, 0, 0, 0, 1, 3, 0, 0, 0, 0, 1}; },
