@@ -34,25 +34,32 @@ bool NotWritable(int error) { return error == EACCES || error == EPERM || error 
 enum class TCreateResult { Created, FolderNotWritable };
 
 // Creates `path` afresh for writing. A stale regular file is removed; a symbolic link or any
-// other kind of entry is refused, and nothing existing is ever opened.
+// other kind of entry is refused, and nothing existing is ever opened. Another program loading
+// the same file may create or delete the name at the same moment: that is retried a few times.
 TCreateResult CreateFresh(const Path& path, int& fdOut) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0) {
-    if (S_ISLNK(info.st_mode)) CannotCreate(path, "It is a symbolic link");
-    if (!S_ISREG(info.st_mode)) CannotCreate(path, "It is not a regular file");
-    if (::unlink(path.c_str()) != 0) {
-      if (NotWritable(errno)) return TCreateResult::FolderNotWritable;
-      CannotCreate(path, std::strerror(errno));
+  constexpr int kAttempts = 8;
+  int error = 0;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+      if (S_ISLNK(info.st_mode)) CannotCreate(path, "It is a symbolic link");
+      if (!S_ISREG(info.st_mode)) CannotCreate(path, "It is not a regular file");
+      if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        if (NotWritable(errno)) return TCreateResult::FolderNotWritable;
+        CannotCreate(path, std::strerror(errno));
+      }
     }
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      fdOut = fd;
+      return TCreateResult::Created;
+    }
+    error = errno;
+    if (NotWritable(error)) return TCreateResult::FolderNotWritable;
+    // EEXIST: the name was taken again between the check and the creation; look once more.
+    if (error != EEXIST) break;
   }
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    if (NotWritable(errno)) return TCreateResult::FolderNotWritable;
-    // EEXIST: something appeared between the check and the creation; it is not ours.
-    CannotCreate(path, std::strerror(errno));
-  }
-  fdOut = fd;
-  return TCreateResult::Created;
+  CannotCreate(path, std::strerror(error));
 }
 
 [[noreturn]] void WriteFailed(const Path& path, int error) {
