@@ -12,7 +12,8 @@ namespace {
 class TFrameDroppingBackend final : public THeadlessBackend {
  public:
   using THeadlessBackend::THeadlessBackend;
-  void Present(const TSurface&) override {}
+  using THeadlessBackend::Present;
+  void Present(const TSurface&, int32_t, int32_t) override {}
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Presenting through the real SDL backend (needs a display, e.g. a private Xvfb; skipped
-// without one): one changed 800 x 600 frame uploaded and copied to the window, against the floor
-// of one frame memcpy. Also what the renderer and the font renderer add to resident memory
+// without one): one changed 800 x 600 frame shown in the window (only its changed row, or the
+// whole frame), against the floor of one frame memcpy. Also what the renderer and the font renderer add to resident memory
 // (run each on its own, --benchmark_filter, for a clean figure: the first use in a process pays).
 #include <benchmark/benchmark.h>
 
@@ -49,6 +49,8 @@ double FirstDelta(double& slot, double delta) {
   return slot;
 }
 
+// One pixel of row 300 changes each frame. Arg 0: the backend is told which row changed, as the
+// display tells it; arg 1: it is given the whole frame, as after a set-up.
 void BM_SdlPresentChangedFrame(benchmark::State& state) {
   static double firstDelta = -1;
   const double before = ResidentMiB();
@@ -58,16 +60,21 @@ void BM_SdlPresentChangedFrame(benchmark::State& state) {
   frame.Fill(0x18E3);
   backend->Present(frame);
   const double after = ResidentMiB();
+  const bool whole = state.range(0) != 0;
   uint16_t value = 0;
   for (auto _ : state) {
     ++value;
     frame.SetPixel(value % 800, 300, value);
-    backend->Present(frame);
+    if (whole) {
+      backend->Present(frame);
+    } else {
+      backend->Present(frame, 300, 301);
+    }
   }
   state.counters["memcpy_frames"] = MemcpyFramesCounter();
   state.counters["window_and_renderer_MiB"] = FirstDelta(firstDelta, after - before);
 }
-BENCHMARK(BM_SdlPresentChangedFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_SdlPresentChangedFrame)->ArgName("whole")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // The font renderer with every string a play frame draws.
 void BM_FontRendererMemory(benchmark::State& state) {

@@ -85,8 +85,12 @@ class IBackend {
   // Takes the window down (the display is finalised); a later OpenVideo brings it back.
   virtual void CloseVideo() = 0;
   virtual bool VideoOpen() const = 0;
-  // Shows the frame. The caller skips frames identical to the last one presented.
-  virtual void Present(const TSurface& frame) = 0;
+  // Shows the frame. Only rows [firstRow, lastRow) may differ from the frame presented before
+  // (the caller skips frames identical to it), so a backend that keeps its last picture need
+  // take no other rows. A caller that does not know the last frame gives every row.
+  virtual void Present(const TSurface& frame, int32_t firstRow, int32_t lastRow) = 0;
+  // Shows the whole frame.
+  void Present(const TSurface& frame) { Present(frame, 0, frame.Height()); }
   // Mouse pointer over the picture shown or hidden.
   virtual void SetPointerVisible(bool visible) = 0;
   // A sizeable frame (true) or a fixed dialog frame (false) while windowed.

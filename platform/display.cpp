@@ -92,16 +92,17 @@ bool TDisplay::Flip() {
   if (!Ready()) return false;
   const bool comparable = lastPresentedValid_ && lastPresented_.Width() == backBuffer_.Width() &&
                           lastPresented_.Height() == backBuffer_.Height();
-  // Only the rows that changed are copied into the kept frame: in play that is a band around
-  // what moved, not the whole 960,000 bytes every frame.
+  // Only the rows that changed are copied into the kept frame and handed on as changed: in play
+  // that is a band around what moved, not the whole 960,000 bytes every frame.
   const TRowSpan changed = comparable ? DifferentRows(backBuffer_, lastPresented_) : TRowSpan{};
   if (comparable && changed.First == changed.Last) return false;
-  backend_.Present(backBuffer_);
   if (comparable) {
+    backend_.Present(backBuffer_, changed.First, changed.Last);
     const size_t width = size_t(backBuffer_.Width());
     std::memcpy(lastPresented_.Pixels() + size_t(changed.First) * width, backBuffer_.Pixels() + size_t(changed.First) * width,
                 size_t(changed.Last - changed.First) * width * sizeof(uint16_t));
   } else {
+    backend_.Present(backBuffer_);
     lastPresented_.CopyFrom(backBuffer_);
   }
   lastPresentedValid_ = true;

@@ -2,6 +2,9 @@
 // caller waits or advances it, so every run with the same script gives the same frames.
 #include "platform/headless_backend.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace bb {
 
 THeadlessBackend::THeadlessBackend(uint32_t clockStart) : now_(clockStart) {}
@@ -11,9 +14,17 @@ void THeadlessBackend::OpenVideo(int32_t, int32_t, bool fullScreen) {
   fullScreen_ = fullScreen;
 }
 
-void THeadlessBackend::Present(const TSurface& frame) {
-  lastFrame_.CopyFrom(frame);
+void THeadlessBackend::Present(const TSurface& frame, int32_t firstRow, int32_t lastRow) {
   ++presentCount_;
+  if (lastFrame_.Width() != frame.Width() || lastFrame_.Height() != frame.Height()) {
+    lastFrame_.CopyFrom(frame);
+    return;
+  }
+  firstRow = std::clamp(firstRow, 0, frame.Height());
+  lastRow = std::clamp(lastRow, firstRow, frame.Height());
+  const size_t width = size_t(frame.Width());
+  std::memcpy(lastFrame_.Pixels() + size_t(firstRow) * width, frame.Pixels() + size_t(firstRow) * width,
+              size_t(lastRow - firstRow) * width * sizeof(uint16_t));
 }
 
 bool THeadlessBackend::WaitEvent(TEvent& event, uint32_t timeoutMs) {

@@ -21,7 +21,9 @@ class THeadlessBackend : public IBackend {
   void OpenVideo(int32_t width, int32_t height, bool fullScreen) override;
   void CloseVideo() override { videoOpen_ = false; }
   bool VideoOpen() const override { return videoOpen_; }
-  void Present(const TSurface& frame) override;
+  using IBackend::Present;
+  // LastPresented() is the whole frame either way: the rows outside the band are already there.
+  void Present(const TSurface& frame, int32_t firstRow, int32_t lastRow) override;
   void SetPointerVisible(bool visible) override { pointerVisible_ = visible; }
   void SetResizable(bool resizable) override { resizable_ = resizable; }
   TWindowPlacement GetWindowPlacement() override { return placement_; }

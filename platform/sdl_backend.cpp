@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -109,7 +110,11 @@ class TSdlBackend final : public IBackend {
     // SDL switches text input on with the video; the name boxes ask for it when they need it.
     SDL_StopTextInput();
     normal_ = Centred(width_, height_);
+    SDL_AddEventWatch(&TSdlBackend::WatchEvents, this);
   }
+  ~TSdlBackend() override { SDL_DelEventWatch(&TSdlBackend::WatchEvents, this); }
+  TSdlBackend(const TSdlBackend&) = delete;
+  TSdlBackend& operator=(const TSdlBackend&) = delete;
 
   const char* Name() const override { return "sdl"; }
   uint32_t TickCount() override { return SDL_GetTicks(); }
@@ -140,18 +145,33 @@ class TSdlBackend final : public IBackend {
     texture_.reset();
     renderer_.reset();
     window_.reset();
+    windowIntact_ = false;
   }
 
   bool VideoOpen() const override { return window_ != nullptr; }
 
-  void Present(const TSurface& frame) override {
+  using IBackend::Present;
+  // The texture keeps the last picture: only the changed rows are uploaded.
+  void Present(const TSurface& frame, int32_t firstRow, int32_t lastRow) override {
     if (!renderer_ || frame.Empty()) return;
-    if (frame.Width() != width_ || frame.Height() != height_) CreateTexture(frame.Width(), frame.Height());
-    // Kept for a renderer that loses its textures; SDL's software renderer never does, and the
-    // copy was a tenth of a presented frame's cost.
-    if (!softwareRenderer_) lastFrame_.CopyFrom(frame);
-    SDL_UpdateTexture(texture_.get(), nullptr, frame.Pixels(), frame.Width() * int(sizeof(uint16_t)));
-    Render();
+    if (frame.Width() != width_ || frame.Height() != height_) {
+      CreateTexture(frame.Width(), frame.Height());
+      firstRow = 0;  // the new texture holds nothing of the last frame
+      lastRow = height_;
+    }
+    firstRow = std::clamp(firstRow, 0, height_);
+    lastRow = std::clamp(lastRow, firstRow, height_);
+    if (lastRow > firstRow) {
+      const size_t offset = size_t(firstRow) * size_t(width_);
+      // Kept for a renderer that loses its textures; SDL's software renderer never does, and the
+      // copy was a tenth of a presented frame's cost.
+      if (!softwareRenderer_)
+        std::memcpy(lastFrame_.Pixels() + offset, frame.Pixels() + offset,
+                    size_t(lastRow - firstRow) * size_t(width_) * sizeof(uint16_t));
+      const SDL_Rect band{0, firstRow, width_, lastRow - firstRow};
+      SDL_UpdateTexture(texture_.get(), &band, frame.Pixels() + offset, width_ * int(sizeof(uint16_t)));
+    }
+    RenderRows(firstRow, lastRow);
     if (options_.FirstPresent) std::exchange(options_.FirstPresent, nullptr)();
   }
 
@@ -364,6 +384,35 @@ class TSdlBackend final : public IBackend {
     const SDL_Rect target = Letterbox();
     SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
     SDL_RenderPresent(renderer_.get());
+    windowIntact_ = softwareRenderer_;
+  }
+
+  // Shows the picture whose rows [first, last) changed. SDL's software renderer draws into the
+  // window's own pixels, which stay as they were between frames: when nothing has touched them
+  // since the last whole picture and the picture is shown at its own size, only the changed
+  // rows are converted and copied in (the rest, bars included, is there already), which was most
+  // of a frame's cost. Any other renderer, or a scaled picture, is drawn whole.
+  void RenderRows(int32_t first, int32_t last) {
+    const SDL_Rect target = Letterbox();
+    if (!windowIntact_ || target.w != width_ || target.h != height_) {
+      Render();
+      return;
+    }
+    if (last > first) {
+      const SDL_Rect from{0, first, width_, last - first}, to{target.x, target.y + first, width_, last - first};
+      SDL_RenderCopy(renderer_.get(), texture_.get(), &from, &to);
+    }
+    SDL_RenderPresent(renderer_.get());
+  }
+
+  // Window and renderer events that may leave the window's pixels other than the last picture
+  // drawn; SDL calls this as it queues them (its renderer handles them then too), before any
+  // later frame could rely on them.
+  static int WatchEvents(void* self, SDL_Event* e) {
+    auto* backend = static_cast<TSdlBackend*>(self);
+    if (e->type == SDL_WINDOWEVENT || e->type == SDL_RENDER_TARGETS_RESET || e->type == SDL_RENDER_DEVICE_RESET)
+      backend->windowIntact_ = false;
+    return 1;
   }
 
   // Exposed, resized or switched windows are redrawn here from the last picture, so the game
@@ -528,6 +577,8 @@ class TSdlBackend final : public IBackend {
   SdlPtr<SDL_Texture> texture_;
   TSurface lastFrame_;
   bool softwareRenderer_ = false;
+  // The window shows the last picture rendered and nothing has disturbed it since.
+  bool windowIntact_ = false;
   int32_t width_ = 800, height_ = 600;
   bool fullScreen_ = false;
   bool resizable_ = false;

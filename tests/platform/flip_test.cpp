@@ -1,8 +1,11 @@
 // Flip keeps only the changed rows of each presented frame: over a run of frames changed in
 // different bands (top, bottom, middle, several, none), a frame is presented exactly when it
-// differs from the last one presented, and the backend gets exactly that frame.
+// differs from the last one presented, the backend is told exactly the rows that differ, and
+// (taking only those rows) it ends up with exactly that frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/display.h"
@@ -20,8 +23,34 @@ class TNoFont : public TFontRenderer {
   TTextBitmap empty_;
 };
 
+// Remembers the band of rows each present was told had changed.
+class TBandBackend : public THeadlessBackend {
+ public:
+  using THeadlessBackend::Present;
+  void Present(const TSurface& frame, int32_t firstRow, int32_t lastRow) override {
+    First = firstRow;
+    Last = lastRow;
+    THeadlessBackend::Present(frame, firstRow, lastRow);
+  }
+  int32_t First = -1, Last = -1;
+};
+
+// The rows [first, last) outside which a and b are the same (all rows when sizes differ).
+std::pair<int32_t, int32_t> RowsThatDiffer(const TSurface& a, const TSurface& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return {0, a.Height()};
+  int32_t first = a.Height(), last = 0;
+  for (int32_t y = 0; y < a.Height(); ++y)
+    for (int32_t x = 0; x < a.Width(); ++x)
+      if (a.Pixel(x, y) != b.Pixel(x, y)) {
+        first = std::min(first, y);
+        last = y + 1;
+        break;
+      }
+  return {first, last};
+}
+
 TEST(DisplayFlip, PresentsExactlyTheFramesThatDifferFromTheLastPresented) {
-  THeadlessBackend backend;
+  TBandBackend backend;
   TNoFont fonts;
   TDisplay display(backend, fonts);
   display.Initialize();
@@ -46,6 +75,7 @@ TEST(DisplayFlip, PresentsExactlyTheFramesThatDifferFromTheLastPresented) {
     first = false;
     EXPECT_EQ(display.Flip(), differs);
     if (differs) {
+      EXPECT_EQ(std::make_pair(backend.First, backend.Last), RowsThatDiffer(back, shown));
       shown = back;
       ++presents;
     }
