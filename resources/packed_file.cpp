@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/errors.h"
 #include "resources/byte_stream.h"
@@ -79,9 +80,11 @@ void WriteAllTo(TFd& file, const Path& path, const std::vector<uint8_t>& bytes) 
   }
 }
 
-// Reads the whole file back through our own handle, as the consumer will see it.
-std::vector<uint8_t> ReadBack(TFd& file, const Path& path, size_t expected) {
-  std::vector<uint8_t> bytes(expected);
+// Reads the whole file (bytes.size() of them) back through our own handle into bytes, as the
+// consumer will see it. The bytes just written are read over: memory already in use, where a
+// fresh buffer of the archive's size cost more in page faults than the reading.
+void ReadBack(TFd& file, const Path& path, std::vector<uint8_t>& bytes) {
+  const size_t expected = bytes.size();
   if (::lseek(file.Get(), 0, SEEK_SET) != 0) WriteFailed(path, errno);
   size_t got = 0;
   while (got < expected) {
@@ -91,7 +94,6 @@ std::vector<uint8_t> ReadBack(TFd& file, const Path& path, size_t expected) {
                                  (n < 0 ? std::strerror(errno) : "The file ended early"));
     got += size_t(n);
   }
-  return bytes;
 }
 
 struct TTemporary {
@@ -103,7 +105,7 @@ struct TTemporary {
 };
 
 // Writes the inflated bytes to a new temporary file and reads them back from it.
-TTemporary WriteTemporary(const Path& packed, const std::vector<uint8_t>& bytes) {
+TTemporary WriteTemporary(const Path& packed, std::vector<uint8_t> bytes) {
   TTemporary temp;
   temp.Name = packed;
   temp.Name += ".tmp";
@@ -115,7 +117,8 @@ TTemporary WriteTemporary(const Path& packed, const std::vector<uint8_t>& bytes)
   }
   temp.File = std::make_unique<TFd>(fd);
   WriteAllTo(*temp.File, temp.Name, bytes);
-  temp.Content = ReadBack(*temp.File, temp.Name, bytes.size());
+  ReadBack(*temp.File, temp.Name, bytes);
+  temp.Content = std::move(bytes);
   return temp;
 }
 
@@ -158,7 +161,7 @@ void LoadPackedFile(const Path& path, const TPackedFileConsumer& consume) {
     TByteStream source, result;
     source.Bytes = files::ReadAll(path);
     DecompressStream(source, result);
-    temp = WriteTemporary(path, result.Bytes);
+    temp = WriteTemporary(path, std::move(result.Bytes));
   }
   consume(temp.Name, temp.Content);
   DeleteIfOurs(temp);

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 #include "resources/errors.h"
 
@@ -33,26 +36,49 @@ class TInflater {
 // zlib counts in 32 bits; larger inputs are fed in pieces.
 constexpr size_t kMaxChunk = UINT_MAX;
 
+// The inflater's output while it grows: never zero-filled, and grown with realloc, which moves a
+// large block by remapping its pages rather than copying them. Zero-filled doubling of a vector
+// touched (and copied) three times the archive's size in fresh memory, and at start-up the page
+// faults cost more than inflating.
+class TGrowingBuffer {
+ public:
+  explicit TGrowingBuffer(size_t size) { Resize(size); }
+  uint8_t* Data() { return data_.get(); }
+  size_t Size() const { return size_; }
+  void Resize(size_t size) {
+    void* grown = std::realloc(data_.get(), size);
+    if (!grown) throw std::bad_alloc();
+    static_cast<void>(data_.release());  // realloc took (or kept) the old block
+    data_.reset(static_cast<uint8_t*>(grown));
+    size_ = size;
+  }
+
+ private:
+  struct TFree {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t, TFree> data_;
+  size_t size_ = 0;
+};
+
 }  // namespace
 
 std::vector<uint8_t> Inflate(std::span<const uint8_t> packed, size_t maxBytes) {
-  std::vector<uint8_t> out;
-  if (packed.empty()) return out;
+  if (packed.empty()) return {};
 
   TInflater inflater;
   z_stream& z = inflater.Get();
   // Geometric growth keeps the copying linear; the first guess is a few times the input,
   // which is what image data usually needs.
   const size_t limit = maxBytes + 1;  // one byte of room tells "more than maxBytes" from "exactly"
-  size_t room = std::min(limit, std::max<size_t>(256, packed.size() * 4));
-  out.resize(room);
+  TGrowingBuffer out(std::min(limit, std::max<size_t>(256, packed.size() * 4)));
   size_t produced = 0, consumed = 0;
   for (;;) {
     const size_t inChunk = std::min(packed.size() - consumed, kMaxChunk);
-    const size_t outChunk = std::min(out.size() - produced, kMaxChunk);
+    const size_t outChunk = std::min(out.Size() - produced, kMaxChunk);
     z.next_in = const_cast<Bytef*>(packed.data() + consumed);
     z.avail_in = uInt(inChunk);
-    z.next_out = out.data() + produced;
+    z.next_out = out.Data() + produced;
     z.avail_out = uInt(outChunk);
     const int result = inflate(&z, Z_NO_FLUSH);
     consumed += inChunk - z.avail_in;
@@ -60,9 +86,9 @@ std::vector<uint8_t> Inflate(std::span<const uint8_t> packed, size_t maxBytes) {
     if (result == Z_STREAM_END) break;
     if (result != Z_OK && result != Z_BUF_ERROR) throw EDecompressionError("Error");
     if (produced > maxBytes) throw EDecompressionError("Error");
-    if (produced == out.size()) {
-      if (out.size() >= limit) throw EDecompressionError("Error");
-      out.resize(std::min(limit, std::max(out.size() * 2, out.size() + 256)));
+    if (produced == out.Size()) {
+      if (out.Size() >= limit) throw EDecompressionError("Error");
+      out.Resize(std::min(limit, std::max(out.Size() * 2, out.Size() + 256)));
     } else if (consumed == packed.size()) {
       throw EDecompressionError("Error");  // the input ended before the stream did
     } else if (result == Z_BUF_ERROR) {
@@ -70,9 +96,7 @@ std::vector<uint8_t> Inflate(std::span<const uint8_t> packed, size_t maxBytes) {
     }
   }
   if (produced > maxBytes) throw EDecompressionError("Error");
-  out.resize(produced);
-  out.shrink_to_fit();
-  return out;
+  return std::vector<uint8_t>(out.Data(), out.Data() + produced);
 }
 
 std::vector<uint8_t> Deflate(std::span<const uint8_t> raw) {
@@ -88,9 +112,14 @@ void DecompressStream(TByteStream& source, TByteStream& dest) {
   if (source.Position < source.Bytes.size()) {
     std::span<const uint8_t> input(source.Bytes.data() + source.Position,
                                    source.Bytes.size() - source.Position);
-    const std::vector<uint8_t> inflated = Inflate(input);
+    std::vector<uint8_t> inflated = Inflate(input);
     source.Position = source.Bytes.size();
-    dest.Write(inflated.data(), inflated.size());
+    // Into an empty destination the bytes are moved, not copied: they are the whole of it.
+    if (dest.Bytes.empty() && dest.Position == 0) {
+      dest.Bytes = std::move(inflated);
+    } else {
+      dest.Write(inflated.data(), inflated.size());
+    }
   }
   dest.Position = 0;
 }
