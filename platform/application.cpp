@@ -17,7 +17,10 @@ constexpr uint32_t kPausedWaitMs = 100;
 TApplication::TApplication(IBackend& backend) : backend_(backend) {}
 
 int TApplication::Run(IMainWindow& window) {
-  Start();
+  if (!started_) {
+    Start();
+    Timer.ResetDue(backend_.TickCount());
+  }
   while (!terminated_) Step(window);
   return status_;
 }

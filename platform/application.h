@@ -32,7 +32,9 @@ class TApplication {
   // Caption of the error box for errors that escape a handler or a frame.
   std::string Title = "Error";
 
-  // Runs until Terminate; returns the exit status.
+  // Runs until Terminate; returns the exit status. When it starts the application, the first
+  // frame comes as soon as the events already waiting are handled, not an interval later: the
+  // program's first picture is on the screen sooner.
   int Run(IMainWindow& window);
   // Processes events until one frame has run (or the program ended); for headless drivers.
   // While paused (inactive and ActiveOnly) it returns after one wait that brought no event, so

@@ -22,6 +22,11 @@ void TFrameTimer::Reset(uint32_t now) {
   fpsTicks_ = 0;
 }
 
+void TFrameTimer::ResetDue(uint32_t now) {
+  Reset(now);
+  lastTick_ = now - std::max<uint32_t>(Interval, 1);
+}
+
 // Every difference below is taken in unsigned 32-bit arithmetic, so the clock's wrap at 2^32
 // is just another millisecond.
 bool TFrameTimer::Due(uint32_t now) const { return uint32_t(now - lastTick_) >= Interval; }

@@ -12,6 +12,8 @@ class TFrameTimer {
 
   // Both time bases := now (start, and resume after a pause, a display switch or a modal box).
   void Reset(uint32_t now);
+  // As Reset, but the next tick is due at once (with a lag of 1) instead of an interval later.
+  void ResetDue(uint32_t now);
   // True when at least Interval ms (unsigned 32-bit arithmetic) have passed since the last tick.
   bool Due(uint32_t now) const;
   // Milliseconds to wait from now until Due; 0 when due already.

@@ -77,6 +77,19 @@ TEST_F(ApplicationTest, FramesComeSixteenMillisecondsApartAndTheLoopSleepsBetwee
   EXPECT_EQ(backend.waits, (std::vector<uint32_t>{16, 16, 16, 16}));
 }
 
+// Run starting the program shows its first frame at once, after the events already waiting;
+// the next comes an interval later.
+TEST_F(ApplicationTest, RunStartsWithAFrameAtOnce) {
+  backend.PushMouseMove(10, 20);
+  window.onFrame = [&](size_t frame) {
+    if (frame == 2) app.Terminate(0);
+  };
+  EXPECT_EQ(app.Run(window), 0);
+  EXPECT_EQ(window.events, (std::vector<TEventKind>{TEventKind::MouseMove}));
+  EXPECT_EQ(window.frames, (std::vector<TFrameRecord>{{kStart, 1}, {kStart + 16, 1}}));
+  EXPECT_EQ(backend.waits, (std::vector<uint32_t>{0, 0, 16}));
+}
+
 TEST_F(ApplicationTest, EventsAreHandledInOrderBeforeTheFrame) {
   RunFrames(1);
   backend.PushMouseMove(10, 20);

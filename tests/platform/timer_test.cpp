@@ -70,6 +70,20 @@ TEST(FrameTimer, ResetMakesTheFirstLagAfterAPauseSmall) {
   EXPECT_EQ(timer.Tick(11032), 1);
 }
 
+// A start that wants its first frame at once: due right away with a lag of 1, the next an
+// interval later, across the clock's wrap too.
+TEST(FrameTimer, ResetDueMakesTheFirstTickDueAtOnce) {
+  for (const uint32_t start : {1000000u, 0u, 5u, 0xFFFFFFFFu}) {
+    TFrameTimer timer;
+    timer.ResetDue(start);
+    EXPECT_TRUE(timer.Due(start)) << start;
+    EXPECT_EQ(timer.WaitTime(start), 0u) << start;
+    EXPECT_EQ(timer.Tick(start), 1) << start;
+    EXPECT_EQ(timer.WaitTime(start), 16u) << start;
+    EXPECT_EQ(timer.Tick(start + 16), 1) << start;
+  }
+}
+
 struct TFpsCase {
   uint32_t ticks;      // ticks in total; all but the last come in the first 999 ms
   uint32_t lastAtMs;   // when the last one comes, after the reset
