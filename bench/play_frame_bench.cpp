@@ -128,8 +128,6 @@ void BM_BusyPlayFrameCompose(benchmark::State& state) {
   const size_t rasterisedBefore = fonts.RasterisedCount();
   for (auto _ : state) {
     ComposePlayFrame(form);
-    // Reading the pixels copies in what still shows of the Frame picture (whose copy the back
-    // buffer puts off): the figure is the whole frame's.
     benchmark::DoNotOptimize(form.DXDraw.Surface().Pixels());
     benchmark::ClobberMemory();
   }

@@ -8,10 +8,6 @@ namespace bb {
 
 namespace {
 
-// Kept in memory rather than built on the stack for each call: the call read it back whole just
-// after its parts were written, which stalled every sprite's draw.
-constexpr std::optional<uint16_t> kNoKey;
-
 // Whole patterns along one side of an unprepared item, from the stored sizes as they are.
 int64_t StoredPatternsAlong(int64_t pictureSize, int64_t pattern, int64_t skip) {
   const int64_t cell = pattern + skip;
@@ -63,20 +59,12 @@ TRect TPictureCollectionItem::PatternRect(int32_t i) const {
 
 void TPictureCollectionItem::DrawPattern(TSurface& surface, int32_t x, int32_t y, int32_t i) const {
   if (!prepared_ || i < 0 || i >= PatternTotal()) return;
-  const TRect rect = PatternRect(i);
   if (!Transparent || !key_) {
-    // A picture over the whole surface is handed over whole: the surface then copies only what
-    // is not drawn over afterwards.
-    if (x == 0 && y == 0 && rect == TRect{0, 0, copy_->Width(), copy_->Height()} &&
-        copy_->Width() == surface.Width() && copy_->Height() == surface.Height()) {
-      surface.DrawWhole(copy_);
-    } else {
-      surface.Draw(x, y, *copy_, rect, kNoKey);
-    }
+    surface.Draw(x, y, copy_, PatternRect(i), std::nullopt);
   } else if (keyedRows_.empty()) {
-    surface.Draw(x, y, *copy_, rect, key_);
+    surface.Draw(x, y, copy_, PatternRect(i), key_);
   } else {
-    surface.DrawKeyedRows(x, y, *copy_, rect, *key_, keyedRows_.data() + size_t(i) * size_t(patternHeight_));
+    surface.DrawKeyedRows(x, y, copy_, PatternRect(i), *key_, keyedRows_.data() + size_t(i) * size_t(patternHeight_));
   }
 }
 
@@ -84,7 +72,7 @@ bool TPictureCollectionItem::PatternPixelSolid(int32_t i, int32_t x, int32_t y) 
   if (!prepared_ || i < 0 || i >= PatternTotal()) return false;
   const TRect r = PatternRect(i);
   if (x < 0 || y < 0 || x >= r.Width() || y >= r.Height()) return false;
-  const uint16_t pixel = copy_->Pixel(r.Left + x, r.Top + y);
+  const uint16_t pixel = copy_.Pixel(r.Left + x, r.Top + y);
   return !(Transparent && key_ && pixel == *key_);
 }
 
@@ -93,14 +81,13 @@ void TPictureCollectionItem::Prepare() {
   const int32_t w = Picture.Width, h = Picture.Height;
   if (Picture.Empty() || Picture.Pixels.size() < size_t(w) * size_t(h)) return;
 
-  auto copy = std::make_shared<TSurface>(w, h);
-  uint16_t* out = copy->Pixels();
+  copy_ = TSurface(w, h);
+  uint16_t* out = copy_.Pixels();
   const uint32_t* in = Picture.Pixels.data();
   for (size_t p = 0, n = size_t(w) * size_t(h); p < n; ++p) {
     const uint32_t rgb = in[p];
     out[p] = ToRGB565(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
   }
-  copy_ = std::move(copy);
   key_ = ToPixel(transparentColor_);
   prepared_ = true;
 
@@ -130,13 +117,13 @@ void TPictureCollectionItem::FindKeyedRows() {
   const int64_t entries = patterns * patternHeight_;
   // One entry (12 bytes) a pattern row against 2 bytes a pixel: patterns narrower than about
   // 8 pixels keep to the plain keyed copy.
-  if (!key_ || entries <= 0 || entries * 8 > int64_t(copy_->Width()) * copy_->Height()) return;
+  if (!key_ || entries <= 0 || entries * 8 > int64_t(copy_.Width()) * copy_.Height()) return;
   keyedRows_.resize(size_t(entries));
   const uint16_t key = *key_;
   for (int32_t i = 0; i < patterns; ++i) {
     const TRect r = PatternRect(i);
     for (int32_t y = 0; y < patternHeight_; ++y) {
-      const uint16_t* row = copy_->Pixels() + size_t(r.Top + y) * size_t(copy_->Width()) + size_t(r.Left);
+      const uint16_t* row = copy_.Pixels() + size_t(r.Top + y) * size_t(copy_.Width()) + size_t(r.Left);
       int32_t first = 0, last = patternWidth_;
       while (first < last && row[first] == key) ++first;
       while (last > first && row[last - 1] == key) --last;
@@ -149,7 +136,7 @@ void TPictureCollectionItem::FindKeyedRows() {
 
 void TPictureCollectionItem::Unprepare() {
   prepared_ = false;
-  copy_.reset();
+  copy_ = TSurface();
   key_.reset();
   keyedRows_ = {};
   columns_ = rows_ = patternWidth_ = patternHeight_ = 0;

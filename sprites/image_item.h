@@ -2,7 +2,6 @@
 // An image item: a named picture cut into a grid of equal patterns and drawn pattern by pattern
 // onto a surface, leaving out its transparent colour.
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,8 +72,7 @@ class TPictureCollectionItem {
   std::string name_;
   TColor transparentColor_ = 0;
   bool prepared_ = false;
-  // Shared with a surface it was drawn on whole, until that surface has copied what shows of it.
-  std::shared_ptr<const TSurface> copy_;
+  TSurface copy_;
   std::optional<uint16_t> key_;
   // Per pattern, patternHeight_ rows for key_: only for an item that was Transparent when
   // prepared, and whose patterns are not so narrow that the table outweighs the picture.
