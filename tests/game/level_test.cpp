@@ -108,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, ObstacleFormTest,
 
 TEST(BuildLevelTest, TallPictureRaisesOnlyTheView) {
   auto art = GameArt();
-  for (auto& spec : art)
-    if (spec.Name == "box") spec.PatternHeight = 60;
+  for (auto& shape : art)
+    if (shape.Name == "box") shape.PatternHeight = 60;
   TTestHub hub(kDefaultClock, art);
   hub.PutBox(2, 3);
   BuildLevel(hub);

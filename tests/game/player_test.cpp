@@ -77,8 +77,8 @@ TEST(CreatePlayersTest, StartPositionsAreHeldOnTheGrid) {
   };
   for (const TCase& c : cases) {
     auto art = GameArt();
-    for (auto& spec : art)
-      if (spec.Name == "p") spec.PatternHeight = c.PHeight;
+    for (auto& shape : art)
+      if (shape.Name == "p") shape.PatternHeight = c.PHeight;
     TTestHub hub(kDefaultClock, art);
     hub.FStartPos = {c.Start, TPoint{0, 0}};
     hub.StartMatch();
@@ -379,8 +379,8 @@ TEST(SlideTest, ARaisedPlayerIsHeldOnTheGridToo) {
   // A "P" 60 high raises the players 20 pixels: one walking along row 0 against an obstacle
   // would be eased up off the grid.
   auto art = GameArt();
-  for (auto& spec : art)
-    if (spec.Name == "p") spec.PatternHeight = 60;
+  for (auto& shape : art)
+    if (shape.Name == "p") shape.PatternHeight = 60;
   TTestHub hub(kDefaultClock, art);
   hub.GroundEverywhere();
   hub.StartOn(0, 0, 0, 12);

@@ -29,20 +29,20 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::unique_ptr<TPictureCollectionItem> MakeImage(const TImageSpec& spec, size_t index) {
+std::unique_ptr<TPictureCollectionItem> MakeImage(const TImageSpec& shape, size_t index) {
   auto item = std::make_unique<TPictureCollectionItem>();
-  item->SetName(spec.Name);
-  item->PatternWidth = spec.PatternWidth;
-  item->PatternHeight = spec.PatternHeight;
+  item->SetName(shape.Name);
+  item->PatternWidth = shape.PatternWidth;
+  item->PatternHeight = shape.PatternHeight;
   TPicture& picture = item->Picture;
   picture.ClassName = "TDIB";
   picture.BitCount = 24;
-  picture.Width = spec.PatternWidth * spec.Patterns;
-  picture.Height = spec.PatternHeight;
+  picture.Width = shape.PatternWidth * shape.Patterns;
+  picture.Height = shape.PatternHeight;
   picture.Pixels.resize(size_t(picture.Width) * size_t(picture.Height));
   for (int32_t y = 0; y < picture.Height; ++y)
     for (int32_t x = 0; x < picture.Width; ++x) {
-      const TRGB8 c = FromRGB565(PatternColour(index, x / spec.PatternWidth));
+      const TRGB8 c = FromRGB565(PatternColour(index, x / shape.PatternWidth));
       picture.Pixels[size_t(y) * size_t(picture.Width) + size_t(x)] =
           (uint32_t(c.R) << 16) | (uint32_t(c.G) << 8) | c.B;
     }
