@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/game_hub.h"
+#include "game/ground_layer.h"
 #include "platform/application.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -99,6 +100,8 @@ class TFormMain : public TGameHub, public IMainWindow {
   TPictureCollection Images;
   TDXImageList DXImageList;
   TDXSpriteEngine DXSpriteEngine;
+  // The play screen's frame picture and floor tiles, kept drawn.
+  TGroundLayer Ground;
   TControlSet Controls;
   TEdit Edit1;
   TEdit Edit2;

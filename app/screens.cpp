@@ -22,9 +22,14 @@ constexpr const char* kCreditRight = "美术、关卡与程序：砰砰屋制作
 void TFormMain::DrawTitleScreen() { FindImage("title").DrawPattern(DXDraw.Surface(), 0, 0, 0); }
 
 void TFormMain::DrawPlayFrame(int32_t lag) {
-  FindImage("Frame").DrawPattern(DXDraw.Surface(), 0, 0, 0);
+  // Stepping draws nothing, so the frame picture may go down after it, together with the tiles.
   DXSpriteEngine.Update(lag);
-  DXSpriteEngine.Render();
+  {
+    const bool renders = DXSpriteEngine.DXDraw() && DXSpriteEngine.DXDraw()->Initialized();
+    const TGroundLayer::TComposed ground =
+        Ground.Compose(DXDraw.Surface(), FindImage("Frame"), renders ? &DXSpriteEngine.Engine : nullptr);
+    DXSpriteEngine.Render();
+  }
   DXSpriteEngine.Purge();
   DrawHelpBlock();
   if (FPlayer1) DrawHitPoints(*FPlayer1);

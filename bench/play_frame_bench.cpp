@@ -114,13 +114,14 @@ void ComposePlayFrame(TFormMain& form) {
   form.FCursor->Paint();
 }
 
-void BM_BusyPlayFrameCompose(benchmark::State& state) {
+void ComposeBusyFrames(benchmark::State& state, bool keepGround) {
   TBusyFrame busy;
   if (!busy.Ready) {
     state.SkipWithError("the busy level has too few free cells");
     return;
   }
   TFormMain& form = busy.Game->Form();
+  form.Ground.Enabled = keepGround;
   TFontRenderer& fonts = form.DXDraw.Canvas().Fonts();
   // A root that does not move steps nobody: the play screen's drawing alone.
   form.Engine().Moves = false;
@@ -135,7 +136,13 @@ void BM_BusyPlayFrameCompose(benchmark::State& state) {
   state.counters["rasterised"] = double(fonts.RasterisedCount() - rasterisedBefore);
   state.counters["memcpy_frames"] = MemcpyFramesCounter();
 }
+
+void BM_BusyPlayFrameCompose(benchmark::State& state) { ComposeBusyFrames(state, true); }
 BENCHMARK(BM_BusyPlayFrameCompose)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the frame picture and the floor tiles drawn again every time.
+void BM_BusyPlayFrameComposeGroundRedrawn(benchmark::State& state) { ComposeBusyFrames(state, false); }
+BENCHMARK(BM_BusyPlayFrameComposeGroundRedrawn)->Unit(benchmark::kMicrosecond);
 
 // The frame tick as the timer raises it: compose, compare with the last frame, hand it to the
 // (headless) backend, keep it.

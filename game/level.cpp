@@ -62,6 +62,7 @@ void MakeObstacle(TGameHub& hub, TPictureCollectionItem& picture, TPictureCollec
 }  // namespace
 
 void TTileSprite::Paint() {
+  if (InGround) return;
   if (!Image || !Engine() || !Engine()->Surface()) return;
   Image->DrawPattern(*Engine()->Surface(), TruncToPixel(AbsoluteX()), TruncToPixel(AbsoluteY()),
                      FrameIndex());

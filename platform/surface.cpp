@@ -4,6 +4,14 @@
 #include <cstdint>
 #include <cstring>
 
+// The blits are built twice on x86-64, for processors with AVX2 and for the rest; the loader
+// picks one when the program starts.
+#if defined(__x86_64__)
+#define BB_WIDE_VECTORS [[gnu::target_clones("avx2", "default")]]
+#else
+#define BB_WIDE_VECTORS
+#endif
+
 namespace bb {
 
 TSurface::TSurface(int32_t width, int32_t height)
@@ -70,6 +78,16 @@ size_t AlignedAfterFirst(const uint16_t* dst) {
   Store8(dst + n - kLanes, tail);
 }
 
+// Sixteen pixels: one register where the processor has 32-byte vectors, two elsewhere.
+using TPixels16 = uint16_t __attribute__((vector_size(32)));
+constexpr size_t kWideLanes = 16;
+
+[[gnu::always_inline]] inline void Copy16(uint16_t* dst, const uint16_t* src) {
+  TPixels16 v;
+  std::memcpy(&v, src, sizeof v);
+  std::memcpy(dst, &v, sizeof v);
+}
+
 // A plain copy of one row. Sprite rows are short (40-odd pixels), where a call to memcpy costs
 // more than the copy itself.
 [[gnu::always_inline]] inline void CopyRow(uint16_t* dst, const uint16_t* src, size_t n) {
@@ -77,8 +95,12 @@ size_t AlignedAfterFirst(const uint16_t* dst) {
     std::memcpy(dst, src, n * sizeof(uint16_t));
     return;
   }
+  if (n >= kWideLanes) {
+    for (size_t i = 0; i + kWideLanes < n; i += kWideLanes) Copy16(dst + i, src + i);
+    Copy16(dst + n - kWideLanes, src + n - kWideLanes);
+    return;
+  }
   Store8(dst, Load8(src));
-  for (size_t i = AlignedAfterFirst(dst); i + kLanes < n; i += kLanes) Store8(dst + i, Load8(src + i));
   Store8(dst + n - kLanes, Load8(src + n - kLanes));
 }
 
@@ -135,7 +157,7 @@ TSurface::TClip TSurface::Clip(int32_t x, int32_t y, const TSurface& source, con
   return c;
 }
 
-void TSurface::Draw(int32_t x, int32_t y, const TSurface& source, const TRect& srcRect,
+BB_WIDE_VECTORS void TSurface::Draw(int32_t x, int32_t y, const TSurface& source, const TRect& srcRect,
                     std::optional<uint16_t> key) {
   const TClip c = Clip(x, y, source, srcRect);
   if (c.Empty()) return;
@@ -153,7 +175,7 @@ void TSurface::Draw(int32_t x, int32_t y, const TSurface& source, const TRect& s
   }
 }
 
-void TSurface::DrawKeyedRows(int32_t x, int32_t y, const TSurface& source, const TRect& srcRect, uint16_t key,
+BB_WIDE_VECTORS void TSurface::DrawKeyedRows(int32_t x, int32_t y, const TSurface& source, const TRect& srcRect, uint16_t key,
                              const TKeyedRow* rows) {
   const TClip c = Clip(x, y, source, srcRect);
   if (c.Empty()) return;

@@ -1,6 +1,7 @@
 #include "sprites/image_item.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "sprites/pixel_math.h"
 
@@ -18,6 +19,12 @@ int64_t StoredPatternsAlong(int64_t pictureSize, int64_t pattern, int64_t skip) 
 
 }  // namespace
 
+uint64_t TPictureCollectionItem::NextRevision() {
+  // Items may be loaded on another thread than the one that draws them.
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void TPictureCollectionItem::SetName(std::string name) {
   name_ = std::move(name);
   if (index_) index_->NameSet(*this);
@@ -25,6 +32,7 @@ void TPictureCollectionItem::SetName(std::string name) {
 
 void TPictureCollectionItem::SetTransparentColor(TColor color) {
   transparentColor_ = color;
+  revision_ = NextRevision();
   if (prepared_) {
     key_ = ToPixel(color);
     if (!keyedRows_.empty()) FindKeyedRows();
@@ -90,6 +98,7 @@ void TPictureCollectionItem::Prepare() {
   }
   key_ = ToPixel(transparentColor_);
   prepared_ = true;
+  revision_ = NextRevision();
 
   patternWidth_ = Width();
   patternHeight_ = Height();
@@ -135,6 +144,7 @@ void TPictureCollectionItem::FindKeyedRows() {
 }
 
 void TPictureCollectionItem::Unprepare() {
+  revision_ = NextRevision();
   prepared_ = false;
   copy_ = TSurface();
   key_.reset();

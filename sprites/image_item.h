@@ -63,15 +63,21 @@ class TPictureCollectionItem {
   void Prepare();
   void Unprepare();
   bool Prepared() const { return prepared_; }
+  // Changes whenever what DrawPattern draws may have changed by preparing, unpreparing or a new
+  // key colour (Transparent aside, which is read as it draws). Never the same for two items, so
+  // a drawing kept elsewhere can tell that it is still what this item would draw.
+  uint64_t Revision() const { return revision_; }
 
  private:
   // Finds, for every row of every pattern, where the keyed copy shows pixels (see TKeyedRow).
   void FindKeyedRows();
+  static uint64_t NextRevision();
 
   INameIndex* index_;
   std::string name_;
   TColor transparentColor_ = 0;
   bool prepared_ = false;
+  uint64_t revision_ = NextRevision();
   TSurface copy_;
   std::optional<uint16_t> key_;
   // Per pattern, patternHeight_ rows for key_: only for an item that was Transparent when
