@@ -90,7 +90,7 @@ void TFormMain::FormCreate() {
   } else {
     EnterFullScreen();
   }
-  LoadResources(Images, DXDraw, options_.DataDir);
+  LoadResources(Images, DXDraw, options_.DataDir, options_.Preload);
   CheckCatalogue(Images);
   ListMaps();
   CreateCursor();

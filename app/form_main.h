@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "platform/text_canvas.h"
 #include "platform/widgets.h"
+#include "resources/archive_preload.h"
 #include "resources/picture_collection.h"
 #include "sprites/dx_sprite_engine.h"
 #include "sprites/image_list.h"
@@ -38,6 +39,8 @@ class TButtonSprite : public TImageSprite {
 struct TFormOptions {
   // The folder holding Data/ and Map/ (normally the program's own folder).
   std::filesystem::path DataDir;
+  // The image archive of DataDir already being loaded (not owned); none: FormCreate loads it.
+  TArchivePreload* Preload = nullptr;
   // The player's own level folder, listed after the game's own; empty: none.
   std::filesystem::path UserMapDir;
   // Start in a window instead of full screen.

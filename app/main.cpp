@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <future>
 #include <iostream>
 #include <string>
 
@@ -77,6 +78,11 @@ int main(int argc, char** argv) {
   }
   options.DataDir = bb::FindDataDir(bb::files::ProgramDir());
   options.UserMapDir = bb::UserMapDir();
+  // The archive and the font are looked for while SDL opens the display: each takes about as
+  // long. Their errors come out where they would have without this, after the display's.
+  bb::TArchivePreload preload(options.DataDir);
+  options.Preload = &preload;
+  auto fontsLater = std::async(std::launch::async, [] { return bb::TFontRenderer::CreateDefault(); });
 
   std::unique_ptr<bb::IBackend> backend;
   try {
@@ -100,7 +106,7 @@ int main(int argc, char** argv) {
   bb::TApplication application(*backend);
   application.Title = bb::kCaption;
   try {
-    auto fonts = bb::TFontRenderer::CreateDefault();
+    auto fonts = fontsLater.get();
     bb::TFormMain form(application, *fonts, options);
     try {
       form.FormCreate();

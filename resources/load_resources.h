@@ -8,6 +8,8 @@
 
 namespace bb {
 
+class TArchivePreload;
+
 // The image archive's path: dataDir/"Data"/"gameRes.Dat", each name found ignoring letter case.
 files::Path ArchivePath(const files::Path& dataDir);
 
@@ -15,6 +17,12 @@ files::Path ArchivePath(const files::Path& dataDir);
 // when the display is initialised, builds the colour table and hands it to the display. Errors
 // of the protocol and the reader end it before the colour table is built.
 void LoadResources(TPictureCollection& collection, TDisplay& display, const files::Path& dataDir);
+// The same, taking the archive from preload when it was started for dataDir and not yet taken.
+void LoadResources(TPictureCollection& collection, TDisplay& display, const files::Path& dataDir,
+                   TArchivePreload* preload);
+
+// Unpacks the archive and reads it into `collection`: the first steps of LoadResources.
+void ReadArchiveFile(TPictureCollection& collection, const files::Path& dataDir);
 
 // The names the game asks FindImage for.
 inline constexpr const char* kImageCatalogue[] = {

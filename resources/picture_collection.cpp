@@ -46,6 +46,22 @@ void TPictureCollection::Clear() {
   items_.clear();
 }
 
+void TPictureCollection::Adopt(TPictureCollection& from) {
+  if (&from == this) return;
+  Clear();
+  rootName_ = std::move(from.rootName_);
+  ColorTable = std::exchange(from.ColorTable, {});
+  auto items = std::move(from.items_);
+  from.Clear();
+  from.rootName_.clear();
+  for (auto& item : items) {
+    item->SetNameIndex(this);
+    items_.push_back(std::move(item));
+    ordinalOf_[items_.back().get()] = items_.size() - 1;
+    NameSet(*items_.back());
+  }
+}
+
 void TPictureCollection::LoadArchive(std::span<const uint8_t> archive) { ReadArchive(archive, *this); }
 
 void TPictureCollection::LoadArchive(const files::Path& fileName) {

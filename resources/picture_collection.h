@@ -41,6 +41,9 @@ class TPictureCollection : public INameIndex, public IPictureItems {
   TPictureCollectionItem& Add();
   // Frees every item (references to them become invalid).
   void Clear();
+  // Replaces everything with from's items (the same objects, which now report their names
+  // here), root name and colour table, leaving from empty.
+  void Adopt(TPictureCollection& from);
 
   // Empties the collection and fills it from an inflated archive; see archive_reader.h for the
   // errors. On failure the items read so far stay.

@@ -28,6 +28,8 @@ class TPictureCollectionItem {
 
   const std::string& Name() const { return name_; }
   void SetName(std::string name);
+  // The index told of name changes from now on (none: nobody).
+  void SetNameIndex(INameIndex* index) { index_ = index; }
 
   int32_t PatternWidth = 0;
   int32_t PatternHeight = 0;

@@ -1,0 +1,33 @@
+#include "resources/archive_preload.h"
+
+#include <utility>
+
+#include "resources/load_resources.h"
+#include "resources/packed_file.h"
+
+namespace bb {
+
+TArchivePreload::TArchivePreload(files::Path dataDir) : dataDir_(std::move(dataDir)) {
+  thread_ = std::thread([this] {
+    try {
+      ReadArchiveFile(loaded_, dataDir_);
+      loaded_.ForEachItem([](TPictureCollectionItem& item) { item.Prepare(); });
+      loaded_.BuildColorTable();
+    } catch (...) {
+      error_ = std::current_exception();
+    }
+  });
+}
+
+TArchivePreload::~TArchivePreload() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void TArchivePreload::TakeInto(TPictureCollection& collection) {
+  if (thread_.joinable()) thread_.join();
+  taken_ = true;
+  if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+  collection.Adopt(loaded_);
+}
+
+}  // namespace bb
