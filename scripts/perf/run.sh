@@ -72,13 +72,22 @@ counter() {
     END { if (!found) print "n/a" }' "$WORK/bench.txt"
 }
 
-# --- the real game: start-up and the title screen ---
+# --- the real game: start-up (several starts: one varies with the X server) and the title ---
+echo "perf: starting the game..." >&2
+STARTS=${PERF_STARTS:-7}
+: >"$WORK/startups.txt"
+for i in $(seq "$STARTS"); do
+  BANGBANG_TRACE_STARTUP=1 "$GAME" --windowed 2>"$WORK/game.err" &
+  GAME_PID=$!
+  for _ in $(seq 100); do grep -q '^startup:' "$WORK/game.err" && break; sleep 0.05; done
+  awk '/^startup:/ { gsub(/\(/, "", $8); print $2, $8; exit }' "$WORK/game.err" >>"$WORK/startups.txt"
+  # The last start stays for the title screen and the match.
+  if [ "$i" -lt "$STARTS" ]; then kill "$GAME_PID"; wait "$GAME_PID" 2>/dev/null || true; GAME_PID=; fi
+done
+# Median and range of the wall times, the CPU time of the median start.
+read -r STARTUP STARTUP_CPU STARTUP_MIN STARTUP_MAX < <(sort -n "$WORK/startups.txt" |
+  awk '{ t[NR] = $1; c[NR] = $2 } END { m = int((NR + 1) / 2); print t[m], c[m], t[1], t[NR] }')
 echo "perf: the game at the title screen..." >&2
-BANGBANG_TRACE_STARTUP=1 "$GAME" --windowed 2>"$WORK/game.err" &
-GAME_PID=$!
-for _ in $(seq 100); do grep -q '^startup:' "$WORK/game.err" && break; sleep 0.05; done
-STARTUP=$(awk '/^startup:/ { print $2; exit }' "$WORK/game.err")
-STARTUP_CPU=$(awk '/^startup:/ { gsub(/\(/, "", $8); print $8; exit }' "$WORK/game.err")
 sleep 1
 TITLE_CPU=$(cpu_percent $GAME_PID "$SECS")
 TITLE_RSS=$(rss_mib $GAME_PID)
@@ -139,5 +148,5 @@ row "headless busy match, rendering on" "$(counter BM_HeadlessBusyMatch x_realti
 row "CPU at the title screen (Xvfb)" "$TITLE_CPU% of a core" "one core" "<= 1%"
 row "CPU in play, 60 fps (Xvfb)" "$PLAY_CPU% = $(ratio "$PLAY_CPU" "$FLOOR_CPU") the floor" "bare presenter: $FLOOR_CPU%" "<= 1.25x"
 row "resident memory in play" "$PLAY_RSS MiB (peak $PLAY_HWM)" "renderer $(counter BM_SdlPresentChangedFrame window_and_renderer_MiB %.1f), font $(counter BM_FontRendererMemory font_MiB %.1f) MiB" "<= 64 MiB"
-row "start-up to the first presented frame" "$STARTUP ms ($STARTUP_CPU ms of CPU)" "-" "<= 50 ms"
+row "start-up to the first presented frame" "median $STARTUP ms of $STARTS ($STARTUP_MIN-$STARTUP_MAX; $STARTUP_CPU ms of CPU)" "-" "<= 50 ms"
 row "strings rasterised again, busy frame" "$(counter BM_BusyPlayFrameCompose rasterised %.0f)" "-" "0"
