@@ -63,6 +63,12 @@ class TSdlLibrary {
       SDL_Quit();
       throw;
     }
+  }
+  // Controllers are looked for once the first frame is up: the search takes a millisecond or
+  // two that the window need not wait for. Those attached already arrive as hot-plug events.
+  void StartControllers() {
+    if (controllersStarted_) return;
+    controllersStarted_ = true;
     // A machine without controller support still plays from the keyboard.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
       std::fprintf(stderr, "warning: game controllers unavailable: %s\n", SDL_GetError());
@@ -70,6 +76,9 @@ class TSdlLibrary {
   ~TSdlLibrary() { SDL_Quit(); }
   TSdlLibrary(const TSdlLibrary&) = delete;
   TSdlLibrary& operator=(const TSdlLibrary&) = delete;
+
+ private:
+  bool controllersStarted_ = false;
 };
 
 // Whether OpenGL in this window is drawn by a graphics card. An X server without the DRI
@@ -173,6 +182,7 @@ class TSdlBackend final : public IBackend {
     }
     RenderRows(firstRow, lastRow);
     if (options_.FirstPresent) std::exchange(options_.FirstPresent, nullptr)();
+    library_.StartControllers();
   }
 
   void SetPointerVisible(bool visible) override {

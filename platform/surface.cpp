@@ -5,8 +5,9 @@
 #include <cstring>
 
 // The blits are built twice on x86-64, for processors with AVX2 and for the rest; the loader
-// picks one when the program starts.
-#if defined(__x86_64__)
+// picks one when the program starts. Not with clang (the fuzzing build): it calls such a
+// function under another symbol than the one made from a plain declaration in other files.
+#if defined(__x86_64__) && !defined(__clang__)
 #define BB_WIDE_VECTORS [[gnu::target_clones("avx2", "default")]]
 #else
 #define BB_WIDE_VECTORS
