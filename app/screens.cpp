@@ -25,9 +25,8 @@ void TFormMain::DrawPlayFrame(int32_t lag) {
   // Stepping draws nothing, so the frame picture may go down after it, together with the tiles.
   DXSpriteEngine.Update(lag);
   {
-    const bool renders = DXSpriteEngine.DXDraw() && DXSpriteEngine.DXDraw()->Initialized();
-    const TGroundLayer::TComposed ground =
-        Ground.Compose(DXDraw.Surface(), FindImage("Frame"), renders ? &DXSpriteEngine.Engine : nullptr);
+    const TGroundLayer::TComposed ground = Ground.Compose(
+        DXDraw.Surface(), FindImage("Frame"), DXSpriteEngine.Renders() ? &DXSpriteEngine.Engine : nullptr);
     DXSpriteEngine.Render();
   }
   DXSpriteEngine.Purge();

@@ -10,18 +10,9 @@
 namespace bb {
 namespace {
 
-class TNoFont : public TFontRenderer {
- public:
-  const TTextBitmap& Render(int32_t, std::string_view) override { return empty_; }
-  size_t RasterisedCount() const override { return 0; }
-
- private:
-  TTextBitmap empty_;
-};
-
 void BM_FlipIdenticalFrame(benchmark::State& state) {
   THeadlessBackend backend;
-  TNoFont fonts;
+  TBlankFontRenderer fonts;
   TDisplay display(backend, fonts);
   display.Initialize();
   display.Surface().Fill(0x1234);
@@ -32,7 +23,7 @@ BENCHMARK(BM_FlipIdenticalFrame);
 
 void BM_FlipChangedFrame(benchmark::State& state) {
   THeadlessBackend backend;
-  TNoFont fonts;
+  TBlankFontRenderer fonts;
   TDisplay display(backend, fonts);
   display.Initialize();
   uint16_t value = 0;

@@ -5,9 +5,11 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/text_canvas.h"
 
 namespace bb {
 
@@ -88,6 +90,17 @@ class THeadlessBackend : public IBackend {
   std::vector<TMessage> messages_;
   size_t presentCount_ = 0;
   TSurface lastFrame_;
+};
+
+// A font renderer whose every string is an empty cell: for headless displays whose text nobody
+// looks at.
+class TBlankFontRenderer : public TFontRenderer {
+ public:
+  const TTextBitmap& Render(int32_t, std::string_view) override { return empty_; }
+  size_t RasterisedCount() const override { return 0; }
+
+ private:
+  TTextBitmap empty_;
 };
 
 }  // namespace bb

@@ -7,7 +7,6 @@
 #include "platform/sdl_backend.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
 #include <climits>
@@ -19,6 +18,7 @@
 #include "platform/errors.h"
 #include "platform/sdl_icon.h"
 #include "platform/sdl_keymap.h"
+#include "platform/sdl_renderer_choice.h"
 
 namespace bb {
 namespace {
@@ -80,34 +80,6 @@ class TSdlLibrary {
  private:
   bool controllersStarted_ = false;
 };
-
-// Whether OpenGL in this window is drawn by a graphics card. An X server without the DRI
-// extensions (Xvfb, Xvnc, a forwarded display) leaves OpenGL to a software rasteriser
-// (llvmpipe), which costs several times the CPU of SDL's own software renderer for the same
-// picture and brings some 90 MB of libraries into memory. Elsewhere (Wayland, other systems)
-// the answer is yes.
-bool HardwareOpenGl(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-  // SDL loads Xlib itself; the game does not link it.
-  void* xlib = SDL_LoadObject("libX11.so.6");
-  if (!xlib) return true;
-  const auto queryExtension = reinterpret_cast<decltype(&XQueryExtension)>(SDL_LoadFunction(xlib, "XQueryExtension"));
-  bool direct = true;
-  if (queryExtension) {
-    int opcode = 0, event = 0, error = 0;
-    direct = queryExtension(info.info.x11.display, "DRI3", &opcode, &event, &error) ||
-             queryExtension(info.info.x11.display, "DRI2", &opcode, &event, &error);
-  }
-  SDL_UnloadObject(xlib);
-  return direct;
-#else
-  (void)window;
-  return true;
-#endif
-}
 
 TShiftState ShiftOf(uint16_t mod) {
   return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0};
@@ -325,15 +297,7 @@ class TSdlBackend final : public IBackend {
           std::fprintf(stderr, "warning: no window icon from \"%s\": %s\n", options_.IconPath.c_str(),
                        error.c_str());
       }
-      // A renderer asked for by name (SDL_RENDER_DRIVER) is SDL's to pick.
-      const bool software = !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !HardwareOpenGl(window_.get());
-      if (software) {
-        // The software renderer's window surface would itself go through OpenGL otherwise.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      } else {
-        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
-      }
-      if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+      renderer_.reset(CreateGameRenderer(window_.get()));
       SDL_RendererInfo info;
       softwareRenderer_ = renderer_ && SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
                           (info.flags & SDL_RENDERER_SOFTWARE) != 0;

@@ -14,8 +14,10 @@ void TDXSpriteEngine::SetDXDraw(TDisplay* display) {
   if (display_) display_->Register(this);
 }
 
+bool TDXSpriteEngine::Renders() const { return display_ && display_->Initialized(); }
+
 void TDXSpriteEngine::Render() {
-  if (display_ && display_->Initialized()) Engine.RenderAll();
+  if (Renders()) Engine.RenderAll();
 }
 
 void TDXSpriteEngine::DisplayReport(TDisplay& display, TDisplayReport report) {

@@ -28,7 +28,9 @@ class TDXSpriteEngine : public IDisplayClient {
 
   // Steps every sprite, always.
   void Update(int32_t lag) { Engine.Update(lag); }
-  // Paints every sprite, only while a display is bound and initialised.
+  // Whether Render paints: while a display is bound and initialised.
+  bool Renders() const;
+  // Paints every sprite when Renders.
   void Render();
   // Frees the sprites killed since the last Purge.
   void Purge() { Engine.Purge(); }

@@ -7,40 +7,13 @@
 // usage: bangbang-floor-presenter [seconds]   (default: until the window is closed)
 // Prints the renderer's name on stderr.
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <vector>
 
-namespace {
-
-// The game's rule for its renderer (platform/sdl_backend.cpp): OpenGL only where the X server
-// offers direct rendering (DRI2/DRI3); elsewhere SDL's software renderer.
-bool HardwareOpenGl(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-  void* xlib = SDL_LoadObject("libX11.so.6");
-  if (!xlib) return true;
-  const auto queryExtension = reinterpret_cast<decltype(&XQueryExtension)>(SDL_LoadFunction(xlib, "XQueryExtension"));
-  bool direct = true;
-  if (queryExtension) {
-    int opcode = 0, event = 0, error = 0;
-    direct = queryExtension(info.info.x11.display, "DRI3", &opcode, &event, &error) ||
-             queryExtension(info.info.x11.display, "DRI2", &opcode, &event, &error);
-  }
-  SDL_UnloadObject(xlib);
-  return direct;
-#else
-  (void)window;
-  return true;
-#endif
-}
-
-}  // namespace
+#include "platform/sdl_renderer_choice.h"
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 0.0;
@@ -54,14 +27,7 @@ int main(int argc, char** argv) {
   }
   SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
                                         kHeight, SDL_WINDOW_HIDDEN);
-  SDL_Renderer* renderer = nullptr;
-  if (window) {
-    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !HardwareOpenGl(window))
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    else
-      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  }
+  SDL_Renderer* renderer = window ? bb::CreateGameRenderer(window) : nullptr;
   SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565,
                                                       SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight)
                                   : nullptr;

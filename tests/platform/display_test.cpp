@@ -13,16 +13,6 @@
 namespace bb {
 namespace {
 
-// The display never draws text itself; its canvas only needs a renderer to exist.
-class TNoFont : public TFontRenderer {
- public:
-  const TTextBitmap& Render(int32_t, std::string_view) override { return empty_; }
-  size_t RasterisedCount() const override { return 0; }
-
- private:
-  TTextBitmap empty_;
-};
-
 using TLog = std::vector<std::string>;
 
 std::string ReportName(TDisplayReport report) {
@@ -59,7 +49,7 @@ class DisplayTest : public ::testing::Test {
   DisplayTest() : display(std::make_unique<TDisplay>(backend, fonts)) {}
 
   THeadlessBackend backend;
-  TNoFont fonts;
+  TBlankFontRenderer fonts;  // the display never draws text itself
   std::unique_ptr<TDisplay> display;
   TLog log;
 };
@@ -166,7 +156,7 @@ class TNoVideoBackend : public THeadlessBackend {
 
 TEST(DisplayFailure, AFailedSetUpLeavesTheDisplayFinalisedAndTellsNobody) {
   TNoVideoBackend backend;
-  TNoFont fonts;
+  TBlankFontRenderer fonts;
   TLog log;
   TRecordingClient client("client", log);
   TDisplay display(backend, fonts);

@@ -14,15 +14,6 @@
 namespace bb {
 namespace {
 
-class TNoFont : public TFontRenderer {
- public:
-  const TTextBitmap& Render(int32_t, std::string_view) override { return empty_; }
-  size_t RasterisedCount() const override { return 0; }
-
- private:
-  TTextBitmap empty_;
-};
-
 // Remembers the band of rows each present was told had changed.
 class TBandBackend : public THeadlessBackend {
  public:
@@ -51,7 +42,7 @@ std::pair<int32_t, int32_t> RowsThatDiffer(const TSurface& a, const TSurface& b)
 
 TEST(DisplayFlip, PresentsExactlyTheFramesThatDifferFromTheLastPresented) {
   TBandBackend backend;
-  TNoFont fonts;
+  TBlankFontRenderer fonts;
   TDisplay display(backend, fonts);
   display.Initialize();
   TSurface& back = display.Surface();

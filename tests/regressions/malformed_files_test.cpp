@@ -31,15 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TNoFont : public TFontRenderer {
- public:
-  const TTextBitmap& Render(int32_t, std::string_view) override { return empty_; }
-  size_t RasterisedCount() const override { return 0; }
-
- private:
-  TTextBitmap empty_;
-};
-
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 // Without its last byte.
@@ -187,7 +178,7 @@ TEST_F(MalformedFiles, LevelFilesFailCleanlyAndStayAsTheyWere) {
 
 TEST_F(MalformedFiles, ArchivesFailCleanlyAndStayAsTheyWere) {
   THeadlessBackend backend;
-  TNoFont fonts;
+  TBlankFontRenderer fonts;
   TDisplay display(backend, fonts);
   for (const TBadFile& bad : BadFiles()) {
     TPictureCollection collection;
@@ -198,7 +189,7 @@ TEST_F(MalformedFiles, ArchivesFailCleanlyAndStayAsTheyWere) {
 
 TEST_F(MalformedFiles, AGoodLoadAfterAFailedOneRemovesTheCopyLeftBehind) {
   THeadlessBackend backend;
-  TNoFont fonts;
+  TBlankFontRenderer fonts;
   TDisplay display(backend, fonts);
   TPictureCollection collection;
   const fs::path path = dir / "Data" / "gameRes.Dat";

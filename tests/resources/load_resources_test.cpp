@@ -23,15 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TNoFont : public TFontRenderer {
- public:
-  const TTextBitmap& Render(int32_t, std::string_view) override { return empty_; }
-  size_t RasterisedCount() const override { return 0; }
-
- private:
-  TTextBitmap empty_;
-};
-
 class LoadResourcesTest : public ::testing::Test {
  protected:
   LoadResourcesTest() : display(backend, fonts) {}
@@ -56,7 +47,7 @@ class LoadResourcesTest : public ::testing::Test {
   }
 
   THeadlessBackend backend;
-  TNoFont fonts;
+  TBlankFontRenderer fonts;
   TDisplay display;
   test::TTempDir dir;
   TPictureCollection collection;

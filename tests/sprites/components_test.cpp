@@ -13,15 +13,6 @@
 namespace bb {
 namespace {
 
-class TNoFont : public TFontRenderer {
- public:
-  const TTextBitmap& Render(int32_t, std::string_view) override { return empty_; }
-  size_t RasterisedCount() const override { return 0; }
-
- private:
-  TTextBitmap empty_;
-};
-
 class TTwoItems : public IPictureItems {
  public:
   TTwoItems() {
@@ -50,7 +41,7 @@ class ComponentsTest : public ::testing::Test {
   }
 
   THeadlessBackend backend;
-  TNoFont fonts;
+  TBlankFontRenderer fonts;
   std::unique_ptr<TDisplay> display;
   TDXSpriteEngine sprites;
 };
