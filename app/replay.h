@@ -15,6 +15,7 @@
 #include "platform/backend.h"
 #include "platform/errors.h"
 #include "platform/geometry.h"
+#include "platform/key_names.h"
 
 namespace bb {
 
@@ -22,12 +23,6 @@ namespace bb {
 BB_DECLARE_ERROR(EScriptError, Exception)
 // A replay file that cannot be played: "<source>:<line>: <what is wrong>" or a missing field.
 BB_DECLARE_ERROR(EReplayError, Exception)
-
-// The key code of a key name ("R", "Up", "Slash", "KP8", "F1", "VK186"), letter case ignored;
-// nothing for a name no key has.
-std::optional<uint16_t> KeyFromName(std::string_view name);
-// The name of a key code 1..255 as KeyFromName reads it back ("VK<code>" where no better one).
-std::string KeyName(uint16_t code);
 
 // One line of an input script.
 struct TKeyEvent {
