@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_targets.h"
 #include "fuzz/fuzz_world.h"
 #include "game/player.h"
 #include "resources/level_text.h"
@@ -31,7 +32,7 @@ fuzz::TPlayerKeys KeysOf(uint8_t bits) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int bb::fuzz::MapOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   const std::span<const uint8_t> level = bytes.first(std::min(size, kMapFileBytes));
   const std::span<const uint8_t> script = bytes.subspan(level.size());
@@ -73,3 +74,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+BB_FUZZ_TARGET(fuzz::MapOneInput)
