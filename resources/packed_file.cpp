@@ -8,12 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/errors.h"
-#include "resources/byte_stream.h"
 #include "resources/zlib_codec.h"
 
 namespace bb {
@@ -68,7 +69,7 @@ TCreateResult CreateFresh(const Path& path, int& fdOut) {
   throw EWriteError("Stream write error (\"" + FullPath(path) + "\"). " + std::strerror(error));
 }
 
-void WriteAllTo(TFd& file, const Path& path, const std::vector<uint8_t>& bytes) {
+void WriteAllTo(TFd& file, const Path& path, std::span<const uint8_t> bytes) {
   size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t put = ::write(file.Get(), bytes.data() + written, bytes.size() - written);
@@ -81,8 +82,7 @@ void WriteAllTo(TFd& file, const Path& path, const std::vector<uint8_t>& bytes) 
 }
 
 // Reads the whole file (bytes.size() of them) back through our own handle into bytes, as the
-// consumer will see it. The bytes just written are read over: memory already in use, where a
-// fresh buffer of the archive's size cost more in page faults than the reading.
+// consumer will see it.
 void ReadBack(TFd& file, const Path& path, std::vector<uint8_t>& bytes) {
   const size_t expected = bytes.size();
   if (::lseek(file.Get(), 0, SEEK_SET) != 0) WriteFailed(path, errno);
@@ -159,16 +159,16 @@ Path PrivateTempFolder(const Path& forFile) {
 }
 
 void LoadPackedFile(const Path& path, const TPackedFileConsumer& consume) {
-  std::unique_ptr<TTemporary> temp;
-  std::vector<uint8_t> content;
-  {
-    TByteStream source, result;
-    source.Bytes = files::ReadAll(path);
-    DecompressStream(source, result);
-    temp = CreateTemporary(path);
-    WriteAllTo(temp->File(), temp->Name(), result.Bytes);
-    content = std::move(result.Bytes);
-  }
+  const std::vector<uint8_t> packed = files::ReadAll(path);
+  // The inflated bytes go to the file as they come and are read back once, into memory of
+  // their exact size: no growing buffer, no second copy.
+  const std::unique_ptr<TTemporary> temp = CreateTemporary(path);
+  size_t size = 0;
+  InflatePieces(packed, [&](std::span<const uint8_t> piece) {
+    WriteAllTo(temp->File(), temp->Name(), piece);
+    size += piece.size();
+  });
+  std::vector<uint8_t> content(size);
   ReadBack(temp->File(), temp->Name(), content);
   consume(temp->Name(), content);
 }

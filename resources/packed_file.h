@@ -1,7 +1,7 @@
 #pragma once
 // The packed-file protocol shared by the image archive and the level files: the whole file is
-// read and inflated in memory, the inflated bytes go to a temporary file, the consumer reads that
-// file, and the temporary file is deleted again.
+// read and inflated piece by piece into a temporary file, the consumer reads that file, and the
+// temporary file is deleted again.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -26,7 +26,7 @@ using TPackedFileConsumer =
 // else <temp dir>/bangbang-<uid>), with the same name.
 //
 // Throws EFOpenError "Cannot open file "<path>". <reason>" when the file cannot be read,
-// EDecompressionError "Error" when it is no valid zlib stream (no temporary file is written),
+// EDecompressionError "Error" when it is no valid zlib stream,
 // EFCreateError "Cannot create file "<temp>". <reason>" when the temporary file cannot be made,
 // EWriteError / EReadError when it cannot be written or read back, and whatever the consumer
 // throws. An empty packed file is empty content, not an error. The temporary file is deleted
