@@ -1,6 +1,7 @@
 #include "bot/board.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "game/bomb.h"
@@ -43,13 +44,19 @@ int32_t NearestCellIndex(double x, double y) {
   return CellIndex(std::clamp(p.X, 0, kGridColumns - 1), std::clamp(p.Y, 0, kGridRows - 1));
 }
 
-TPoint FitOffset(double x, double y, int32_t cell) {
-  auto off = [](int32_t v) { return v < 0 ? v : (v > kFitPx ? v - kFitPx : 0); };
+int32_t FitSlack(double stepPx) {
+  return stepPx > kFitPx + 1 ? int32_t(std::ceil((stepPx - (kFitPx + 1)) / 2)) : 0;
+}
+
+TPoint FitOffset(double x, double y, int32_t cell, int32_t slack) {
+  auto off = [slack](int32_t v) {
+    return v < -slack ? v + slack : (v > kFitPx + slack ? v - kFitPx - slack : 0);
+  };
   return {off(TruncToPixel(x) - CellX(ColOf(cell))), off(TruncToPixel(y) - CellY(RowOf(cell)))};
 }
 
-int32_t FitDistance(double x, double y, int32_t cell) {
-  const TPoint o = FitOffset(x, y, cell);
+int32_t FitDistance(double x, double y, int32_t cell, int32_t slack) {
+  const TPoint o = FitOffset(x, y, cell, slack);
   return std::abs(o.X) + std::abs(o.Y);
 }
 

@@ -77,11 +77,14 @@ int32_t NearestCellIndex(double x, double y);
 // How far past a cell's corner a player still fits in the cell's column or row: its 36-pixel
 // box inside the 40-pixel cell.
 constexpr int32_t kFitPx = 4;
+// A player walking more than 5 pixels a frame may step over the 5 positions where it fits: it
+// takes this many pixels more on either side as fitting.
+int32_t FitSlack(double stepPx);
 // Pixels along x and y from (x, y) to where the player fits in the cell, signed (negative: the
 // player must go right or down).
-TPoint FitOffset(double x, double y, int32_t cell);
+TPoint FitOffset(double x, double y, int32_t cell, int32_t slack = 0);
 // Pixels the player must walk to fit in the cell.
-int32_t FitDistance(double x, double y, int32_t cell);
+int32_t FitDistance(double x, double y, int32_t cell, int32_t slack = 0);
 // Cells the 36-pixel box of a player at (x, y) overlaps (one to four); returns the count.
 int32_t OverlappedCells(double x, double y, std::array<int32_t, 4>& cells);
 

@@ -6,6 +6,7 @@
 
 #include "bot/bomb_check.h"
 #include "bot/steering.h"
+#include "game/goods.h"
 #include "game/level.h"
 
 namespace bb::bot {
@@ -24,6 +25,8 @@ constexpr int32_t kSqueezeValue = 120;
 constexpr int32_t kApproachValue = 24;
 // A goal already chosen keeps this much: a near tie does not make it turn back and forth.
 constexpr int32_t kKeepValue = 40;
+// A goal on a cell that fire will still sweep: waiting there holds only by the frame.
+constexpr int32_t kBurningPenalty = 250;
 // How many places for a bomb are checked for a way out in one choice.
 constexpr int32_t kBombChecks = 10;
 // Ticks pressing against something that does not give before that cell is left out of plans.
@@ -63,9 +66,16 @@ void TComputerPlayer::Perceive() {
     }
     return int64_t(uint32_t(now - it->Since)) < traits_.ReactionMs;
   });
-  for (int32_t cell = 0; cell < kCells; ++cell)
-    if (avoidUntil_[size_t(cell)] > tick_ && seen_.At(cell).Terrain != TTerrain::Building)
-      seen_.Cells[size_t(cell)] = TBoardCell{TTerrain::Building, false, false};
+  for (int32_t cell = 0; cell < kCells; ++cell) closed_[size_t(cell)] = avoidUntil_[size_t(cell)] > tick_;
+  // Past 5 pixels a frame the walk can no longer stop where the body fits a cell: a player that
+  // fast keeps off speed power-ups (unless a way out of fire needs one, see Decide).
+  const TBoardPlayer& self = seen_.Players[size_t(me_)];
+  // A reach power-up taken while its own bombs lie would make their fire longer than planned
+  // for: it waits until they have gone off.
+  const bool fast = self.StepPx + kSpeedBoost / 1000 > kFitPx + 1 + 1e-9;
+  for (const TBoardGoods& g : seen_.Goods)
+    if ((g.Kind == kGoodsSpeed && fast) || (g.Kind == kGoodsPower && self.BombCount > 0))
+      closed_[size_t(g.Cell)] = true;
 }
 
 bool TComputerPlayer::SomethingChanged() {
@@ -147,9 +157,10 @@ int32_t TComputerPlayer::BombValue(int32_t cell) const {
 int32_t TComputerPlayer::CheckBomb(int32_t cell, int32_t arrival, int32_t value) {
   const TBoardPlayer& self = seen_.Players[size_t(me_)];
   const TBoardBomb bomb = PlannedBomb(seen_, me_, cell, arrival + 1);
-  trial_.Build(seen_, &bomb);
+  trial_.Build(seen_, &bomb, kLayMargins);
   escape_.Run(seen_, trial_,
-              TMover{double(CellX(ColOf(cell))), double(CellY(RowOf(cell))), self.StepPx, arrival});
+              TMover{double(CellX(ColOf(cell))), double(CellY(RowOf(cell))), self.StepPx, arrival},
+              700, &closed_);
   if (!escape_.Started() || !escape_.AnySafe()) return 0;
   const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
   if (!traits_.WeighsEscapes || rival.Defeated) return value;
@@ -185,6 +196,7 @@ void TComputerPlayer::ChooseGoal() {
     c.Cell = cell;
     const int32_t approach = std::min(approach_[size_t(cell)], 40);
     c.Score = goods[size_t(cell)] - arrival - kApproachValue * approach + (cell == previous ? kKeepValue : 0);
+    if (!danger_.SafeFrom(cell, 1)) c.Score -= kBurningPenalty;
     c.BombValue = canBomb ? BombValue(cell) : 0;
     candidates_.push_back(c);
   }
@@ -241,8 +253,16 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
   ++tick_;
   Perceive();
   danger_.Build(seen_);
-  planner_.Run(seen_, danger_, TMover{self.X, self.Y, self.StepPx, 0},
-               traits_.LookAheadFrames + kFuseFrames);
+  const TMover mover{self.X, self.Y, self.StepPx, 0};
+  const int32_t horizon = traits_.LookAheadFrames + kFuseFrames;
+  planner_.Run(seen_, danger_, mover, horizon, &closed_);
+  if (!planner_.AnySafe()) {
+    // No way out with the margins and the cells it keeps off: it takes the way that holds to
+    // the frame rather than fire.
+    closed_.fill(false);
+    danger_.Build(seen_, nullptr, TDangerMargins{0, 0});
+    planner_.Run(seen_, danger_, mover, horizon);
+  }
   const bool changed = SomethingChanged();
   if (changed || tick_ >= nextGoalTick_ || goal_ < 0 || planner_.SafeArrival(goal_) == kForever)
     ChooseGoal();
@@ -251,13 +271,14 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
   if (!step.Found) step = planner_.BestEffort();
   TPlayerCommand cmd;
   if (step.Found) {
+    const int32_t slack = FitSlack(self.StepPx);
     const int32_t ready =
-        int32_t(std::ceil(FitDistance(self.X, self.Y, step.From) / self.StepPx));
+        int32_t(std::ceil(FitDistance(self.X, self.Y, step.From, slack) / self.StepPx));
     const bool go = step.To != step.From && step.DepartFrame <= ready;
-    cmd = Steer(self.X, self.Y, step.From, step.To, go);
+    cmd = Steer(self.X, self.Y, self.StepPx, step.From, step.To, go);
     const bool there = step.From == goal_ && step.To == goal_ &&
-                       FitDistance(self.X, self.Y, goal_) == 0;
-    if (goalBomb_ && there && CanLaySafely(seen_, me_, trial_, escape_)) {
+                       FitDistance(self.X, self.Y, goal_, slack) == 0;
+    if (goalBomb_ && there && CanLaySafely(seen_, me_, trial_, escape_, &closed_)) {
       cmd.Bomb = true;
       goalBomb_ = false;
       nextGoalTick_ = tick_ + 1;

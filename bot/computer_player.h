@@ -63,6 +63,8 @@ class TComputerPlayer : public TCommandSource {
   std::vector<TSeenBomb> seenBombs_;
   // Cells found blocked in practice, and until which tick they are kept out of the plans.
   std::array<int64_t, kCells> avoidUntil_{};
+  // Cells the plans keep out of this tick.
+  TPlanner::TClosedCells closed_{};
 
   int64_t tick_ = 0;
   int64_t nextGoalTick_ = 0;

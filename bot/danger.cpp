@@ -10,15 +10,12 @@ constexpr int32_t kArms[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
 
 }  // namespace
 
-void TDangerMap::AddFire(int32_t cell, TSpan span) {
-  TCellDanger& d = cells_[size_t(cell)];
-  lastFire_ = std::max(lastFire_, span.To);
-  // Merge with every stretch it touches; keep the list sorted.
+void TDangerMap::AddSpan(std::array<TSpan, kMaxSpans>& list, int32_t& count, TSpan span) {
   std::array<TSpan, kMaxSpans + 1> merged{};
   int32_t n = 0;
   bool placed = false;
-  for (int32_t i = 0; i < d.Count; ++i) {
-    const TSpan s = d.Fire[size_t(i)];
+  for (int32_t i = 0; i < count; ++i) {
+    const TSpan s = list[size_t(i)];
     if (s.To + 1 < span.From) {
       merged[size_t(n++)] = s;
     } else if (span.To + 1 < s.From) {
@@ -34,8 +31,8 @@ void TDangerMap::AddFire(int32_t cell, TSpan span) {
     merged[kMaxSpans - 1].To = merged[size_t(n - 1)].To;
     n = int32_t(kMaxSpans);
   }
-  std::copy_n(merged.begin(), n, d.Fire.begin());
-  d.Count = n;
+  std::copy_n(merged.begin(), n, list.begin());
+  count = n;
 }
 
 void TDangerMap::Build(const TBoard& board, const TBoardBomb* extra, TDangerMargins margins) {
@@ -61,7 +58,9 @@ void TDangerMap::Build(const TBoard& board, const TBoardBomb* extra, TDangerMarg
 
   // Fire already burning: hurts until it dies, sets off the bombs under it in the next update.
   for (const TBoardFire& f : board.Fires) {
-    AddFire(f.Cell, {1 - margins.Before, f.LastFrame + margins.After});
+    TCellDanger& d = cells_[size_t(f.Cell)];
+    AddSpan(d.Fire, d.Count, {1 - margins.Before, f.LastFrame + margins.After});
+    lastFire_ = std::max(lastFire_, f.LastFrame + margins.After);
     for (size_t i = 0; i < count; ++i)
       if (bombs[i].Cell == f.Cell) bombs[i].Frame = 1;
   }
@@ -77,7 +76,9 @@ void TDangerMap::Build(const TBoard& board, const TBoardBomb* extra, TDangerMarg
     const int32_t e = bomb.Frame;
     const TSpan fire{e + 1 - margins.Before, e + kFireFrames + margins.After};
     auto burn = [&](int32_t cell) {
-      AddFire(cell, fire);
+      TCellDanger& d = cells_[size_t(cell)];
+      AddSpan(d.Fire, d.Count, fire);
+      lastFire_ = std::max(lastFire_, fire.To);
       // A bomb in the fire goes off in the next update.
       for (size_t i = 0; i < count; ++i)
         if (!bombs[i].Done && bombs[i].Cell == cell) bombs[i].Frame = std::min(bombs[i].Frame, e + 1);
@@ -95,6 +96,7 @@ void TDangerMap::Build(const TBoard& board, const TBoardBomb* extra, TDangerMarg
         // in one frame the game's order decides, and more fire is the safe guess.
         const bool broken = d.BreakFrame >= 0 && d.BreakFrame <= e;
         if (terrain.Terrain != TTerrain::Free && !broken) {
+          if (terrain.Pushable) AddSpan(d.Shadow, d.ShadowCount, fire);
           if (terrain.Breakable) {
             d.BreakFrame = e;
             if (d.BlockedUntil == kForever) d.BlockedUntil = e;

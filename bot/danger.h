@@ -34,6 +34,11 @@ class TDangerMap {
     const TCellDanger& d = cells_[size_t(cell)];
     return {d.Fire.data(), size_t(d.Count)};
   }
+  // The fire an obstacle on the cell holds off: what would burn there were it pushed away.
+  std::span<const TSpan> Shadow(int32_t cell) const {
+    const TCellDanger& d = cells_[size_t(cell)];
+    return {d.Shadow.data(), size_t(d.ShadowCount)};
+  }
   bool FireAt(int32_t cell, int32_t frame) const { return FireDuring(cell, frame, frame); }
   // Fire on the cell in any frame of from .. to.
   bool FireDuring(int32_t cell, int32_t from, int32_t to) const;
@@ -54,10 +59,13 @@ class TDangerMap {
   struct TCellDanger {
     std::array<TSpan, kMaxSpans> Fire{};
     int32_t Count = 0;
+    std::array<TSpan, kMaxSpans> Shadow{};
+    int32_t ShadowCount = 0;
     int32_t BlockedUntil = -1;
     int32_t BreakFrame = -1;
   };
-  void AddFire(int32_t cell, TSpan span);
+  // Adds a stretch to a sorted list of disjoint stretches, merging what it touches.
+  static void AddSpan(std::array<TSpan, kMaxSpans>& list, int32_t& count, TSpan span);
 
   std::array<TCellDanger, kCells> cells_{};
   std::array<int32_t, 64> explode_{};

@@ -52,7 +52,7 @@ void TPlanner::Relax(int32_t state, int32_t arrival, int32_t parent, int32_t dep
 }
 
 void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& mover,
-                   int32_t horizon) {
+                   int32_t horizon, const TClosedCells* closed) {
   ++generation_;
   heap_.clear();
   safeArrival_.fill(kForever);
@@ -71,11 +71,22 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
   for (int32_t cell = 0; cell < kCells; ++cell) {
     TCellSpans& s = spans_[size_t(cell)];
     const auto fire = danger.Fire(cell);
-    s.Normal = FreeSpans(fire, danger.BlockedUntil(cell), s.Span.data(), kMaxSpans);
+    s.Normal = closed && (*closed)[size_t(cell)]
+                   ? 0
+                   : FreeSpans(fire, danger.BlockedUntil(cell), s.Span.data(), kMaxSpans);
     s.Total = s.Normal;
-    // A start cell may be left although a bomb lies on it; a box may be pushed off its cell.
-    if (isStart(cell) || board.At(cell).Pushable)
+    // A start cell may be left although a bomb lies on it. A box may be pushed off its cell,
+    // and then the fire it held off reaches there.
+    if (isStart(cell)) {
       s.Total += FreeSpans(fire, -1, s.Span.data() + s.Normal, kMaxSpans);
+    } else if (board.At(cell).Pushable && !(closed && (*closed)[size_t(cell)])) {
+      std::array<TSpan, 2 * kMaxSpans> both{};
+      const auto shadow = danger.Shadow(cell);
+      std::merge(fire.begin(), fire.end(), shadow.begin(), shadow.end(), both.begin(),
+                 [](const TSpan& a, const TSpan& b) { return a.From < b.From; });
+      s.Total += FreeSpans({both.data(), fire.size() + shadow.size()}, -1,
+                           s.Span.data() + s.Normal, kMaxSpans);
+    }
   }
 
   // Lining up on one of the cells the body overlaps.
@@ -83,11 +94,15 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
     for (int32_t i = 0; i < startCount; ++i) {
       const int32_t cell = starts[size_t(i)];
       const int32_t ready =
-          mover.StartFrame + int32_t(std::ceil(FitDistance(mover.X, mover.Y, cell) / mover.StepPx));
+          mover.StartFrame + int32_t(std::ceil(FitDistance(mover.X, mover.Y, cell, FitSlack(mover.StepPx)) / mover.StepPx));
       const TCellSpans& s = spans_[size_t(cell)];
       bool clear = true;
-      for (int32_t j = 0; j < startCount && pass == 0; ++j)
-        if (danger.FireDuring(starts[size_t(j)], mover.StartFrame, ready)) clear = false;
+      // The body leaves the other cells it overlaps in the frame it fits this one.
+      for (int32_t j = 0; j < startCount && pass == 0; ++j) {
+        const int32_t other = starts[size_t(j)];
+        const int32_t until = other == cell ? ready : ready - 1;
+        if (until >= mover.StartFrame && danger.FireDuring(other, mover.StartFrame, until)) clear = false;
+      }
       if (!clear) continue;
       for (int32_t k = s.Normal; k < s.Total; ++k) {
         const TSpan span = s.Span[size_t(k)];

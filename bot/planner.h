@@ -34,9 +34,12 @@ class TPlanner {
   // Frames a step of one cell takes at a speed.
   static int32_t StepFrames(double stepPx);
 
+  // Cells the mover keeps out of (it may still leave one it stands on).
+  using TClosedCells = std::array<bool, kCells>;
+
   // Searches from the mover's place; states later than horizon frames are not followed.
   void Run(const TBoard& board, const TDangerMap& danger, const TMover& mover,
-           int32_t horizon = 700);
+           int32_t horizon = 700, const TClosedCells* closed = nullptr);
 
   // The earliest frame the mover can be on the cell and stay there with no fire to come;
   // kForever when it cannot.

@@ -18,9 +18,9 @@ void Press(TPlayerCommand& cmd, bool alongX, int32_t towards) {
 
 }  // namespace
 
-TPlayerCommand Steer(double x, double y, int32_t from, int32_t to, bool go) {
+TPlayerCommand Steer(double x, double y, double stepPx, int32_t from, int32_t to, bool go) {
   TPlayerCommand cmd;
-  const TPoint off = FitOffset(x, y, from);
+  const TPoint off = FitOffset(x, y, from, FitSlack(stepPx));
   if (go && from != to) {
     const bool alongX = RowOf(from) == RowOf(to);
     const int32_t across = alongX ? off.Y : off.X;

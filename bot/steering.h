@@ -7,8 +7,8 @@
 
 namespace bb::bot {
 
-// Keys for a player at (x, y): toward the neighbour to when go is set (lining up across the
-// way first), else toward fitting in from and then none.
-TPlayerCommand Steer(double x, double y, int32_t from, int32_t to, bool go);
+// Keys for a player at (x, y) walking stepPx a frame: toward the neighbour to when go is set
+// (lining up across the way first), else toward fitting in from and then none.
+TPlayerCommand Steer(double x, double y, double stepPx, int32_t from, int32_t to, bool go);
 
 }  // namespace bb::bot
