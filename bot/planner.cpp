@@ -77,7 +77,9 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
     s.Total = s.Normal;
     // A start cell may be left although a bomb lies on it. A box may be pushed off its cell,
     // and then the fire it held off reaches there.
-    if (isStart(cell)) {
+    const TTerrain terrain = board.At(cell).Terrain;
+    const bool walkable = terrain == TTerrain::Free || terrain == TTerrain::WalkThrough;
+    if (isStart(cell) && walkable) {
       s.Total += FreeSpans(fire, -1, s.Span.data() + s.Normal, kMaxSpans);
     } else if (board.At(cell).Pushable && !(closed && (*closed)[size_t(cell)])) {
       std::array<TSpan, 2 * kMaxSpans> both{};
@@ -96,6 +98,9 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
       const int32_t ready =
           mover.StartFrame + int32_t(std::ceil(FitDistance(mover.X, mover.Y, cell, FitSlack(mover.StepPx)) / mover.StepPx));
       const TCellSpans& s = spans_[size_t(cell)];
+      // A body grazing an obstacle's cell cannot stand there.
+      const TTerrain terrain = board.At(cell).Terrain;
+      if (terrain == TTerrain::Box || terrain == TTerrain::Building) continue;
       bool clear = true;
       // The body leaves the other cells it overlaps in the frame it fits this one.
       for (int32_t j = 0; j < startCount && pass == 0; ++j) {
