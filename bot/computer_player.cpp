@@ -27,6 +27,8 @@ constexpr int32_t kApproachValue = 24;
 constexpr int32_t kKeepValue = 40;
 // A goal on a cell that fire will still sweep: waiting there holds only by the frame.
 constexpr int32_t kBurningPenalty = 250;
+// A goal it could not reach were the other player to lay a bomb now.
+constexpr int32_t kThreatPenalty = 120;
 // How many places for a bomb are checked for a way out in one choice.
 constexpr int32_t kBombChecks = 10;
 // Ticks pressing against something that does not give before that cell is left out of plans.
@@ -188,6 +190,15 @@ void TComputerPlayer::ChooseGoal() {
   for (const TBoardGoods& g : seen_.Goods) goods[size_t(g.Cell)] += kGoodsValue;
   const bool canBomb = self.BombCount < self.MaxBombs;
 
+  // Where it could still get to were the other player to lay a bomb where it stands now.
+  const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
+  const bool threat = traits_.FearsTraps && !rival.Defeated && rival.BombCount < rival.MaxBombs;
+  if (threat) {
+    const TBoardBomb bomb = PlannedBomb(seen_, 1 - me_, NearestCellIndex(rival.X, rival.Y), 1);
+    trial_.Build(seen_, &bomb);
+    rival_.Run(seen_, trial_, TMover{self.X, self.Y, self.StepPx, 0}, 400, &closed_);
+  }
+
   candidates_.clear();
   for (int32_t cell = 0; cell < kCells; ++cell) {
     const int32_t arrival = planner_.SafeArrival(cell);
@@ -197,6 +208,7 @@ void TComputerPlayer::ChooseGoal() {
     const int32_t approach = std::min(approach_[size_t(cell)], 40);
     c.Score = goods[size_t(cell)] - arrival - kApproachValue * approach + (cell == previous ? kKeepValue : 0);
     if (!danger_.SafeFrom(cell, 1)) c.Score -= kBurningPenalty;
+    if (threat && rival_.SafeArrival(cell) == kForever) c.Score -= kThreatPenalty;
     c.BombValue = canBomb ? BombValue(cell) : 0;
     candidates_.push_back(c);
   }

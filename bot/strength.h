@@ -14,16 +14,18 @@ struct TStrengthTraits {
   int32_t LookAheadFrames;   // goals further away than this are not considered
   int32_t ErrorPercent;      // chance that a choice of goal takes one of the next best
   bool WeighsEscapes;        // asks whether the other player can get out of a bomb's way
+  bool FearsTraps;           // prefers places it could still leave were the other player to
+                             // lay a bomb now
 };
 
 constexpr TStrengthTraits TraitsOf(TStrength s) {
   switch (s) {
     case TStrength::Easy:
-      return {400, 30, 160, 30, false};
+      return {700, 40, 140, 40, false, false};
     case TStrength::Normal:
-      return {180, 12, 320, 10, true};
+      return {250, 12, 320, 12, true, false};
     default:
-      return {60, 4, 600, 0, true};
+      return {0, 3, 600, 0, true, true};
   }
 }
 
