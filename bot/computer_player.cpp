@@ -162,18 +162,16 @@ int32_t TComputerPlayer::CheckBomb(int32_t cell, int32_t arrival, int32_t value)
   trial_.Build(seen_, &bomb, kLayMargins);
   escape_.Run(seen_, trial_,
               TMover{double(CellX(ColOf(cell))), double(CellY(RowOf(cell))), self.StepPx, arrival},
-              700, &closed_);
+              arrival + 400, &closed_, true);
   if (!escape_.Started() || !escape_.AnySafe()) return 0;
   const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
   if (!traits_.WeighsEscapes || rival.Defeated) return value;
   const int32_t rivalCell = NearestCellIndex(rival.X, rival.Y);
   if (Distance(cell, rivalCell) > self.Power + 2) return value;
   // Where can the other player go when this bomb lies there?
-  rival_.Run(seen_, trial_, TMover{rival.X, rival.Y, rival.StepPx, 0});
+  rival_.Run(seen_, trial_, TMover{rival.X, rival.Y, rival.StepPx, 0}, 400, nullptr, true);
   if (!rival_.AnySafe()) return value + kTrapValue;
-  int32_t soonest = kForever;
-  for (int32_t c = 0; c < kCells; ++c) soonest = std::min(soonest, rival_.SafeArrival(c));
-  const int32_t slack = bomb.ExplodeFrame - soonest;
+  const int32_t slack = bomb.ExplodeFrame - rival_.FirstSafeArrival();
   if (slack < 60) value += kSqueezeValue * (60 - std::max(slack, 0)) / 60;
   return value;
 }

@@ -52,12 +52,13 @@ void TPlanner::Relax(int32_t state, int32_t arrival, int32_t parent, int32_t dep
 }
 
 void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& mover,
-                   int32_t horizon, const TClosedCells* closed) {
+                   int32_t horizon, const TClosedCells* closed, bool untilFirstSafe) {
   ++generation_;
   heap_.clear();
   safeArrival_.fill(kForever);
   safeState_.fill(-1);
   anySafe_ = false;
+  firstSafe_ = kForever;
   started_ = false;
   longestState_ = -1;
   longestEnd_ = -1;
@@ -132,6 +133,7 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
     const int32_t cell = state / (kDirs * kSlots);
     const TSpan here = spans_[size_t(cell)].Span[size_t(slot)];
     if (here.To == kForever) {
+      if (!anySafe_) firstSafe_ = g;
       anySafe_ = true;
       if (g < safeArrival_[size_t(cell)]) {
         safeArrival_[size_t(cell)] = g;
@@ -142,6 +144,7 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
       longestEnd_ = here.To;
       longestState_ = state;
     }
+    if (untilFirstSafe && anySafe_) break;
     if (g > horizon) continue;
 
     for (int32_t d = 0; d < 4; ++d) {

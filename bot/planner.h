@@ -38,14 +38,19 @@ class TPlanner {
   using TClosedCells = std::array<bool, kCells>;
 
   // Searches from the mover's place; states later than horizon frames are not followed.
+  // With untilFirstSafe it stops at the first cell it can hold for good (enough to know a way
+  // out exists and how soon).
   void Run(const TBoard& board, const TDangerMap& danger, const TMover& mover,
-           int32_t horizon = 700, const TClosedCells* closed = nullptr);
+           int32_t horizon = 700, const TClosedCells* closed = nullptr,
+           bool untilFirstSafe = false);
 
   // The earliest frame the mover can be on the cell and stay there with no fire to come;
   // kForever when it cannot.
   int32_t SafeArrival(int32_t cell) const { return safeArrival_[size_t(cell)]; }
   // Some cell can be reached and held for good.
   bool AnySafe() const { return anySafe_; }
+  // The soonest frame some cell can be reached and held for good; kForever when none can.
+  int32_t FirstSafeArrival() const { return firstSafe_; }
   // The first step toward the cell's safe arrival.
   TFirstStep FirstStepTo(int32_t cell) const;
   // The way toward the cell that stays longest out of fire, for when no cell is safe for good.
@@ -82,6 +87,7 @@ class TPlanner {
   int32_t longestState_ = -1;
   int32_t longestEnd_ = -1;
   bool anySafe_ = false;
+  int32_t firstSafe_ = kForever;
   bool started_ = false;
 };
 
