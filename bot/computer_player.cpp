@@ -14,7 +14,6 @@ namespace bb::bot {
 namespace {
 
 // What the goals are worth, in frames of walking the computer would spend on them.
-constexpr int32_t kGoodsValue = 220;
 constexpr int32_t kBoxValue = 80;
 constexpr int32_t kGrassValue = 15;
 constexpr int32_t kHitValue = 160;
@@ -27,8 +26,6 @@ constexpr int32_t kApproachValue = 24;
 constexpr int32_t kKeepValue = 40;
 // A goal on a cell that fire will still sweep: waiting there holds only by the frame.
 constexpr int32_t kBurningPenalty = 250;
-// A goal it could not reach were the other player to lay a bomb now.
-constexpr int32_t kThreatPenalty = 120;
 // How many places for a bomb are checked for a way out in one choice.
 constexpr int32_t kBombChecks = 10;
 // Ticks pressing against something that does not give before that cell is left out of plans.
@@ -185,12 +182,12 @@ void TComputerPlayer::ChooseGoal() {
   const TBoardPlayer& self = seen_.Players[size_t(me_)];
   ComputeApproach();
   std::array<int32_t, kCells> goods{};
-  for (const TBoardGoods& g : seen_.Goods) goods[size_t(g.Cell)] += kGoodsValue;
+  for (const TBoardGoods& g : seen_.Goods) goods[size_t(g.Cell)] += traits_.GoodsValue;
   const bool canBomb = self.BombCount < self.MaxBombs;
 
   // Where it could still get to were the other player to lay a bomb where it stands now.
   const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
-  const bool threat = traits_.FearsTraps && !rival.Defeated && rival.BombCount < rival.MaxBombs;
+  const bool threat = traits_.TrapFear > 0 && !rival.Defeated && rival.BombCount < rival.MaxBombs;
   if (threat) {
     const TBoardBomb bomb = PlannedBomb(seen_, 1 - me_, NearestCellIndex(rival.X, rival.Y), 1);
     trial_.Build(seen_, &bomb);
@@ -206,7 +203,7 @@ void TComputerPlayer::ChooseGoal() {
     const int32_t approach = std::min(approach_[size_t(cell)], 40);
     c.Score = goods[size_t(cell)] - arrival - kApproachValue * approach + (cell == previous ? kKeepValue : 0);
     if (!danger_.SafeFrom(cell, 1)) c.Score -= kBurningPenalty;
-    if (threat && rival_.SafeArrival(cell) == kForever) c.Score -= kThreatPenalty;
+    if (threat && rival_.SafeArrival(cell) == kForever) c.Score -= traits_.TrapFear;
     c.BombValue = canBomb ? BombValue(cell) : 0;
     candidates_.push_back(c);
   }
@@ -227,7 +224,7 @@ void TComputerPlayer::ChooseGoal() {
   size_t pick = 0;
   if (traits_.ErrorPercent > 0 && candidates_.size() > 1 &&
       int32_t(random_() % 100) < traits_.ErrorPercent)
-    pick = 1 + size_t(random_() % std::min<size_t>(3, candidates_.size() - 1));
+    pick = 1 + size_t(random_() % std::min<size_t>(6, candidates_.size() - 1));
   // A slip never lays an unchecked bomb.
   const TCandidate& chosen = candidates_[pick];
   goal_ = chosen.Cell;

@@ -14,18 +14,19 @@ struct TStrengthTraits {
   int32_t LookAheadFrames;   // goals further away than this are not considered
   int32_t ErrorPercent;      // chance that a choice of goal takes one of the next best
   bool WeighsEscapes;        // asks whether the other player can get out of a bomb's way
-  bool FearsTraps;           // prefers places it could still leave were the other player to
-                             // lay a bomb now
+  int32_t TrapFear;          // what a place it could not leave, were the other player to lay
+                             // a bomb now, is worth less (frames of walking)
+  int32_t GoodsValue;        // what a power-up is worth (frames of walking)
 };
 
 constexpr TStrengthTraits TraitsOf(TStrength s) {
   switch (s) {
     case TStrength::Easy:
-      return {700, 40, 140, 40, false, false};
+      return {1000, 40, 100, 50, false, 0, 100};
     case TStrength::Normal:
-      return {250, 12, 320, 12, true, false};
+      return {250, 12, 320, 12, true, 120, 220};
     default:
-      return {0, 3, 600, 0, true, true};
+      return {0, 3, 600, 0, true, 300, 320};
   }
 }
 
