@@ -26,6 +26,10 @@ constexpr int32_t kApproachValue = 24;
 constexpr int32_t kKeepValue = 40;
 // A goal on a cell that fire will still sweep: waiting there holds only by the frame.
 constexpr int32_t kBurningPenalty = 250;
+// Hit points ahead before a hit is traded for a hit.
+constexpr int32_t kTradeLead = 4;
+// Ticks after the other player's last bomb that a fight is still on.
+constexpr int64_t kFightTicks = 600;
 // How many places for a bomb are checked for a way out in one choice.
 constexpr int32_t kBombChecks = 10;
 // Ticks pressing against something that does not give before that cell is left out of plans.
@@ -229,6 +233,25 @@ void TComputerPlayer::ChooseGoal() {
   const TCandidate& chosen = candidates_[pick];
   goal_ = chosen.Cell;
   goalBomb_ = chosen.BombValue > 0 && chosen.Checked;
+  trade_ = false;
+  if (!goalBomb_ && canBomb && WorthATrade()) {
+    goal_ = NearestCellIndex(self.X, self.Y);
+    goalBomb_ = trade_ = true;
+  }
+}
+
+bool TComputerPlayer::WorthATrade() {
+  const TBoardPlayer& self = seen_.Players[size_t(me_)];
+  const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
+  if (!traits_.WeighsEscapes || rival.Defeated || self.HitPoints < rival.HitPoints + kTradeLead ||
+      tick_ - rivalBombTick_ > kFightTicks)
+    return false;
+  const int32_t cell = NearestCellIndex(self.X, self.Y);
+  if (Distance(cell, NearestCellIndex(rival.X, rival.Y)) > self.Power) return false;
+  const TBoardBomb bomb = PlannedBomb(seen_, me_, cell, 1);
+  trial_.Build(seen_, &bomb);
+  rival_.Run(seen_, trial_, TMover{rival.X, rival.Y, rival.StepPx, 0}, 400, nullptr, true);
+  return !rival_.AnySafe();
 }
 
 void TComputerPlayer::Unstick(const TPlayerCommand& cmd) {
@@ -259,6 +282,9 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
   if (self.Defeated) return {};
   ++tick_;
   Perceive();
+  if (std::any_of(board_.Bombs.begin(), board_.Bombs.end(),
+                  [&](const TBoardBomb& b) { return b.Owner != me_; }))
+    rivalBombTick_ = tick_;
   danger_.Build(seen_);
   const TMover mover{self.X, self.Y, self.StepPx, 0};
   const int32_t horizon = traits_.LookAheadFrames + kFuseFrames;
@@ -285,7 +311,11 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
     cmd = Steer(self.X, self.Y, self.StepPx, step.From, step.To, go);
     const bool there = step.From == goal_ && step.To == goal_ &&
                        FitDistance(self.X, self.Y, goal_, slack) == 0;
-    if (goalBomb_ && there && CanLaySafely(seen_, me_, trial_, escape_, &closed_)) {
+    const bool allowed = self.BombCount < self.MaxBombs && self.BombPauseOver &&
+                         std::find(self.BombCells.begin(), self.BombCells.end(), goal_) ==
+                             self.BombCells.end();
+    if (goalBomb_ && there &&
+        (trade_ ? allowed : CanLaySafely(seen_, me_, trial_, escape_, &closed_))) {
       cmd.Bomb = true;
       goalBomb_ = false;
       nextGoalTick_ = tick_ + 1;

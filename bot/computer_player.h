@@ -42,6 +42,9 @@ class TComputerPlayer : public TCommandSource {
   int32_t BombValue(int32_t cell) const;
   // The bomb's value once a way out is known, or 0 when there is none.
   int32_t CheckBomb(int32_t cell, int32_t arrival, int32_t value);
+  // Well ahead on hit points, with the other player caught where neither can get out of a bomb
+  // laid here now: a hit each is a good trade.
+  bool WorthATrade();
   void Unstick(const TPlayerCommand& cmd);
 
   int32_t me_;
@@ -70,6 +73,10 @@ class TComputerPlayer : public TCommandSource {
   int64_t nextGoalTick_ = 0;
   int32_t goal_ = -1;
   bool goalBomb_ = false;
+  bool trade_ = false;
+  // The last tick a bomb of the other player lay: trades are for a fight, not for a sitting
+  // target.
+  int64_t rivalBombTick_ = -1000000;
   uint64_t signature_ = 0;
   double lastX_ = -1, lastY_ = -1;
   int32_t stuckTicks_ = 0;

@@ -26,7 +26,7 @@ constexpr TStrengthTraits TraitsOf(TStrength s) {
     case TStrength::Normal:
       return {250, 12, 320, 12, true, 120, 220};
     default:
-      return {0, 3, 600, 0, true, 300, 320};
+      return {0, 3, 600, 0, true, 300, 450};
   }
 }
 
