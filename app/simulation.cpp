@@ -1,5 +1,6 @@
 #include "app/simulation.h"
 
+#include "app/computer_commands.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 
@@ -13,6 +14,10 @@ TSimulation::TSimulation(TSimSetup setup, std::vector<TKeyEvent> script)
   if (setup.Record) {
     recorder_ = std::make_unique<TReplayRecorder>(game_->Form());
     game_->SetWindow(recorder_.get());
+  }
+  if (!setup.Players[0].empty() || !setup.Players[1].empty()) {
+    computers_ = std::make_unique<TComputerCommands>(game_->Form(), setup.Players, setup.Game.Seed);
+    game_->Form().CommandSource = computers_.get();
   }
   StartMatch(setup.Name1, setup.Name2, setup.Level);
 }

@@ -3,6 +3,7 @@
 // chosen, mouse released in the start area at a fixed tick count) through play, one frame at a
 // time, driven either by an input script or by a replay. The simulator command and the replay
 // tests use it.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -29,6 +30,8 @@ struct TSimSetup {
   std::string Name2;
   // Keep a replay of the run (Recording).
   bool Record = false;
+  // A computer spec per player ("computer:normal"), empty for a person whom the script drives.
+  std::array<std::string, 2> Players;
 };
 
 class TSimulation {
@@ -75,6 +78,7 @@ class TSimulation {
   };
 
   std::unique_ptr<THeadlessGame> game_;
+  std::unique_ptr<ICommandSource> computers_;
   TReplayCommands replayCommands_;
   std::unique_ptr<TReplayRecorder> recorder_;
   std::vector<TKeyEvent> script_;

@@ -42,6 +42,7 @@ TBombSprite::TBombSprite(TSprite* parent, TGameHub& hub, TPlayerSprite& owner)
   Width = kBombBoxPx;
   Height = kBombBoxPx;
   Owner = &owner;
+  Origin = &owner;
   const TPoint cell = NearestCell(owner.X, owner.Y);
   owner.BombCount = SaturatedAdd(owner.BombCount, 1);
   Col = cell.X;
@@ -100,7 +101,7 @@ void TBombSprite::Explode() {
 
   TSprite& parent = Parent() ? *Parent() : static_cast<TSprite&>(hub_.Engine());
   TSprite& root = Engine() ? static_cast<TSprite&>(*Engine()) : hub_.Engine();
-  MakeFire(parent, hub_, X, Y, kFireCentre);  // painted where the time pass reaches it, like any sprite
+  MakeFire(parent, hub_, X, Y, kFireCentre).Origin = Origin;  // painted where the time pass reaches it, like any sprite
   for (const TArm& arm : kArms) {
     // The grid's edge ends every arm within 14 cells, however long the reach.
     for (int32_t i = 1; i <= power; ++i) {
@@ -114,6 +115,7 @@ void TBombSprite::Explode() {
       TFireSprite& fire =
           MakeFire(parent, hub_, X + double(kCellPx) * i * arm.dc, Y + double(kCellPx) * i * arm.dr,
                    i == power ? arm.End : arm.Middle);
+      fire.Origin = Origin;
       // The arm shows in the frame of the explosion, painted at this very point of the frame.
       hub_.Engine().PaintLater(fire);
     }
@@ -138,11 +140,13 @@ void TFireSprite::Elapse() {
 
 void TFireSprite::Hit(TSprite& other, bool& /*done*/) {
   if (auto* bomb = dynamic_cast<TBombSprite*>(&other)) {
+    if (!bomb->Exploded) bomb->Origin = Origin;
     bomb->Explode();  // a chain: the bomb's own fire meets things in the next update
   } else if (auto* player = dynamic_cast<TPlayerSprite*>(&other)) {
     // A killed piece still meets the rest of its walk: both players on it are hurt.
     SetZ(SaturatedAdd(player->Z(), -1));
     player->HitPoints = SaturatedAdd(player->HitPoints, -1);
+    if (Origin == player) player->OwnFireHits = SaturatedAdd(player->OwnFireHits, 1);
     hub_.Cue(TSoundEvent::Hit);
     if (player->HitPoints <= 0 && !player->Defeated) {
       player->Defeated = true;

@@ -43,6 +43,9 @@ class TBombSprite : public TImageSprite {
   // The picture; the engine owns it.
   TBombTileSprite* TileSprite = nullptr;
   TPlayerSprite* Owner = nullptr;
+  // The player whose bomb began the blast that sets this one off: its owner, unless fire of
+  // another player's chain reaches it first. Decides nothing in play; tallies read it.
+  TPlayerSprite* Origin = nullptr;
   int32_t Col = 0;
   int32_t Row = 0;
   bool OwnerNear = true;
@@ -70,6 +73,8 @@ class TFireSprite : public TImageSprite {
   TFireSprite(TSprite* parent, TGameHub& hub);
 
   uint32_t BornTick = 0;
+  // The player whose bomb began the blast this piece belongs to (see TBombSprite::Origin).
+  TPlayerSprite* Origin = nullptr;
 
   // Runs the piece's hit test.
   void Step(int32_t lag) override;

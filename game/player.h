@@ -66,6 +66,8 @@ class TPlayerSprite : public TImageSprite {
   // The figure; the engine owns it.
   TImageSprite* Body = nullptr;
   int32_t HitPoints = kStartHitPoints;
+  // Hit points lost to fire of blasts this player's own bombs began; decides nothing in play.
+  int32_t OwnFireHits = 0;
   bool Defeated = false;
   // The dead figure is on, and DeathTick with it: the six seconds run from here.
   bool DeadShown = false;

@@ -9,6 +9,7 @@
 #include "app/data_paths.h"
 #include "app/screenshot.h"
 #include "app/simulation.h"
+#include "bot/command_source.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "tools/commands.h"
@@ -173,6 +174,20 @@ void RunSim(const TArgs& args, std::ostream& out) {
   }
   TRunOptions run = ParseRunOptions(args);
   setup.Record = !run.Record.empty();
+  // --p1/--p2: that player is the computer; the script drives the other only.
+  const char* sides[2] = {"--p1", "--p2"};
+  for (size_t i = 0; i < 2; ++i) {
+    const auto spec = SingleValue(args, sides[i]);
+    if (!spec) continue;
+    if (spec->rfind("computer:", 0) != 0)
+      throw TUsageError(std::string(sides[i]) + " takes computer:easy, computer:normal or computer:hard: " + *spec);
+    try {
+      bot::MakeCommandSource(*spec, int32_t(i), 0);
+    } catch (const bot::EBotSpecError& error) {
+      throw TUsageError(error.what());
+    }
+    setup.Players[i] = *spec;
+  }
 
   std::vector<TKeyEvent> script;
   if (const auto input = SingleValue(args, "--input")) {
@@ -211,12 +226,12 @@ const TRegisterCommand kSim(
     {"sim",
      "--level NAME --names P1,P2 [--data DIR] [--seed N] [--input FILE] "
      "[--frames N] [--until-result] [--lag-ms MS] [--clock-start T] [--rolls LIST] "
-     "[--state-every K] [--screenshot FRAME:OUT.png ...] [--record FILE]",
+     "[--state-every K] [--screenshot FRAME:OUT.png ...] [--record FILE] [--p1 SPEC] [--p2 SPEC]",
      0,
      {"--until-result"},
      RunSim,
      {"--data", "--level", "--names", "--seed", "--input", "--frames", "--lag-ms", "--clock-start",
-      "--rolls", "--state-every", "--screenshot", "--record"}});
+      "--rolls", "--state-every", "--screenshot", "--record", "--p1", "--p2"}});
 const TRegisterCommand kReplay({"replay",
                                 "FILE [--data DIR] [--frames N] [--until-result] [--state-every K] "
                                 "[--screenshot FRAME:OUT.png ...]",

@@ -352,6 +352,26 @@ TEST(ChainTest, ABombExplodesOnlyOnce) {
   EXPECT_EQ(Pieces(w.hub).count({7, 4, 5}), 1u);
 }
 
+TEST(ChainTest, FireBelongsToThePlayerWhoseBombBeganTheChain) {
+  TBombWorld w;
+  w.Start();
+  w.hub.P1().Power = 2;
+  w.hub.P2().Power = 2;
+  // The first player's bomb sets off the second's, whose fire then catches both players.
+  TBombSprite& first = w.hub.LayBomb(w.hub.P1(), 7, 6);
+  w.hub.LayBomb(w.hub.P2(), 7, 4);
+  Due(w.hub, first);
+  w.hub.P1().X = CellX(6);
+  w.hub.P1().Y = CellY(4);
+  w.hub.P2().X = CellX(8);
+  w.hub.P2().Y = CellY(4);
+  w.hub.Frames(3);
+  EXPECT_EQ(w.hub.P1().HitPoints, kStartHitPoints - 1);
+  EXPECT_EQ(w.hub.P2().HitPoints, kStartHitPoints - 1);
+  EXPECT_EQ(w.hub.P1().OwnFireHits, 1);
+  EXPECT_EQ(w.hub.P2().OwnFireHits, 0);
+}
+
 // --- Hit points ---
 
 struct THitCase {

@@ -1,0 +1,33 @@
+#include "app/computer_commands.h"
+
+#include "app/form_main.h"
+#include "game/controls.h"
+
+namespace bb {
+
+TComputerCommands::TComputerCommands(TFormMain& form, const std::array<std::string, 2>& specs,
+                                     uint64_t seed)
+    : form_(form) {
+  for (size_t i = 0; i < 2; ++i)
+    if (!specs[i].empty()) computers_[i] = bot::MakeCommandSource(specs[i], int32_t(i), seed);
+}
+
+std::array<TPlayerCommand, 2> TComputerCommands::Commands(const TInput& input) {
+  std::array<TPlayerCommand, 2> commands{};
+  TMatch* match = form_.Match();
+  const bool alone = (computers_[0] == nullptr) != (computers_[1] == nullptr);
+  for (size_t i = 0; i < 2; ++i) {
+    if (computers_[i]) {
+      if (match) commands[i] = computers_[i]->Decide(*match);
+      continue;
+    }
+    commands[i] = ReadControls(input, int32_t(i));
+    // Alone against the computer: either key set, any controller.
+    if (alone)
+      commands[i] = TPlayerCommand::FromBits(
+          uint8_t(commands[i].Bits() | ReadControls(input, int32_t(1 - i)).Bits()));
+  }
+  return commands;
+}
+
+}  // namespace bb

@@ -1,0 +1,53 @@
+// The computer player's decision time: one hard computer deciding every tick of a match on the
+// Classic level against a normal one, the match stepping on without drawing. Each iteration is
+// one decision (the tick that follows runs outside the timing); the match starts again when it
+// ends. Per decision the budget is a mean of 0.3 ms and a worst case of 4 ms.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/data_paths.h"
+#include "bot/command_source.h"
+#include "game/match.h"
+#include "resources/load_resources.h"
+#include "resources/map_file.h"
+
+namespace bb {
+namespace {
+
+struct TBotMatch {
+  explicit TBotMatch(TPictureCollection& images, const TMatchSetup& level, uint64_t seed) {
+    TMatchSetup setup;
+    setup.Map = level.Map;
+    setup.StartPos = level.StartPos;
+    setup.Random.Seed(seed);
+    Match = std::make_unique<TMatch>(images, std::move(setup));
+    Hard = bot::MakeCommandSource("computer:hard", 0, seed);
+    Normal = bot::MakeCommandSource("computer:normal", 1, seed);
+  }
+  std::unique_ptr<TMatch> Match;
+  std::unique_ptr<bot::TCommandSource> Hard, Normal;
+};
+
+void BM_ComputerDecision(benchmark::State& state) {
+  TPictureCollection images;
+  ReadArchiveFile(images, BB_BINARY_DIR);
+  images.ForEachItem([](TPictureCollectionItem& item) { item.Prepare(); });
+  TMatchSetup level;
+  LoadMapFile(FindLevelFile(LevelFolders(BB_BINARY_DIR, {}), "Classic.map"), level.Map,
+              level.StartPos);
+  uint64_t seed = 1;
+  auto match = std::make_unique<TBotMatch>(images, level, seed);
+  for (auto _ : state) {
+    const TPlayerCommand hard = match->Hard->Decide(*match->Match);
+    state.PauseTiming();
+    match->Match->Tick(16, 1, hard, match->Normal->Decide(*match->Match));
+    if (match->Match->Over() || match->Match->Ticks() >= 37500)
+      match = std::make_unique<TBotMatch>(images, level, ++seed);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ComputerDecision)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
+}  // namespace
+}  // namespace bb

@@ -1,0 +1,130 @@
+#include "bot/board.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "game/bomb.h"
+#include "game/goods.h"
+#include "game/level.h"
+#include "game/player.h"
+#include "sprites/pixel_math.h"
+
+namespace bb::bot {
+
+namespace {
+
+constexpr int32_t kPlayerBoxPx = 36;
+
+// The first frame k >= 1 in which more than limitMs will have passed since a moment ageMs ago.
+int32_t FirstFrameAfter(uint32_t ageMs, uint32_t limitMs) {
+  if (ageMs > limitMs) return 1;
+  return int32_t((limitMs - ageMs) / uint32_t(kTickMs)) + 1;
+}
+
+TBoardCell CellOf(const TMapCell& m) {
+  TBoardCell c;
+  if (m.Obstacle == kWalkThroughObstacle) {
+    c.Terrain = TTerrain::WalkThrough;
+    c.Breakable = m.Breakable != 0;
+  } else if (m.Obstacle > 0) {
+    c.Terrain = m.Breakable != 0 ? TTerrain::Box : TTerrain::Building;
+    c.Breakable = m.Breakable != 0;
+    c.Pushable = c.Breakable && m.Pushable != 0;
+  }
+  return c;
+}
+
+int32_t FloorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
+int32_t NearestCellIndex(double x, double y) {
+  const TPoint p = NearestCell(x, y);
+  return CellIndex(std::clamp(p.X, 0, kGridColumns - 1), std::clamp(p.Y, 0, kGridRows - 1));
+}
+
+int32_t FitSlack(double stepPx) {
+  return stepPx > kFitPx + 1 ? int32_t(std::ceil((stepPx - (kFitPx + 1)) / 2)) : 0;
+}
+
+TPoint FitOffset(double x, double y, int32_t cell, int32_t slack) {
+  auto off = [slack](int32_t v) {
+    return v < -slack ? v + slack : (v > kFitPx + slack ? v - kFitPx - slack : 0);
+  };
+  return {off(TruncToPixel(x) - CellX(ColOf(cell))), off(TruncToPixel(y) - CellY(RowOf(cell)))};
+}
+
+int32_t FitDistance(double x, double y, int32_t cell, int32_t slack) {
+  const TPoint o = FitOffset(x, y, cell, slack);
+  return std::abs(o.X) + std::abs(o.Y);
+}
+
+int32_t OverlappedCells(double x, double y, std::array<int32_t, 4>& cells) {
+  const int32_t tx = TruncToPixel(x) - kGridLeft, ty = TruncToPixel(y) - kGridTop;
+  const int32_t c0 = std::clamp(FloorDiv(tx, kCellPx), 0, kGridColumns - 1);
+  const int32_t c1 = std::clamp(FloorDiv(tx + kPlayerBoxPx - 1, kCellPx), 0, kGridColumns - 1);
+  const int32_t r0 = std::clamp(FloorDiv(ty, kCellPx), 0, kGridRows - 1);
+  const int32_t r1 = std::clamp(FloorDiv(ty + kPlayerBoxPx - 1, kCellPx), 0, kGridRows - 1);
+  int32_t n = 0;
+  for (int32_t c = c0; c <= c1; ++c)
+    for (int32_t r = r0; r <= r1; ++r) cells[size_t(n++)] = CellIndex(c, r);
+  return n;
+}
+
+void ReadBoard(TGameHub& hub, TBoard& out) {
+  out.Now = hub.Now();
+  for (int32_t c = 0; c < kGridColumns; ++c)
+    for (int32_t r = 0; r < kGridRows; ++r)
+      out.Cells[size_t(CellIndex(c, r))] = CellOf(hub.FMap[size_t(c)][size_t(r)]);
+  out.Bombs.clear();
+  out.Fires.clear();
+  out.Goods.clear();
+
+  TPlayerSprite* players[2] = {hub.FPlayer1, hub.FPlayer2};
+  for (size_t i = 0; i < 2; ++i) {
+    TBoardPlayer& p = out.Players[i];
+    p.BombCells.clear();
+    const TPlayerSprite* s = players[i];
+    if (!s) {
+      p = TBoardPlayer{};
+      p.Defeated = true;
+      continue;
+    }
+    p.X = s->X;
+    p.Y = s->Y;
+    p.StepPx = std::max(s->Speed / 1000.0, 0.1);
+    p.Power = s->Power;
+    p.MaxBombs = s->MaxBombs;
+    p.BombCount = s->BombCount;
+    p.HitPoints = s->HitPoints;
+    p.Defeated = s->Defeated;
+    p.BombPauseOver = MoreThanPassed(out.Now + uint32_t(kTickMs), s->BombTick, kBombPauseMs);
+  }
+
+  TSpriteEngine& engine = hub.Engine();
+  for (int32_t i = 0; i < engine.ChildCount(); ++i) {
+    TSprite* sprite = engine.ChildAt(i);
+    if (sprite->IsDead()) continue;
+    if (auto* bomb = dynamic_cast<TBombSprite*>(sprite)) {
+      if (bomb->Exploded || !InGrid(bomb->Col, bomb->Row)) continue;
+      TBoardBomb b;
+      b.Cell = CellIndex(bomb->Col, bomb->Row);
+      b.Owner = bomb->Owner == players[1] ? 1 : 0;
+      b.ExplodeFrame = FirstFrameAfter(out.Now - bomb->PlacedTick, kFuseMs);
+      b.OwnerNear = bomb->OwnerNear;
+      b.Power = bomb->Owner ? bomb->Owner->Power : 1;
+      out.Bombs.push_back(b);
+      out.Players[size_t(b.Owner)].BombCells.push_back(b.Cell);
+    } else if (auto* fire = dynamic_cast<TFireSprite*>(sprite)) {
+      const int32_t col = FloorDiv(TruncToPixel(fire->X) - kGridLeft, kCellPx);
+      const int32_t row = FloorDiv(TruncToPixel(fire->Y) - kGridTop, kCellPx);
+      if (!InGrid(col, row)) continue;
+      out.Fires.push_back({CellIndex(col, row), FirstFrameAfter(out.Now - fire->BornTick, kFireLifeMs)});
+    } else if (auto* goods = dynamic_cast<TGoodsSprite*>(sprite)) {
+      out.Goods.push_back({NearestCellIndex(goods->X, goods->Y), goods->Kind});
+    }
+  }
+}
+
+}  // namespace bb::bot

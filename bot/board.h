@@ -1,0 +1,91 @@
+#pragma once
+// What the computer player sees of a match in one tick: the grid's obstacles, the bombs with the
+// frame each will go off in, the fire pieces with the last frame each can hurt, the power-ups
+// and both players. Times are frames of the match's 16 ms tick counted from now: frame 1 is the
+// tick the next command plays in.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "game/game_hub.h"
+
+namespace bb::bot {
+
+constexpr int32_t kCells = kGridColumns * kGridRows;
+constexpr int32_t kTickMs = 16;
+// A bomb goes off in the first frame more than the fuse after laying; its fire hurts in the
+// updates of the 13 frames after that (the piece dies in the first render more than 200 ms on).
+constexpr int32_t kFireFrames = 13;
+
+constexpr int32_t CellIndex(int32_t col, int32_t row) { return col * kGridRows + row; }
+constexpr int32_t ColOf(int32_t cell) { return cell / kGridRows; }
+constexpr int32_t RowOf(int32_t cell) { return cell % kGridRows; }
+
+enum class TTerrain : uint8_t { Free, WalkThrough, Box, Building };
+
+struct TBoardCell {
+  TTerrain Terrain = TTerrain::Free;
+  bool Breakable = false;  // fire destroys it (a box, or a breakable walk-through obstacle)
+  bool Pushable = false;   // a box a player can push
+};
+
+struct TBoardBomb {
+  int32_t Cell = 0;
+  int32_t Owner = 0;        // 0 the first player, 1 the second
+  int32_t ExplodeFrame = 1;  // by its own fuse
+  bool OwnerNear = true;    // players still walk over it
+  int32_t Power = 1;
+};
+
+struct TBoardFire {
+  int32_t Cell = 0;
+  int32_t LastFrame = 1;  // the last frame whose update it can still hurt in
+};
+
+struct TBoardGoods {
+  int32_t Cell = 0;
+  int32_t Kind = 1;
+};
+
+struct TBoardPlayer {
+  double X = 0, Y = 0;
+  double StepPx = 2;  // pixels walked per frame
+  int32_t Power = 1, MaxBombs = 1, BombCount = 0, HitPoints = 0;
+  bool Defeated = false;
+  // The pause after the last bomb is over by the next frame.
+  bool BombPauseOver = false;
+  // Cells of this player's own bombs (it cannot lay a second one there).
+  std::vector<int32_t> BombCells;
+};
+
+struct TBoard {
+  std::array<TBoardCell, kCells> Cells{};
+  std::vector<TBoardBomb> Bombs;
+  std::vector<TBoardFire> Fires;
+  std::vector<TBoardGoods> Goods;
+  std::array<TBoardPlayer, 2> Players{};
+  uint32_t Now = 0;
+
+  const TBoardCell& At(int32_t cell) const { return Cells[size_t(cell)]; }
+};
+
+// The board of the match as it stands; reads the hub, changes nothing.
+void ReadBoard(TGameHub& hub, TBoard& out);
+
+// The cell of a grid position's top-left corner nearest to (x, y), held to the grid.
+int32_t NearestCellIndex(double x, double y);
+// How far past a cell's corner a player still fits in the cell's column or row: its 36-pixel
+// box inside the 40-pixel cell.
+constexpr int32_t kFitPx = 4;
+// A player walking more than 5 pixels a frame may step over the 5 positions where it fits: it
+// takes this many pixels more on either side as fitting.
+int32_t FitSlack(double stepPx);
+// Pixels along x and y from (x, y) to where the player fits in the cell, signed (negative: the
+// player must go right or down).
+TPoint FitOffset(double x, double y, int32_t cell, int32_t slack = 0);
+// Pixels the player must walk to fit in the cell.
+int32_t FitDistance(double x, double y, int32_t cell, int32_t slack = 0);
+// Cells the 36-pixel box of a player at (x, y) overlaps (one to four); returns the count.
+int32_t OverlappedCells(double x, double y, std::array<int32_t, 4>& cells);
+
+}  // namespace bb::bot

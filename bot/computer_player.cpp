@@ -1,0 +1,328 @@
+#include "bot/computer_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "bot/bomb_check.h"
+#include "bot/steering.h"
+#include "game/goods.h"
+#include "game/level.h"
+
+namespace bb::bot {
+
+namespace {
+
+// What the goals are worth, in frames of walking the computer would spend on them.
+constexpr int32_t kBoxValue = 80;
+constexpr int32_t kGrassValue = 15;
+constexpr int32_t kHitValue = 160;
+constexpr int32_t kNearValue = 40;
+constexpr int32_t kTrapValue = 600;
+constexpr int32_t kSqueezeValue = 120;
+// Per step (one for open ground, three through a box) on the way to the other player.
+constexpr int32_t kApproachValue = 24;
+// A goal already chosen keeps this much: a near tie does not make it turn back and forth.
+constexpr int32_t kKeepValue = 40;
+// A goal on a cell that fire will still sweep: waiting there holds only by the frame.
+constexpr int32_t kBurningPenalty = 250;
+// Hit points ahead before a hit is traded for a hit.
+constexpr int32_t kTradeLead = 4;
+// Ticks after the other player's last bomb that a fight is still on.
+constexpr int64_t kFightTicks = 600;
+// How many places for a bomb are checked for a way out in one choice.
+constexpr int32_t kBombChecks = 10;
+// Ticks pressing against something that does not give before that cell is left out of plans.
+constexpr int32_t kStuckTicks = 6;
+constexpr int32_t kAvoidTicks = 60;
+
+constexpr int32_t kDirStep[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+
+int32_t Distance(int32_t a, int32_t b) {
+  return std::abs(ColOf(a) - ColOf(b)) + std::abs(RowOf(a) - RowOf(b));
+}
+
+}  // namespace
+
+TComputerPlayer::TComputerPlayer(int32_t player, TStrength strength, uint64_t seed)
+    : me_(player == 1 ? 1 : 0), traits_(TraitsOf(strength)), random_(seed * 2 + uint64_t(me_)) {
+  candidates_.reserve(kCells);
+  queue_.reserve(kCells * 4);
+}
+
+void TComputerPlayer::Perceive() {
+  seen_ = board_;
+  // The other player's bombs count once they have been seen for the reaction time.
+  const uint32_t now = board_.Now;
+  std::erase_if(seenBombs_, [&](const TSeenBomb& s) {
+    return std::none_of(board_.Bombs.begin(), board_.Bombs.end(), [&](const TBoardBomb& b) {
+      return b.Owner != me_ && b.Cell == s.Cell;
+    });
+  });
+  std::erase_if(seen_.Bombs, [&](const TBoardBomb& b) {
+    if (b.Owner == me_) return false;
+    auto it = std::find_if(seenBombs_.begin(), seenBombs_.end(),
+                           [&](const TSeenBomb& s) { return s.Cell == b.Cell; });
+    if (it == seenBombs_.end()) {
+      seenBombs_.push_back({b.Cell, now});
+      return traits_.ReactionMs > 0;
+    }
+    return int64_t(uint32_t(now - it->Since)) < traits_.ReactionMs;
+  });
+  for (int32_t cell = 0; cell < kCells; ++cell) closed_[size_t(cell)] = avoidUntil_[size_t(cell)] > tick_;
+  // Past 5 pixels a frame the walk can no longer stop where the body fits a cell: a player that
+  // fast keeps off speed power-ups (unless a way out of fire needs one, see Decide).
+  const TBoardPlayer& self = seen_.Players[size_t(me_)];
+  // A reach power-up taken while its own bombs lie would make their fire longer than planned
+  // for: it waits until they have gone off.
+  const bool fast = self.StepPx + kSpeedBoost / 1000 > kFitPx + 1 + 1e-9;
+  for (const TBoardGoods& g : seen_.Goods)
+    if ((g.Kind == kGoodsSpeed && fast) || (g.Kind == kGoodsPower && self.BombCount > 0))
+      closed_[size_t(g.Cell)] = true;
+}
+
+bool TComputerPlayer::SomethingChanged() {
+  // Bombs, fire, power-ups, obstacles and hit points: any change asks for a new goal.
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  for (const TBoardBomb& b : seen_.Bombs) mix(uint64_t(b.Cell) * 7 + uint64_t(b.Owner));
+  mix(seen_.Fires.empty() ? 0 : 1);
+  for (const TBoardGoods& g : seen_.Goods) mix(uint64_t(g.Cell) + 1000);
+  for (int32_t i = 0; i < kCells; ++i) mix(uint64_t(seen_.At(i).Terrain));
+  for (const TBoardPlayer& p : seen_.Players) mix(uint64_t(p.HitPoints) + 5000);
+  const bool changed = h != signature_;
+  signature_ = h;
+  return changed;
+}
+
+void TComputerPlayer::ComputeApproach() {
+  approach_.fill(kForever);
+  const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
+  if (rival.Defeated) return;
+  const int32_t start = NearestCellIndex(rival.X, rival.Y);
+  approach_[size_t(start)] = 0;
+  queue_.clear();
+  queue_.push_back(start);
+  // Steps over open ground cost 1, through a box 3; buildings are no way.
+  for (size_t head = 0; head < queue_.size(); ++head) {
+    const int32_t cell = queue_[head];
+    for (const auto& d : kDirStep) {
+      const int32_t c = ColOf(cell) + d[0], r = RowOf(cell) + d[1];
+      if (c < 0 || c >= kGridColumns || r < 0 || r >= kGridRows) continue;
+      const int32_t next = CellIndex(c, r);
+      const TBoardCell& t = seen_.At(next);
+      if (t.Terrain == TTerrain::Building) continue;
+      const int32_t cost = t.Terrain == TTerrain::Box ? 3 : 1;
+      if (approach_[size_t(cell)] + cost < approach_[size_t(next)]) {
+        approach_[size_t(next)] = approach_[size_t(cell)] + cost;
+        queue_.push_back(next);
+      }
+    }
+  }
+}
+
+int32_t TComputerPlayer::BombValue(int32_t cell) const {
+  const TBoardPlayer& self = seen_.Players[size_t(me_)];
+  const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
+  for (const TBoardBomb& b : board_.Bombs)
+    if (b.Cell == cell) return 0;
+  std::array<int32_t, 4> rivalCells{};
+  const int32_t rivalCount = rival.Defeated ? 0 : OverlappedCells(rival.X, rival.Y, rivalCells);
+  const int32_t rivalCell = NearestCellIndex(rival.X, rival.Y);
+  int32_t value = 0;
+  bool hits = false, near = false;
+  auto burn = [&](int32_t c) {
+    for (int32_t i = 0; i < rivalCount; ++i)
+      if (rivalCells[size_t(i)] == c) hits = true;
+    if (!rival.Defeated && Distance(c, rivalCell) <= 1) near = true;
+  };
+  burn(cell);
+  for (const auto& d : kDirStep) {
+    for (int32_t i = 1; i <= self.Power; ++i) {
+      const int32_t c = ColOf(cell) + i * d[0], r = RowOf(cell) + i * d[1];
+      if (c < 0 || c >= kGridColumns || r < 0 || r >= kGridRows) break;
+      const int32_t next = CellIndex(c, r);
+      const TBoardCell& t = seen_.At(next);
+      if (t.Terrain != TTerrain::Free) {
+        // Boxes another bomb breaks anyway are worth nothing more.
+        if (t.Breakable && danger_.BreakFrame(next) < 0)
+          value += t.Terrain == TTerrain::WalkThrough ? kGrassValue : kBoxValue;
+        break;
+      }
+      burn(next);
+    }
+  }
+  if (hits) value += kHitValue;
+  if (near) value += kNearValue;
+  return value;
+}
+
+int32_t TComputerPlayer::CheckBomb(int32_t cell, int32_t arrival, int32_t value) {
+  const TBoardPlayer& self = seen_.Players[size_t(me_)];
+  const TBoardBomb bomb = PlannedBomb(seen_, me_, cell, arrival + 1);
+  trial_.Build(seen_, &bomb, kLayMargins);
+  escape_.Run(seen_, trial_,
+              TMover{double(CellX(ColOf(cell))), double(CellY(RowOf(cell))), self.StepPx, arrival},
+              arrival + 400, &closed_, true);
+  if (!escape_.Started() || !escape_.AnySafe()) return 0;
+  const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
+  if (!traits_.WeighsEscapes || rival.Defeated) return value;
+  const int32_t rivalCell = NearestCellIndex(rival.X, rival.Y);
+  if (Distance(cell, rivalCell) > self.Power + 2) return value;
+  // Where can the other player go when this bomb lies there?
+  rival_.Run(seen_, trial_, TMover{rival.X, rival.Y, rival.StepPx, 0}, 400, nullptr, true);
+  if (!rival_.AnySafe()) return value + kTrapValue;
+  const int32_t slack = bomb.ExplodeFrame - rival_.FirstSafeArrival();
+  if (slack < 60) value += kSqueezeValue * (60 - std::max(slack, 0)) / 60;
+  return value;
+}
+
+void TComputerPlayer::ChooseGoal() {
+  nextGoalTick_ = tick_ + traits_.ReplanFrames;
+  const int32_t previous = goal_;
+  goal_ = -1;
+  goalBomb_ = false;
+  if (!planner_.AnySafe()) return;
+  const TBoardPlayer& self = seen_.Players[size_t(me_)];
+  ComputeApproach();
+  std::array<int32_t, kCells> goods{};
+  for (const TBoardGoods& g : seen_.Goods) goods[size_t(g.Cell)] += traits_.GoodsValue;
+  const bool canBomb = self.BombCount < self.MaxBombs;
+
+  // Where it could still get to were the other player to lay a bomb where it stands now.
+  const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
+  const bool threat = traits_.TrapFear > 0 && !rival.Defeated && rival.BombCount < rival.MaxBombs;
+  if (threat) {
+    const TBoardBomb bomb = PlannedBomb(seen_, 1 - me_, NearestCellIndex(rival.X, rival.Y), 1);
+    trial_.Build(seen_, &bomb);
+    rival_.Run(seen_, trial_, TMover{self.X, self.Y, self.StepPx, 0}, 400, &closed_);
+  }
+
+  candidates_.clear();
+  for (int32_t cell = 0; cell < kCells; ++cell) {
+    const int32_t arrival = planner_.SafeArrival(cell);
+    if (arrival > traits_.LookAheadFrames) continue;
+    TCandidate c;
+    c.Cell = cell;
+    const int32_t approach = std::min(approach_[size_t(cell)], 40);
+    c.Score = goods[size_t(cell)] - arrival - kApproachValue * approach + (cell == previous ? kKeepValue : 0);
+    if (!danger_.SafeFrom(cell, 1)) c.Score -= kBurningPenalty;
+    if (threat && rival_.SafeArrival(cell) == kForever) c.Score -= traits_.TrapFear;
+    c.BombValue = canBomb ? BombValue(cell) : 0;
+    candidates_.push_back(c);
+  }
+  if (candidates_.empty()) return;
+  auto total = [](const TCandidate& c) { return c.Score + c.BombValue; };
+  // The best place, its bomb's way out checked; a bomb without one is worth nothing.
+  for (int32_t checks = 0;; ++checks) {
+    auto best = std::max_element(candidates_.begin(), candidates_.end(),
+                                 [&](const TCandidate& a, const TCandidate& b) { return total(a) < total(b); });
+    if (best->BombValue <= 0 || best->Checked) break;
+    best->Checked = true;
+    best->BombValue = checks < kBombChecks
+                          ? CheckBomb(best->Cell, planner_.SafeArrival(best->Cell), best->BombValue)
+                          : 0;
+  }
+  std::sort(candidates_.begin(), candidates_.end(),
+            [&](const TCandidate& a, const TCandidate& b) { return total(a) > total(b); });
+  size_t pick = 0;
+  if (traits_.ErrorPercent > 0 && candidates_.size() > 1 &&
+      int32_t(random_() % 100) < traits_.ErrorPercent)
+    pick = 1 + size_t(random_() % std::min<size_t>(6, candidates_.size() - 1));
+  // A slip never lays an unchecked bomb.
+  const TCandidate& chosen = candidates_[pick];
+  goal_ = chosen.Cell;
+  goalBomb_ = chosen.BombValue > 0 && chosen.Checked;
+  trade_ = false;
+  if (!goalBomb_ && canBomb && WorthATrade()) {
+    goal_ = NearestCellIndex(self.X, self.Y);
+    goalBomb_ = trade_ = true;
+  }
+}
+
+bool TComputerPlayer::WorthATrade() {
+  const TBoardPlayer& self = seen_.Players[size_t(me_)];
+  const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
+  if (!traits_.WeighsEscapes || rival.Defeated || self.HitPoints < rival.HitPoints + kTradeLead ||
+      tick_ - rivalBombTick_ > kFightTicks)
+    return false;
+  const int32_t cell = NearestCellIndex(self.X, self.Y);
+  if (Distance(cell, NearestCellIndex(rival.X, rival.Y)) > self.Power) return false;
+  const TBoardBomb bomb = PlannedBomb(seen_, me_, cell, 1);
+  trial_.Build(seen_, &bomb);
+  rival_.Run(seen_, trial_, TMover{rival.X, rival.Y, rival.StepPx, 0}, 400, nullptr, true);
+  return !rival_.AnySafe();
+}
+
+void TComputerPlayer::Unstick(const TPlayerCommand& cmd) {
+  const TBoardPlayer& self = board_.Players[size_t(me_)];
+  const bool pressing = cmd.Up || cmd.Down || cmd.Left || cmd.Right;
+  if (pressing && self.X == lastX_ && self.Y == lastY_) {
+    if (++stuckTicks_ >= kStuckTicks) {
+      // Something the board does not show stands in the way: keep that cell out of the plans.
+      const int32_t d = cmd.Up ? 0 : cmd.Down ? 1 : cmd.Left ? 2 : 3;
+      const int32_t here = NearestCellIndex(self.X, self.Y);
+      const int32_t c = ColOf(here) + kDirStep[d][0], r = RowOf(here) + kDirStep[d][1];
+      if (c >= 0 && c < kGridColumns && r >= 0 && r < kGridRows)
+        avoidUntil_[size_t(CellIndex(c, r))] = tick_ + kAvoidTicks;
+      stuckTicks_ = 0;
+      nextGoalTick_ = tick_;
+    }
+  } else {
+    stuckTicks_ = 0;
+  }
+  lastX_ = self.X;
+  lastY_ = self.Y;
+}
+
+TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
+  if (hub.FGameState != kStatePlaying) return {};
+  ReadBoard(hub, board_);
+  const TBoardPlayer& self = board_.Players[size_t(me_)];
+  if (self.Defeated) return {};
+  ++tick_;
+  Perceive();
+  if (std::any_of(board_.Bombs.begin(), board_.Bombs.end(),
+                  [&](const TBoardBomb& b) { return b.Owner != me_; }))
+    rivalBombTick_ = tick_;
+  danger_.Build(seen_);
+  const TMover mover{self.X, self.Y, self.StepPx, 0};
+  const int32_t horizon = traits_.LookAheadFrames + kFuseFrames;
+  planner_.Run(seen_, danger_, mover, horizon, &closed_);
+  if (!planner_.AnySafe()) {
+    // No way out with the margins and the cells it keeps off: it takes the way that holds to
+    // the frame rather than fire.
+    closed_.fill(false);
+    danger_.Build(seen_, nullptr, TDangerMargins{0, 0});
+    planner_.Run(seen_, danger_, mover, horizon);
+  }
+  const bool changed = SomethingChanged();
+  if (changed || tick_ >= nextGoalTick_ || goal_ < 0 || planner_.SafeArrival(goal_) == kForever)
+    ChooseGoal();
+
+  TFirstStep step = goal_ >= 0 ? planner_.FirstStepTo(goal_) : TFirstStep{};
+  if (!step.Found) step = planner_.BestEffort();
+  TPlayerCommand cmd;
+  if (step.Found) {
+    const int32_t slack = FitSlack(self.StepPx);
+    const int32_t ready =
+        int32_t(std::ceil(FitDistance(self.X, self.Y, step.From, slack) / self.StepPx));
+    const bool go = step.To != step.From && step.DepartFrame <= ready;
+    cmd = Steer(self.X, self.Y, self.StepPx, step.From, step.To, go);
+    const bool there = step.From == goal_ && step.To == goal_ &&
+                       FitDistance(self.X, self.Y, goal_, slack) == 0;
+    const bool allowed = self.BombCount < self.MaxBombs && self.BombPauseOver &&
+                         std::find(self.BombCells.begin(), self.BombCells.end(), goal_) ==
+                             self.BombCells.end();
+    if (goalBomb_ && there &&
+        (trade_ ? allowed : CanLaySafely(seen_, me_, trial_, escape_, &closed_))) {
+      cmd.Bomb = true;
+      goalBomb_ = false;
+      nextGoalTick_ = tick_ + 1;
+    }
+  }
+  Unstick(cmd);
+  return cmd;
+}
+
+}  // namespace bb::bot

@@ -1,0 +1,85 @@
+#pragma once
+// The computer opponent. Each tick it reads the match into a board, works out where fire will
+// be (the danger map) and where it can be safely and when (the planner), now and then chooses a
+// goal (a power-up, a place for a bomb that breaks boxes or catches the other player, or the way
+// toward the other player) and walks there, laying a bomb only where a way out remains.
+#include <array>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "bot/board.h"
+#include "bot/command_source.h"
+#include "bot/danger.h"
+#include "bot/planner.h"
+#include "bot/strength.h"
+
+namespace bb::bot {
+
+class TComputerPlayer : public TCommandSource {
+ public:
+  // Plays player 0 or 1 at a strength; seed comes from the match's seed.
+  TComputerPlayer(int32_t player, TStrength strength, uint64_t seed);
+
+  TPlayerCommand Decide(TGameHub& hub) override;
+
+  // The cell it is heading for (-1 for none) and whether it means to lay a bomb there.
+  int32_t Goal() const { return goal_; }
+  bool GoalIsBomb() const { return goalBomb_; }
+
+ private:
+  struct TCandidate {
+    int32_t Cell = 0;
+    int32_t Score = 0;
+    int32_t BombValue = 0;
+    bool Checked = false;
+  };
+
+  void Perceive();
+  bool SomethingChanged();
+  void ChooseGoal();
+  void ComputeApproach();
+  int32_t BombValue(int32_t cell) const;
+  // The bomb's value once a way out is known, or 0 when there is none.
+  int32_t CheckBomb(int32_t cell, int32_t arrival, int32_t value);
+  // Well ahead on hit points, with the other player caught where neither can get out of a bomb
+  // laid here now: a hit each is a good trade.
+  bool WorthATrade();
+  void Unstick(const TPlayerCommand& cmd);
+
+  int32_t me_;
+  TStrengthTraits traits_;
+  std::mt19937_64 random_;
+
+  TBoard board_, seen_;
+  TDangerMap danger_, trial_;
+  TPlanner planner_, escape_, rival_;
+  std::vector<TCandidate> candidates_;
+  std::array<int32_t, kCells> approach_{};
+  std::vector<int32_t> queue_;
+
+  // The other player's bombs and when each was first seen (for the reaction delay).
+  struct TSeenBomb {
+    int32_t Cell;
+    uint32_t Since;
+  };
+  std::vector<TSeenBomb> seenBombs_;
+  // Cells found blocked in practice, and until which tick they are kept out of the plans.
+  std::array<int64_t, kCells> avoidUntil_{};
+  // Cells the plans keep out of this tick.
+  TPlanner::TClosedCells closed_{};
+
+  int64_t tick_ = 0;
+  int64_t nextGoalTick_ = 0;
+  int32_t goal_ = -1;
+  bool goalBomb_ = false;
+  bool trade_ = false;
+  // The last tick a bomb of the other player lay: trades are for a fight, not for a sitting
+  // target.
+  int64_t rivalBombTick_ = -1000000;
+  uint64_t signature_ = 0;
+  double lastX_ = -1, lastY_ = -1;
+  int32_t stuckTicks_ = 0;
+};
+
+}  // namespace bb::bot

@@ -1,0 +1,43 @@
+#pragma once
+// Matches between two players given by spec (see MakeCommandSource), headless, for measuring
+// the computer player: wins, draws, the hit points each lost to its own fire, how long the
+// matches ran and how long the computer took to decide.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "resources/map_types.h"
+#include "resources/picture_collection.h"
+
+namespace bb::bot {
+
+// Ten minutes at 16 ms a tick: a match still running then is a draw.
+constexpr int32_t kDuelMaxTicks = 37500;
+
+struct TDuelSetup {
+  std::string Spec1, Spec2;
+  int32_t Matches = 1;
+  // Match i plays with seed Seed + i; the odd ones with the specs on swapped sides.
+  uint64_t Seed = 1;
+  TMapGrid Map{};
+  TStartPositions StartPos{};
+  int32_t MaxTicks = kDuelMaxTicks;
+};
+
+// Counted per spec (index 0 is Spec1), whichever side it played.
+struct TDuelResult {
+  int32_t Matches = 0;
+  std::array<int32_t, 2> Wins{};
+  int32_t Draws = 0;
+  std::array<int64_t, 2> SelfDamage{};
+  double MeanTicks = 0;
+  // Processor time of the computer players' decisions (0 when neither is one).
+  double DecisionMeanMicros = 0;
+  double DecisionMaxMicros = 0;
+};
+
+// Plays the matches on the level with images (which must hold the game's art). Throws
+// EBotSpecError for a bad spec and what building a match throws.
+TDuelResult RunDuel(TPictureCollection& images, const TDuelSetup& setup);
+
+}  // namespace bb::bot

@@ -1,0 +1,194 @@
+#include "bot/planner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+
+namespace bb::bot {
+
+namespace {
+
+constexpr int32_t kDirStep[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+int32_t Neighbour(int32_t cell, int32_t dir) {
+  const int32_t c = ColOf(cell) + kDirStep[dir][0], r = RowOf(cell) + kDirStep[dir][1];
+  if (c < 0 || c >= kGridColumns || r < 0 || r >= kGridRows) return -1;
+  return CellIndex(c, r);
+}
+
+// The stretches of [0, forever) with no fire on the cell and, when blocked >= 0, after it.
+int32_t FreeSpans(std::span<const TSpan> fire, int32_t blocked, TSpan* out, int32_t room) {
+  int32_t n = 0;
+  int32_t from = std::max(0, blocked + 1);
+  for (const TSpan& s : fire) {
+    if (s.To < from) continue;
+    if (s.From > from && n < room) out[n++] = {from, s.From - 1};
+    from = std::max(from, s.To + 1);
+  }
+  if (from < kForever && n < room) out[n++] = {from, kForever};
+  return n;
+}
+
+bool TakesBox(const TBoard& board, int32_t cell) {
+  if (cell < 0) return false;
+  const TTerrain t = board.At(cell).Terrain;
+  return t == TTerrain::Free || t == TTerrain::WalkThrough;
+}
+
+}  // namespace
+
+int32_t TPlanner::StepFrames(double stepPx) {
+  return std::max(1, int32_t(std::ceil(double(kCellPx) / std::max(stepPx, 0.1))));
+}
+
+void TPlanner::Relax(int32_t state, int32_t arrival, int32_t parent, int32_t depart) {
+  if (stamp_[size_t(state)] == generation_ && arrival_[size_t(state)] <= arrival) return;
+  stamp_[size_t(state)] = generation_;
+  arrival_[size_t(state)] = arrival;
+  parent_[size_t(state)] = parent;
+  depart_[size_t(state)] = depart;
+  heap_.push_back({arrival, state});
+  std::push_heap(heap_.begin(), heap_.end(), std::greater<>());
+}
+
+void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& mover,
+                   int32_t horizon, const TClosedCells* closed, bool untilFirstSafe) {
+  ++generation_;
+  heap_.clear();
+  safeArrival_.fill(kForever);
+  safeState_.fill(-1);
+  anySafe_ = false;
+  firstSafe_ = kForever;
+  started_ = false;
+  longestState_ = -1;
+  longestEnd_ = -1;
+  const int32_t stepFrames = StepFrames(mover.StepPx);
+
+  std::array<int32_t, 4> starts{};
+  const int32_t startCount = OverlappedCells(mover.X, mover.Y, starts);
+  auto isStart = [&](int32_t cell) {
+    return std::find(starts.begin(), starts.begin() + startCount, cell) != starts.begin() + startCount;
+  };
+  for (int32_t cell = 0; cell < kCells; ++cell) {
+    TCellSpans& s = spans_[size_t(cell)];
+    const auto fire = danger.Fire(cell);
+    s.Normal = closed && (*closed)[size_t(cell)]
+                   ? 0
+                   : FreeSpans(fire, danger.BlockedUntil(cell), s.Span.data(), kMaxSpans);
+    s.Total = s.Normal;
+    // A start cell may be left although a bomb lies on it. A box may be pushed off its cell,
+    // and then the fire it held off reaches there.
+    const TTerrain terrain = board.At(cell).Terrain;
+    const bool walkable = terrain == TTerrain::Free || terrain == TTerrain::WalkThrough;
+    if (isStart(cell) && walkable) {
+      s.Total += FreeSpans(fire, -1, s.Span.data() + s.Normal, kMaxSpans);
+    } else if (board.At(cell).Pushable && !(closed && (*closed)[size_t(cell)])) {
+      std::array<TSpan, 2 * kMaxSpans> both{};
+      const auto shadow = danger.Shadow(cell);
+      std::merge(fire.begin(), fire.end(), shadow.begin(), shadow.end(), both.begin(),
+                 [](const TSpan& a, const TSpan& b) { return a.From < b.From; });
+      s.Total += FreeSpans({both.data(), fire.size() + shadow.size()}, -1,
+                           s.Span.data() + s.Normal, kMaxSpans);
+    }
+  }
+
+  // Lining up on one of the cells the body overlaps.
+  for (int pass = 0; pass < 2 && !started_; ++pass) {
+    for (int32_t i = 0; i < startCount; ++i) {
+      const int32_t cell = starts[size_t(i)];
+      const int32_t ready =
+          mover.StartFrame + int32_t(std::ceil(FitDistance(mover.X, mover.Y, cell, FitSlack(mover.StepPx)) / mover.StepPx));
+      const TCellSpans& s = spans_[size_t(cell)];
+      // A body grazing an obstacle's cell cannot stand there.
+      const TTerrain terrain = board.At(cell).Terrain;
+      if (terrain == TTerrain::Box || terrain == TTerrain::Building) continue;
+      bool clear = true;
+      // The body leaves the other cells it overlaps in the frame it fits this one.
+      for (int32_t j = 0; j < startCount && pass == 0; ++j) {
+        const int32_t other = starts[size_t(j)];
+        const int32_t until = other == cell ? ready : ready - 1;
+        if (until >= mover.StartFrame && danger.FireDuring(other, mover.StartFrame, until)) clear = false;
+      }
+      if (!clear) continue;
+      for (int32_t k = s.Normal; k < s.Total; ++k) {
+        const TSpan span = s.Span[size_t(k)];
+        if (span.To < ready) continue;
+        // The first pass asks for a clear start; the second takes the first stretch to come.
+        if (pass == 0 && span.From > mover.StartFrame) break;
+        Relax(StateOf(cell, k, 0), std::max(ready, span.From), -1, -1);
+        started_ = pass == 0;
+        break;
+      }
+    }
+    if (pass == 0 && !started_) heap_.clear(), ++generation_;
+  }
+
+  while (!heap_.empty()) {
+    std::pop_heap(heap_.begin(), heap_.end(), std::greater<>());
+    const auto [g, state] = heap_.back();
+    heap_.pop_back();
+    if (arrival_[size_t(state)] != g) continue;
+    const int32_t dirSlot = state % kDirs;
+    const int32_t slot = (state / kDirs) % kSlots;
+    const int32_t cell = state / (kDirs * kSlots);
+    const TSpan here = spans_[size_t(cell)].Span[size_t(slot)];
+    if (here.To == kForever) {
+      if (!anySafe_) firstSafe_ = g;
+      anySafe_ = true;
+      if (g < safeArrival_[size_t(cell)]) {
+        safeArrival_[size_t(cell)] = g;
+        safeState_[size_t(cell)] = state;
+      }
+    }
+    if (here.To > longestEnd_) {
+      longestEnd_ = here.To;
+      longestState_ = state;
+    }
+    if (untilFirstSafe && anySafe_) break;
+    if (g > horizon) continue;
+
+    for (int32_t d = 0; d < 4; ++d) {
+      const int32_t next = Neighbour(cell, d);
+      if (next < 0) continue;
+      const TCellSpans& ns = spans_[size_t(next)];
+      int32_t from = 0, to = ns.Normal, nextDir = 0;
+      if (dirSlot == d + 1) {
+        // The box this player pushed lies ahead: it moves on only when the cell behind takes it.
+        if (!TakesBox(board, Neighbour(next, d))) continue;
+        nextDir = d + 1;
+      } else if (board.At(next).Pushable && TakesBox(board, Neighbour(next, d))) {
+        from = ns.Normal;
+        to = ns.Total;
+        nextDir = d + 1;
+      }
+      for (int32_t k = from; k < to; ++k) {
+        const TSpan span = ns.Span[size_t(k)];
+        const int32_t depart = std::max(g, span.From - 1);
+        if (depart + stepFrames - 1 > here.To) break;
+        if (depart + stepFrames > span.To) continue;
+        Relax(StateOf(next, k, nextDir), depart + stepFrames, state, depart);
+      }
+    }
+  }
+}
+
+TFirstStep TPlanner::Trace(int32_t state) const {
+  TFirstStep step;
+  if (state < 0) return step;
+  int32_t child = -1;
+  while (parent_[size_t(state)] >= 0) {
+    child = state;
+    state = parent_[size_t(state)];
+  }
+  step.Found = true;
+  step.From = state / (kDirs * kSlots);
+  step.To = child >= 0 ? child / (kDirs * kSlots) : step.From;
+  step.DepartFrame = child >= 0 ? depart_[size_t(child)] : arrival_[size_t(state)];
+  return step;
+}
+
+TFirstStep TPlanner::FirstStepTo(int32_t cell) const { return Trace(safeState_[size_t(cell)]); }
+
+TFirstStep TPlanner::BestEffort() const { return Trace(longestState_); }
+
+}  // namespace bb::bot

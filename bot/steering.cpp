@@ -1,0 +1,41 @@
+#include "bot/steering.h"
+
+#include <cstdlib>
+
+#include "bot/board.h"
+
+namespace bb::bot {
+
+namespace {
+
+void Press(TPlayerCommand& cmd, bool alongX, int32_t towards) {
+  if (alongX) {
+    (towards > 0 ? cmd.Right : cmd.Left) = true;
+  } else {
+    (towards > 0 ? cmd.Down : cmd.Up) = true;
+  }
+}
+
+}  // namespace
+
+TPlayerCommand Steer(double x, double y, double stepPx, int32_t from, int32_t to, bool go) {
+  TPlayerCommand cmd;
+  const TPoint off = FitOffset(x, y, from, FitSlack(stepPx));
+  if (go && from != to) {
+    const bool alongX = RowOf(from) == RowOf(to);
+    const int32_t across = alongX ? off.Y : off.X;
+    if (across != 0) {
+      Press(cmd, !alongX, -across);
+    } else {
+      Press(cmd, alongX, alongX ? ColOf(to) - ColOf(from) : RowOf(to) - RowOf(from));
+    }
+    return cmd;
+  }
+  if (off.X == 0 && off.Y == 0) return cmd;
+  // The smaller offset first: it is what a corner nudge leaves, and it frees the other axis.
+  const bool fixX = off.X != 0 && (off.Y == 0 || std::abs(off.X) <= std::abs(off.Y));
+  Press(cmd, fixX, -(fixX ? off.X : off.Y));
+  return cmd;
+}
+
+}  // namespace bb::bot

@@ -1,0 +1,14 @@
+#pragma once
+// Turning the first step of a way into keys: line up on a cell so the 36-pixel body fits its
+// row or column (so no corner catches it and no neighbouring fire touches it), then walk.
+#include <cstdint>
+
+#include "game/player_command.h"
+
+namespace bb::bot {
+
+// Keys for a player at (x, y) walking stepPx a frame: toward the neighbour to when go is set
+// (lining up across the way first), else toward fitting in from and then none.
+TPlayerCommand Steer(double x, double y, double stepPx, int32_t from, int32_t to, bool go);
+
+}  // namespace bb::bot

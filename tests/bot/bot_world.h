@@ -1,0 +1,24 @@
+#pragma once
+// Small hand-built boards for the computer player's tests: a picture of the grid's top-left
+// rows, a real world built from it, and the keys that carry a command to a player.
+#include <string>
+#include <vector>
+
+#include "bot/board.h"
+#include "game/player_command.h"
+#include "tests/game/test_world.h"
+
+namespace bb::test {
+
+// One character per cell, rows from the top: '.' ground, '#' building, 'B' box, 'P' pushable
+// box, '*' walk-through grass that fire burns, '1' '2' the players' starts. Cells the picture
+// leaves out are buildings, so a board is as small as its picture.
+void BuildBoard(TTestHub& hub, const std::vector<std::string>& picture);
+
+// Holds the keys that ask the player (0 or 1) for the command, and lets go of the others.
+void HoldCommand(TTestHub& hub, int32_t player, TPlayerCommand command);
+
+// The board as the computer player reads it now.
+bot::TBoard ReadNow(TTestHub& hub);
+
+}  // namespace bb::test

@@ -1,0 +1,110 @@
+// The computer player in whole matches on a small board: against a player who never moves it
+// breaks boxes, reaches it and wins, and its own fire never touches it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bot/command_source.h"
+#include "bot/computer_player.h"
+#include "tests/bot/bot_world.h"
+
+namespace bb::test {
+namespace {
+
+const std::vector<std::string> kYard = {
+    "1..BBBB..",  //
+    ".#B#B#B#.",  //
+    "..BBBBB..",  //
+    "B#B#.#B#B",  //
+    "..BBBBB..",  //
+    ".#B#B#B#.",  //
+    "..BBBB..2",  //
+};
+
+struct TOutcome {
+  int32_t LostHitPoints = 0;  // hit points the computer lost, over the match
+  int32_t RivalLost = 0;
+  int32_t Bombs = 0;
+  bool Won = false;
+};
+
+TOutcome PlayAgainstIdle(bot::TStrength strength, int32_t side, uint64_t seed) {
+  TTestHub hub;
+  hub.Random().Seed(seed);
+  BuildBoard(hub, kYard);
+  if (side == 1) hub.StartOn(8, 6, 0, 0);
+  bot::TComputerPlayer computer(side, strength, seed);
+  TPlayerSprite& self = side == 0 ? hub.P1() : hub.P2();
+  TPlayerSprite& rival = side == 0 ? hub.P2() : hub.P1();
+  TOutcome out;
+  int32_t hp = self.HitPoints, rivalHp = rival.HitPoints, bombs = 0;
+  for (int32_t frame = 0; frame < 37500 && hub.FGameState == kStatePlaying; ++frame) {
+    HoldCommand(hub, side, computer.Decide(hub));
+    hub.Frame();
+    // Hit points only fall by fire, and the only bombs are the computer's.
+    if (self.HitPoints < hp) out.LostHitPoints += hp - self.HitPoints;
+    if (rival.HitPoints < rivalHp) out.RivalLost += rivalHp - rival.HitPoints;
+    hp = self.HitPoints;
+    rivalHp = rival.HitPoints;
+    if (self.BombCount > bombs) ++out.Bombs;
+    bombs = self.BombCount;
+  }
+  out.Won = rival.Defeated && !self.Defeated;
+  return out;
+}
+
+struct TIdleCase {
+  const char* Name;
+  bot::TStrength Strength;
+  int32_t Side;
+  uint64_t Seed;
+};
+
+class AgainstIdle : public ::testing::TestWithParam<TIdleCase> {};
+
+TEST_P(AgainstIdle, NeverHurtByItsOwnFire) {
+  const TIdleCase& c = GetParam();
+  const TOutcome out = PlayAgainstIdle(c.Strength, c.Side, c.Seed);
+  EXPECT_EQ(out.LostHitPoints, 0);
+  EXPECT_GT(out.Bombs, 5);
+  EXPECT_GT(out.RivalLost, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, AgainstIdle,
+    ::testing::Values(TIdleCase{"normal_first", bot::TStrength::Normal, 0, 7},
+                      TIdleCase{"hard_second", bot::TStrength::Hard, 1, 11},
+                      TIdleCase{"easy_first", bot::TStrength::Easy, 0, 3}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+TEST(CommandSourceTest, SpecsAndTheirErrors) {
+  for (const char* spec : {"computer:easy", "computer:normal", "computer:hard", "idle", "random"})
+    EXPECT_NE(bot::MakeCommandSource(spec, 0, 1), nullptr) << spec;
+  for (const char* spec : {"", "computer", "computer:", "computer:Hard", "person", "idle "})
+    EXPECT_THROW(bot::MakeCommandSource(spec, 0, 1), bot::EBotSpecError) << spec;
+}
+
+TEST(CommandSourceTest, TheSameSeedPlaysTheSameMatch) {
+  auto play = [](uint64_t seed) {
+    TTestHub hub;
+    BuildBoard(hub, kYard);
+    auto a = bot::MakeCommandSource("computer:normal", 0, seed);
+    auto b = bot::MakeCommandSource("random", 1, seed);
+    std::vector<uint8_t> commands;
+    for (int32_t frame = 0; frame < 1500 && hub.FGameState == kStatePlaying; ++frame) {
+      const TPlayerCommand c1 = a->Decide(hub), c2 = b->Decide(hub);
+      HoldCommand(hub, 0, c1);
+      HoldCommand(hub, 1, c2);
+      commands.push_back(c1.Bits());
+      commands.push_back(c2.Bits());
+      hub.Frame();
+    }
+    return commands;
+  };
+  EXPECT_EQ(play(5), play(5));
+}
+
+}  // namespace
+}  // namespace bb::test

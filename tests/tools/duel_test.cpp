@@ -1,0 +1,65 @@
+// bangbang-tool duel, and sim with computer players: the JSON of a duel, counts per spec
+// whichever side it played, and the errors of bad specs.
+#include "sim_fixture.h"
+
+namespace bb::test {
+namespace {
+
+using nlohmann::json;
+
+class DuelTest : public SimTest {
+ protected:
+  void SetUp() override { data = MakeData({{"Duel", kDuelLevel}}); }
+  fs::path data;
+};
+
+TEST_F(DuelTest, TheComputerBeatsAPlayerWhoNeverMovesOnBothSides) {
+  const TToolRun run = Run({"duel", "--data", data.string(), "--level", "Duel", "--p1",
+                            "computer:normal", "--p2", "idle", "--matches", "2", "--seed", "3"});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  const json result = json::parse(run.Out);
+  EXPECT_EQ(result["matches"], 2);
+  EXPECT_EQ(result["wins"], json::array({2, 0}));
+  EXPECT_EQ(result["draws"], 0);
+  EXPECT_EQ(result["selfDamage"], json::array({0, 0}));
+  EXPECT_GT(result["meanFrames"].get<double>(), 0);
+  EXPECT_GT(result["decisionMicros"]["max"].get<double>(), 0);
+  // The same seeds play the same matches (only the measured times differ).
+  json again = json::parse(Run({"duel", "--data", data.string(), "--level", "Duel", "--p1",
+                                "computer:normal", "--p2", "idle", "--matches", "2", "--seed", "3"})
+                               .Out);
+  json first = result;
+  again.erase("decisionMicros");
+  first.erase("decisionMicros");
+  EXPECT_EQ(again, first);
+}
+
+TEST_F(DuelTest, BadSpecsAndCountsAreUsageErrors) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--p1", "computer:expert", "--p2", "idle", "--matches", "1"},
+      {"--p1", "idle", "--p2", "person", "--matches", "1"},
+      {"--p1", "idle", "--p2", "idle", "--matches", "0"},
+      {"--p1", "idle", "--matches", "1"},
+  };
+  for (const auto& more : bad) {
+    std::vector<std::string> args = {"duel", "--data", data.string(), "--level", "Duel"};
+    args.insert(args.end(), more.begin(), more.end());
+    EXPECT_EQ(Run(args).Exit, 2) << more[1];
+  }
+}
+
+TEST_F(DuelTest, SimLetsTheComputerPlayASide) {
+  const TToolRun run = Run({"sim", "--data", data.string(), "--level", "Duel", "--names",
+                            "Ann,Bob", "--p1", "computer:hard", "--frames", "400"});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  const json state = json::parse(run.Out);
+  // The computer walked and laid bombs; the second player, with no script, stood still.
+  EXPECT_NE(state["players"][0]["x"], 20.0);
+  EXPECT_EQ(Run({"sim", "--data", data.string(), "--level", "Duel", "--names", "Ann,Bob", "--p2",
+                 "random", "--frames", "1"})
+                .Exit,
+            2);
+}
+
+}  // namespace
+}  // namespace bb::test
