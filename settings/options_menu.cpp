@@ -81,7 +81,7 @@ std::string TOptionsMenu::Value(size_t row) const {
     }
     case TMenuRowKind::Controller: {
       const int32_t c = s.Bindings.Players[r.Player].Controller;
-      return c == kNoController ? std::string("无") : "第 " + std::to_string(c) + " 个";
+      return c == kNoController ? std::string("无") : "第" + std::to_string(c) + "个";
     }
     case TMenuRowKind::EffectsVolume:
       return std::to_string(s.EffectsVolume) + "%";

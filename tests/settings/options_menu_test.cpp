@@ -30,7 +30,7 @@ TEST(OptionsMenuTest, EveryRowHasItsLabelAndShowsTheDefaults) {
   EXPECT_EQ(menu.Label(RowOf(menu, TMenuRowKind::Key, 1, TAction::Up)), "P2 上");
   EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::Key, 1, TAction::Up)), "↑ K KP8");
   EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::Key, 1, TAction::Bomb)), "/");
-  EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::Controller, 0)), "第 2 个");
+  EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::Controller, 0)), "第2个");
   EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::EffectsVolume)), "100%");
   EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::DisplayMode)), "全屏");
   EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::Strength)), "普通");
