@@ -1,11 +1,11 @@
 #include "settings/setting_names.h"
 
 #include <algorithm>
-#include <charconv>
 #include <functional>
 
 #include "platform/files.h"
 #include "platform/key_names.h"
+#include "platform/numbers.h"
 
 namespace bb {
 
@@ -23,12 +23,9 @@ struct TSettingEntry {
 std::string Lower(std::string_view text) { return files::AsciiLower(std::string(text)); }
 
 int32_t ParseNumber(std::string_view value, int32_t low, int32_t high) {
-  int32_t number = 0;
-  const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (value.empty() || ec != std::errc() || ptr != value.data() + value.size() || number < low ||
-      number > high)
-    Refuse("a whole number " + std::to_string(low) + ".." + std::to_string(high) + " is wanted");
-  return number;
+  const auto number = ParseWhole<int32_t>(value);
+  if (number && *number >= low && *number <= high) return *number;
+  Refuse("a whole number " + std::to_string(low) + ".." + std::to_string(high) + " is wanted");
 }
 
 bool ParseSwitch(std::string_view value) {

@@ -15,10 +15,6 @@
 namespace bb {
 namespace {
 
-TPlayerCommand AsCommand(const TPlayerControls& c) {
-  return {c.Up, c.Down, c.Left, c.Right, c.Bomb};
-}
-
 TControllerState PadFromBits(unsigned bits) {
   return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0};
 }
@@ -47,7 +43,7 @@ class PlayerInputTest : public ::testing::Test {
   ::testing::AssertionResult SameAsToday() {
     const auto commands = ReadCommands(input, DefaultBindings());
     for (int32_t set = 0; set < 2; ++set) {
-      const TPlayerCommand today = AsCommand(ReadControls(input, set));
+      const TPlayerCommand today = ReadControls(input, set);
       if (commands[size_t(set)] != today)
         return ::testing::AssertionFailure()
                << "player " << set + 1 << ": bits " << int(commands[size_t(set)].Bits())
