@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 #include "app/data_paths.h"
 #include "app/screens.h"
@@ -13,6 +15,8 @@
 #include "platform/keys.h"
 #include "resources/map_file.h"
 #include "resources/load_resources.h"
+#include "settings/help_text.h"
+#include "settings/player_input.h"
 
 namespace bb {
 
@@ -67,6 +71,7 @@ TFormMain::TFormMain(TApplication& application, TFontRenderer& fonts, TFormOptio
   Controls.Add(Edit2);
   Controls.Add(ComboBox1);
 
+  keyHelp_ = KeyHelpLine(settings_.Bindings);
   if (options_.Seed != 0)
     random_.Seed(options_.Seed);
   else
@@ -85,7 +90,16 @@ void TFormMain::FormCreate() {
   FMatch.reset();
   FGameState = kStateTitle;
   now_ = Application.Backend().TickCount();
-  if (options_.Windowed) {
+  if (!options_.SettingsFile.empty()) {
+    settingsStore_.emplace(options_.SettingsFile);
+    TSettingsStore::TLoaded loaded = settingsStore_->Load();
+    // A damaged file never stops the game: one line says what was not understood.
+    if (!loaded.Warning.empty()) std::fprintf(stderr, "warning: %s\n", loaded.Warning.c_str());
+    settings_ = std::move(loaded.Settings);
+    keyHelp_ = KeyHelpLine(settings_.Bindings);
+  }
+  Application.Backend().SetSmoothScaling(settings_.Scaling == TScaling::Smooth);
+  if (options_.Windowed || !settings_.FullScreen) {
     DXDraw.SetBorderStyle(TBorderStyle::Dialog);
     DXDraw.Initialize();
   } else {
@@ -406,7 +420,7 @@ void TFormMain::DrawPlayFrame(int32_t lag) {
     if (FMatch->FPlayer1) FMatch->FPlayer1->Stopped = true;
     if (FMatch->FPlayer2) FMatch->FPlayer2->Stopped = true;
   }
-  DrawPlayHelp(DXDraw.Canvas(), Application.Timer.FramesPerSecond());
+  DrawPlayHelp(DXDraw.Canvas(), Application.Timer.FramesPerSecond(), keyHelp_);
   if (FMatch->FPlayer1) DrawHitPoints(DXDraw.Canvas(), *FMatch->FPlayer1);
   if (FMatch->FPlayer2) DrawHitPoints(DXDraw.Canvas(), *FMatch->FPlayer2);
 }
@@ -423,8 +437,22 @@ TPictureCollectionItem& TFormMain::FindImage(const std::string& name) {
 
 std::array<TPlayerCommand, 2> TFormMain::ReadCommands() {
   if (CommandSource) return CommandSource->Commands(DXInput);
-  return {ReadControls(DXInput, FMatch->FPlayer1 ? FMatch->FPlayer1->ControlSet : 0),
-          ReadControls(DXInput, FMatch->FPlayer2 ? FMatch->FPlayer2->ControlSet : 1)};
+  return bb::ReadCommands(DXInput, settings_.Bindings);
+}
+
+void TFormMain::ApplySettings(const TSettings& settings) {
+  const TSettings previous = std::exchange(settings_, settings);
+  keyHelp_ = KeyHelpLine(settings_.Bindings);
+  if (settings_.Scaling != previous.Scaling)
+    Application.Backend().SetSmoothScaling(settings_.Scaling == TScaling::Smooth);
+  if (settings_.FullScreen != previous.FullScreen && settings_.FullScreen != DXDraw.FullScreen())
+    ToggleDisplayMode();
+  if (!settingsStore_) return;
+  try {
+    settingsStore_->Save(settings_);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "warning: the settings are not kept: %s\n", error.what());
+  }
 }
 
 }  // namespace bb

@@ -18,6 +18,8 @@
 #include "platform/text_canvas.h"
 #include "ui/widgets.h"
 #include "resources/archive_preload.h"
+#include "settings/settings.h"
+#include "settings/settings_store.h"
 #include "resources/picture_collection.h"
 #include "sprites/dx_sprite_engine.h"
 #include "sprites/image_list.h"
@@ -48,6 +50,9 @@ struct TFormOptions {
   bool Windowed = false;
   // Seed for the random generator; 0: seeded from the clock.
   uint64_t Seed = 0;
+  // The player's settings file, read at start and written when the options change; empty: the
+  // defaults, kept for this run only.
+  std::filesystem::path SettingsFile;
 };
 
 constexpr const char* kCaption = "砰砰屋单机测试版";
@@ -124,6 +129,11 @@ class TFormMain : public IMainWindow {
   std::unique_ptr<TMatch> FMatch;
 
   const TFormOptions& Options() const { return options_; }
+  // The settings in force: key bindings, sound, display, strength, delay.
+  const TSettings& Settings() const { return settings_; }
+  // Puts new settings in force at once and keeps them in the settings file (a failure to write
+  // is reported once on stderr; the game goes on with them).
+  void ApplySettings(const TSettings& settings);
 
  private:
   void StartMatch();
@@ -148,6 +158,10 @@ class TFormMain : public IMainWindow {
   TTitleView TitleView();
 
   TFormOptions options_;
+  TSettings settings_;
+  std::optional<TSettingsStore> settingsStore_;
+  // The play screen's key line for the bindings in force.
+  std::string keyHelp_;
   TRandom random_;
   uint32_t now_ = 0;
   std::array<TPlayerCommand, 2> lastCommands_{};

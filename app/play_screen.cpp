@@ -10,20 +10,18 @@ namespace {
 
 int32_t Trunc(double value) { return int32_t(std::trunc(value)); }
 
-constexpr const char* kKeyHelp =
-    "P1按键: 上(R) 下(F) 左(D) 右(G) 放雷(A)  P2按键: 上(↑) 下(↓) 左(←) 右(→) 放雷(/)";
 constexpr const char* kCreditLeft = "砰砰屋 BangBang - 一台电脑，两个玩家";
 constexpr const char* kCreditRight = "美术、关卡与程序：砰砰屋制作组";
 
 }  // namespace
 
-void DrawPlayHelp(TTextCanvas& canvas, int32_t framesPerSecond) {
+void DrawPlayHelp(TTextCanvas& canvas, int32_t framesPerSecond, const std::string& keyHelp) {
   canvas.Brush.Style = TBrushStyle::Clear;
   canvas.Font = TFont{};
   canvas.Font.Color = clWhite;
   canvas.TextOut(150, 2,
                  "FPS: " + std::to_string(framesPerSecond) + " ESC 退出 ALT+ENTER 全屏幕/窗口切换");
-  canvas.TextOut(150, 15, kKeyHelp);
+  canvas.TextOut(150, 15, keyHelp);
   canvas.TextOut(50, 577, kCreditLeft);
   canvas.TextOut(300, 577, kCreditRight);
   canvas.Release();

@@ -14,8 +14,8 @@ namespace bb {
 
 // The title picture; the form's widgets are drawn over it by the form.
 void DrawTitleScreen(TSurface& surface, TPictureCollection& images);
-// The play screen's help block: frame rate, keys and credits.
-void DrawPlayHelp(TTextCanvas& canvas, int32_t framesPerSecond);
+// The play screen's help block: frame rate, the players' keys (keyHelp) and credits.
+void DrawPlayHelp(TTextCanvas& canvas, int32_t framesPerSecond, const std::string& keyHelp);
 // A player's hit-point bar and count above its figure.
 void DrawHitPoints(TTextCanvas& canvas, const TPlayerSprite& player);
 // The result dialog naming the winner and the loser.
