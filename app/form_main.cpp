@@ -231,6 +231,8 @@ void TFormMain::HandleEvent(const TEvent& event) {
       DXDraw.Invalidate();
       break;
     case TEventKind::Deactivated:
+      // Nobody plays while the window is in the background.
+      SetPaused(true);
       // An open level list closes when the window loses the focus.
       if (FGameState == kStateTitle) Controls.HandleEvent(event);
       DXDraw.Invalidate();
@@ -243,6 +245,8 @@ void TFormMain::HandleEvent(const TEvent& event) {
 void TFormMain::FormKeyDown(uint16_t key, TShiftState shift) {
   if (closing_) return;
   if (key == vk::Return && FGameState == kStateResult) Close();
+  if (key == vk::Space && FGameState == kStateResult && !shift.Alt) Rematch();
+  if ((key == vk::Letter('P') || key == vk::Pause) && FGameState == kStatePlaying) SetPaused(!paused_);
   if (key == vk::Escape) Close();
   if (key == vk::F12) TakeScreenshot(*this);
   // Once a close is requested the window is going away: no display switch on it.
@@ -270,6 +274,8 @@ void TFormMain::DXDrawMouseUp(TMouseButton, int32_t x, int32_t y) {
     if (Contains(kStartArea, x, y)) StartMatch();
   } else if (FGameState == kStatePlaying) {
     if (InExitButton(x, y)) Close();
+  } else if (FGameState == kStateResult) {
+    if (Contains(kRematchButton, x, y)) Rematch();
   }
 }
 
@@ -316,6 +322,8 @@ void TFormMain::StartMatch() {
     LoadMapFile(FindLevelFile(LevelFolders(options_.DataDir, options_.UserMapDir), level + ".map"),
                 setup.Map, setup.StartPos);
     setup.StartTick = now_;
+    clockOffset_ = 0;
+    paused_ = false;
     setup.Random = random_;
     // The match's cursor is the first sprite of its tree, as it was made before the level.
     setup.BeforeLevel = [&](TSpriteEngine& engine) { FCursor = MakeCursor(engine, cursorImage); };
@@ -412,11 +420,19 @@ TFormMain::TTitleView TFormMain::TitleView() {
 void TFormMain::DrawTitleScreen() { bb::DrawTitleScreen(DXDraw.Surface(), Images); }
 
 void TFormMain::DrawPlayFrame(int32_t lag) {
+  if (paused_) {
+    // The last picture stays in the back buffer; the match clock keeps its time.
+    clockOffset_ = now_ - FMatch->Now();
+    DrawPauseNotice(DXDraw.Canvas());
+    return;
+  }
   lastCommands_ = ReadCommands();
-  FMatch->Tick(now_ - FMatch->Now(), lag, lastCommands_[0], lastCommands_[1], &DXDraw.Surface());
+  FMatch->Tick(now_ - clockOffset_ - FMatch->Now(), lag, lastCommands_[0], lastCommands_[1],
+               &DXDraw.Surface());
   if (FMatch->Over()) {
     // Nobody acts once the result is in.
     FGameState = kStateResult;
+    CountWin();
     if (FMatch->FPlayer1) FMatch->FPlayer1->Stopped = true;
     if (FMatch->FPlayer2) FMatch->FPlayer2->Stopped = true;
   }
@@ -429,6 +445,7 @@ void TFormMain::DrawResultScreen() {
   bb::DrawResultScreen(DXDraw.Surface(), DXDraw.Canvas(), Images,
                        FMatch ? FMatch->FPlayer1 : nullptr, FMatch ? FMatch->FPlayer2 : nullptr,
                        Edit1.Text, Edit2.Text);
+  DrawRematchOffer(DXDraw.Canvas(), kRematchButton, Edit1.Text, Edit2.Text, tally_);
 }
 
 TPictureCollectionItem& TFormMain::FindImage(const std::string& name) {
@@ -438,6 +455,27 @@ TPictureCollectionItem& TFormMain::FindImage(const std::string& name) {
 std::array<TPlayerCommand, 2> TFormMain::ReadCommands() {
   if (CommandSource) return CommandSource->Commands(DXInput);
   return bb::ReadCommands(DXInput, settings_.Bindings);
+}
+
+void TFormMain::CountWin() {
+  const bool oneDown = FMatch->FPlayer1 && FMatch->FPlayer1->Defeated;
+  const bool twoDown = FMatch->FPlayer2 && FMatch->FPlayer2->Defeated;
+  if (oneDown != twoDown) ++tally_[oneDown ? 1 : 0];
+}
+
+void TFormMain::Rematch() {
+  if (FGameState != kStateResult || closing_) return;
+  // The old match takes its cursor and exit button with it.
+  FMatch.reset();
+  FCursor = nullptr;
+  FExitButton = nullptr;
+  FGameState = kStateTitle;
+  StartMatch();
+}
+
+void TFormMain::SetPaused(bool paused) {
+  if (FGameState != kStatePlaying || CommandSource) return;
+  paused_ = paused;
 }
 
 void TFormMain::ApplySettings(const TSettings& settings) {

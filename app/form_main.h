@@ -58,6 +58,8 @@ struct TFormOptions {
 constexpr const char* kCaption = "砰砰屋单机测试版";
 constexpr const char* kInfoCaption = "提示";
 constexpr TRect kStartArea{580, 440, 660, 520};
+// The result screen's rematch button (the Space key does the same).
+constexpr TRect kRematchButton{100, 368, 270, 396};
 // Most lag handed to the match in one frame, so a stall never lets a player jump through walls.
 constexpr int32_t kMaxLag = 4;
 
@@ -129,6 +131,15 @@ class TFormMain : public IMainWindow {
   std::unique_ptr<TMatch> FMatch;
 
   const TFormOptions& Options() const { return options_; }
+  // Wins of player one and player two in this run of the program.
+  const std::array<int32_t, 2>& Tally() const { return tally_; }
+  // Whether the match stands still (P, Pause, or the window losing the focus).
+  bool Paused() const { return paused_; }
+  // A new match on the same level with the same names and settings, from the result screen.
+  void Rematch();
+  // Pauses or resumes a local match being played; a match fed by a command source (a replay,
+  // the network) never pauses.
+  void SetPaused(bool paused);
   // The settings in force: key bindings, sound, display, strength, delay.
   const TSettings& Settings() const { return settings_; }
   // Puts new settings in force at once and keeps them in the settings file (a failure to write
@@ -139,6 +150,8 @@ class TFormMain : public IMainWindow {
   void StartMatch();
   void AbandonMatch(TCursorSprite* previousCursor);
   std::array<TPlayerCommand, 2> ReadCommands();
+  // Adds the match just over to the tally: the player still standing won.
+  void CountWin();
   // What the information box says when the level list is empty.
   std::string NoLevelsMessage() const;
   void ShowInformation(const std::string& text);
@@ -165,6 +178,11 @@ class TFormMain : public IMainWindow {
   TRandom random_;
   uint32_t now_ = 0;
   std::array<TPlayerCommand, 2> lastCommands_{};
+  std::array<int32_t, 2> tally_{};
+  bool paused_ = false;
+  // The tick count minus the match clock: grows by the time spent paused, so that the match
+  // clock stands still meanwhile and goes on from there.
+  uint32_t clockOffset_ = 0;
   bool closing_ = false;
   // Nothing on the title screen moves by itself: a title frame with no event since the last
   // one and the same view is already in the back buffer (and presented), so it is not drawn

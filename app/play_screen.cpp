@@ -42,4 +42,21 @@ void DrawHitPoints(TTextCanvas& canvas, const TPlayerSprite& player) {
   canvas.Release();
 }
 
+void DrawPauseNotice(TTextCanvas& canvas) {
+  canvas.Font = TFont{};
+  canvas.Font.SetSize(14);
+  canvas.Pen.Width = 2;
+  canvas.Pen.Color = clWhite;
+  canvas.Brush.Style = TBrushStyle::Solid;
+  canvas.Brush.Color = clBlack;
+  canvas.Rectangle(300, 270, 500, 330);
+  canvas.Brush.Style = TBrushStyle::Clear;
+  canvas.Font.Color = clWhite;
+  canvas.TextOut(330, 280, "暂停");
+  canvas.Font = TFont{};
+  canvas.Font.Color = clWhite;
+  canvas.TextOut(330, 306, "按 P 继续");
+  canvas.Release();
+}
+
 }  // namespace bb

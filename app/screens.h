@@ -1,6 +1,7 @@
 #pragma once
 // The three screens as views: each draws what the form's widgets and the match show, and none
 // changes either. The form decides which screen is on and moves between them.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -22,5 +23,11 @@ void DrawHitPoints(TTextCanvas& canvas, const TPlayerSprite& player);
 void DrawResultScreen(TSurface& surface, TTextCanvas& canvas, TPictureCollection& images,
                       const TPlayerSprite* player1, const TPlayerSprite* player2,
                       const std::string& name1, const std::string& name2);
+
+// The result screen's rematch button ("再来一局 (空格)") and the tally of this run beside it.
+void DrawRematchOffer(TTextCanvas& canvas, const TRect& button, const std::string& name1,
+                      const std::string& name2, const std::array<int32_t, 2>& tally);
+// The notice over a paused match.
+void DrawPauseNotice(TTextCanvas& canvas);
 
 }  // namespace bb

@@ -9,8 +9,7 @@ namespace bb {
 namespace {
 
 constexpr const char* kActionNames[kActionCount] = {"up", "down", "left", "right", "bomb"};
-constexpr uint16_t kPauseKey = 19;
-constexpr uint16_t kReservedKeys[] = {vk::Escape, vk::Return, vk::F12, vk::Letter('P'), kPauseKey};
+constexpr uint16_t kReservedKeys[] = {vk::Escape, vk::Return, vk::F12, vk::Letter('P'), vk::Pause};
 
 bool ValidKey(uint16_t key) { return key >= 1 && key <= 255; }
 
