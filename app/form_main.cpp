@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/data_paths.h"
+#include "app/options_screen.h"
 #include "app/screens.h"
 #include "app/screenshot.h"
 #include "game/controls.h"
@@ -196,6 +197,7 @@ void TFormMain::ListMaps() {
 
 void TFormMain::HandleEvent(const TEvent& event) {
   eventsSinceFrame_ = true;
+  if (optionsMenu_ && OptionsEvent(event)) return;
   switch (event.Kind) {
     case TEventKind::KeyDown:
       // Auto-repeat of a held Alt+Enter must not switch the display again and again.
@@ -249,6 +251,7 @@ void TFormMain::FormKeyDown(uint16_t key, TShiftState shift) {
   if ((key == vk::Letter('P') || key == vk::Pause) && FGameState == kStatePlaying) SetPaused(!paused_);
   if (key == vk::Escape) Close();
   if (key == vk::F12) TakeScreenshot(*this);
+  if (key == kOptionsKey && FGameState == kStateTitle) OpenOptions();
   // Once a close is requested the window is going away: no display switch on it.
   if (key == vk::Return && shift.Alt && !closing_) ToggleDisplayMode();
 }
@@ -271,6 +274,7 @@ void TFormMain::DXDrawMouseMove(int32_t x, int32_t y) {
 
 void TFormMain::DXDrawMouseUp(TMouseButton, int32_t x, int32_t y) {
   if (FGameState == kStateTitle) {
+    if (Contains(kOptionsButton, x, y)) OpenOptions();
     if (Contains(kStartArea, x, y)) StartMatch();
   } else if (FGameState == kStatePlaying) {
     if (InExitButton(x, y)) Close();
@@ -366,7 +370,8 @@ void TFormMain::DXTimerTimer(int32_t lagCount) {
   if (!DXDraw.Ready()) return;
   now_ = Application.Backend().TickCount();
   DXInput.Update();
-  if (FGameState == kStateTitle) {
+  if (optionsMenu_) OptionsControllers();
+  if (FGameState == kStateTitle && !optionsMenu_) {
     TTitleView view = TitleView();
     if (!eventsSinceFrame_ && shownTitle_ == view) return;
     shownTitle_ = std::move(view);
@@ -395,6 +400,8 @@ void TFormMain::DXTimerTimer(int32_t lagCount) {
   if (FGameState == kStateTitle) {
     Controls.Draw(DXDraw.Canvas());
     DXDraw.Canvas().Release();
+    DrawOptionsButton(DXDraw.Canvas(), false);
+    if (optionsMenu_) DrawOptionsScreen(*optionsMenu_, DXDraw.Canvas());
   }
   DXDraw.Flip();
 }
@@ -476,6 +483,74 @@ void TFormMain::Rematch() {
 void TFormMain::SetPaused(bool paused) {
   if (FGameState != kStatePlaying || CommandSource) return;
   paused_ = paused;
+}
+
+void TFormMain::OpenOptions() {
+  if (FGameState != kStateTitle || optionsMenu_) return;
+  optionsMenu_.emplace(settings_);
+  lastPads_ = DXInput.Controllers();
+  // The name boxes are not typed into behind the options.
+  Controls.SetFocus(nullptr);
+}
+
+void TFormMain::OptionsMove(TMenuMove move) {
+  optionsMenu_->Move(move);
+  if (optionsMenu_->Settings() != settings_) ApplySettings(optionsMenu_->Settings());
+  if (optionsMenu_->Done()) {
+    optionsMenu_.reset();
+    Controls.SetFocus(&Edit1);
+  }
+}
+
+bool TFormMain::OptionsEvent(const TEvent& event) {
+  TOptionsMenu& menu = *optionsMenu_;
+  switch (event.Kind) {
+    case TEventKind::KeyDown:
+      if (event.Key == vk::F12 || (event.Key == vk::Return && event.Shift.Alt)) return false;
+      if (menu.WaitingForKey()) {
+        if (!event.Repeat) menu.KeyPressed(event.Key);
+        if (menu.Settings() != settings_) ApplySettings(menu.Settings());
+        return true;
+      }
+      switch (event.Key) {
+        case vk::Up: OptionsMove(TMenuMove::Up); break;
+        case vk::Down: OptionsMove(TMenuMove::Down); break;
+        case vk::Left: OptionsMove(TMenuMove::Left); break;
+        case vk::Right: OptionsMove(TMenuMove::Right); break;
+        case vk::Return:
+        case vk::Space: OptionsMove(TMenuMove::Activate); break;
+        case vk::Escape: OptionsMove(TMenuMove::Back); break;
+        default: break;
+      }
+      return true;
+    case TEventKind::MouseMove:
+      if (const auto row = OptionsRowAt(menu, event.X, event.Y)) menu.Select(*row);
+      return true;
+    case TEventKind::MouseUp:
+      if (const auto row = OptionsRowAt(menu, event.X, event.Y); row && !menu.WaitingForKey()) {
+        menu.Select(*row);
+        OptionsMove(event.Button == TMouseButton::Right ? TMenuMove::Left : TMenuMove::Activate);
+      }
+      return true;
+    case TEventKind::KeyUp:
+    case TEventKind::TextInput:
+    case TEventKind::MouseDown: return true;
+    default: return false;
+  }
+}
+
+void TFormMain::OptionsControllers() {
+  const auto& pads = DXInput.Controllers();
+  for (size_t i = 0; i < pads.size() && optionsMenu_; ++i) {
+    const TControllerState was = i < lastPads_.size() ? lastPads_[i] : TControllerState{};
+    const TControllerState& pad = pads[i];
+    if (pad.Up && !was.Up) OptionsMove(TMenuMove::Up);
+    if (pad.Down && !was.Down && optionsMenu_) OptionsMove(TMenuMove::Down);
+    if (pad.Left && !was.Left && optionsMenu_) OptionsMove(TMenuMove::Left);
+    if (pad.Right && !was.Right && optionsMenu_) OptionsMove(TMenuMove::Right);
+    if (pad.Bomb && !was.Bomb && optionsMenu_) OptionsMove(TMenuMove::Activate);
+  }
+  lastPads_ = pads;
 }
 
 void TFormMain::ApplySettings(const TSettings& settings) {

@@ -18,6 +18,7 @@
 #include "platform/text_canvas.h"
 #include "ui/widgets.h"
 #include "resources/archive_preload.h"
+#include "settings/options_menu.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "resources/picture_collection.h"
@@ -140,6 +141,9 @@ class TFormMain : public IMainWindow {
   // Pauses or resumes a local match being played; a match fed by a command source (a replay,
   // the network) never pauses.
   void SetPaused(bool paused);
+  // The options screen over the title (F2 or its button); none while closed.
+  const std::optional<TOptionsMenu>& OptionsMenu() const { return optionsMenu_; }
+  void OpenOptions();
   // The settings in force: key bindings, sound, display, strength, delay.
   const TSettings& Settings() const { return settings_; }
   // Puts new settings in force at once and keeps them in the settings file (a failure to write
@@ -180,6 +184,13 @@ class TFormMain : public IMainWindow {
   std::array<TPlayerCommand, 2> lastCommands_{};
   std::array<int32_t, 2> tally_{};
   bool paused_ = false;
+  std::optional<TOptionsMenu> optionsMenu_;
+  // The controllers' directions and button in the last frame, so a push moves the menu once.
+  std::vector<TControllerState> lastPads_;
+  // Hands the options screen one event; true when it took it.
+  bool OptionsEvent(const TEvent& event);
+  void OptionsMove(TMenuMove move);
+  void OptionsControllers();
   // The tick count minus the match clock: grows by the time spent paused, so that the match
   // clock stands still meanwhile and goes on from there.
   uint32_t clockOffset_ = 0;

@@ -74,7 +74,7 @@ void DrawOptionsButton(TTextCanvas& canvas, bool lit) {
   canvas.Rectangle(kOptionsButton.Left, kOptionsButton.Top, kOptionsButton.Right,
                    kOptionsButton.Bottom);
   canvas.Brush.Style = TBrushStyle::Clear;
-  Text(canvas, kOptionsButton.Left + 12, kOptionsButton.Top + 5, "选项 (O)", clWhite);
+  Text(canvas, kOptionsButton.Left + 12, kOptionsButton.Top + 5, "选项 (F2)", clWhite);
   canvas.Release();
 }
 

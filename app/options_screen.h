@@ -12,8 +12,9 @@
 namespace bb {
 
 constexpr TRect kOptionsPanel{140, 30, 660, 572};
-// The title screen's way in (the O key does the same).
+// The title screen's way in, and its key (F2: a letter would go into a name box).
 constexpr TRect kOptionsButton{700, 8, 792, 32};
+constexpr uint16_t kOptionsKey = 113;
 
 // The row of the menu under (x, y), if any.
 std::optional<size_t> OptionsRowAt(const TOptionsMenu& menu, int32_t x, int32_t y);

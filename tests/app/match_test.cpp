@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "resources/map_file.h"
+#include "app/options_screen.h"
 #include "resources/zlib_codec.h"
 
 namespace bb {
@@ -262,6 +263,43 @@ TEST(Match, APauseHoldsEveryTimerAndTheMatchGoesOnWhereItStopped) {
   EXPECT_FALSE(game.Form().Paused());
   const uint32_t before = match.Now();
   EXPECT_TRUE(game.RunUntil([&] { return one.HitPoints < 10; }, 300)) << match.Now() - before;
+}
+
+// The options screen with real key presses: F2 opens it, Enter waits for a key, W binds it, Esc
+// leaves; the binding is in force at once, kept in the settings file and read by the next run.
+TEST(Match, ABindingMadeOnTheOptionsScreenDrivesThePlayerAndIsKept) {
+  test::TTempDir dir;
+  test::CopyData(dir.Path(), false);
+  WriteDuelLevel(dir.Path());
+  const std::filesystem::path settings = dir.Path() / "config" / "settings.conf";
+  THeadlessOptions options{dir.Path()};
+  options.SettingsFile = settings;
+  {
+    THeadlessGame game(options);
+    game.Start();
+    for (const uint16_t key : {uint16_t(kOptionsKey), vk::Return, vk::Letter('W'), vk::Escape}) {
+      game.Backend().PushKeyDown(key);
+      game.Backend().PushKeyUp(key);
+      game.RunFrame();
+    }
+    EXPECT_FALSE(game.Form().OptionsMenu());
+    EXPECT_FALSE(game.Ended());
+    EXPECT_EQ(game.Form().Settings().Bindings.Players[0][TAction::Up], std::vector<uint16_t>{vk::Letter('W')});
+  }
+  THeadlessGame next(options);
+  next.Start();
+  EXPECT_EQ(next.Form().Settings().Bindings.Players[0][TAction::Up], std::vector<uint16_t>{vk::Letter('W')});
+  next.StartMatch("Ann", "Bob", "Duel");
+  TPlayerSprite& two = *next.Form().Match()->FPlayer2;
+  // W is player one's up now; R is nobody's.
+  next.Backend().SetKey(vk::Letter('W'), true);
+  for (int i = 0; i < 5; ++i) next.RunFrame();
+  EXPECT_EQ(next.Form().LastCommands()[0].Up, true);
+  next.Backend().SetKey(vk::Letter('W'), false);
+  next.Backend().SetKey(vk::Letter('R'), true);
+  next.RunFrame();
+  EXPECT_EQ(next.Form().LastCommands()[0].Up, false);
+  EXPECT_EQ(two.HitPoints, 10);
 }
 
 }  // namespace
