@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 #include "resources/map_file.h"
+#include "settings/settings_store.h"
 
 namespace bb {
 
@@ -69,6 +70,18 @@ fs::path UserDataDir() {
   if (!xdg.empty()) return xdg / "bangbang";
   const fs::path home = HomeDir();
   return home.empty() ? fs::path() : home / ".local" / "share" / "bangbang";
+}
+
+fs::path ConfigHome() {
+  const fs::path xdg = AbsoluteSetting("XDG_CONFIG_HOME");
+  if (!xdg.empty()) return xdg;
+  const fs::path home = HomeDir();
+  return home.empty() ? fs::path() : home / ".config";
+}
+
+fs::path SettingsFile() {
+  const fs::path config = ConfigHome();
+  return config.empty() ? fs::path() : config / "bangbang" / kSettingsFileName;
 }
 
 fs::path UserMapDir() {
@@ -131,11 +144,8 @@ fs::path XdgPicturesDir() {
   const fs::path home = HomeDir();
   const std::string fromEnvironment = Environment("XDG_PICTURES_DIR");
   if (!fromEnvironment.empty()) return PicturesSetting(fromEnvironment, home);
-  fs::path config = AbsoluteSetting("XDG_CONFIG_HOME");
-  if (config.empty()) {
-    if (home.empty()) return {};
-    config = home / ".config";
-  }
+  const fs::path config = ConfigHome();
+  if (config.empty()) return {};
   std::ifstream in(config / "user-dirs.dirs");
   if (!in) return {};
   std::ostringstream text;

@@ -28,6 +28,14 @@ std::filesystem::path HomeDir();
 // variable is unset, empty or not absolute. Empty when no home is known either.
 std::filesystem::path UserDataDir();
 
+// The user's configuration folder: $XDG_CONFIG_HOME, or ~/.config when that variable is unset,
+// empty or not absolute. Empty when no home is known either.
+std::filesystem::path ConfigHome();
+
+// The player's settings file: ConfigHome()/bangbang/settings.conf (empty when there is no
+// configuration folder).
+std::filesystem::path SettingsFile();
+
 // Where players add levels without touching the installation: UserDataDir()/Map (empty when
 // there is no user data folder).
 std::filesystem::path UserMapDir();

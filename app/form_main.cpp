@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 #include "app/data_paths.h"
+#include "app/options_screen.h"
 #include "app/screens.h"
 #include "app/screenshot.h"
 #include "game/controls.h"
@@ -13,6 +16,8 @@
 #include "platform/keys.h"
 #include "resources/map_file.h"
 #include "resources/load_resources.h"
+#include "settings/help_text.h"
+#include "settings/player_input.h"
 
 namespace bb {
 
@@ -67,6 +72,7 @@ TFormMain::TFormMain(TApplication& application, TFontRenderer& fonts, TFormOptio
   Controls.Add(Edit2);
   Controls.Add(ComboBox1);
 
+  keyHelp_ = KeyHelpLine(settings_.Bindings);
   if (options_.Seed != 0)
     random_.Seed(options_.Seed);
   else
@@ -85,7 +91,16 @@ void TFormMain::FormCreate() {
   FMatch.reset();
   FGameState = kStateTitle;
   now_ = Application.Backend().TickCount();
-  if (options_.Windowed) {
+  if (!options_.SettingsFile.empty()) {
+    settingsStore_.emplace(options_.SettingsFile);
+    TSettingsStore::TLoaded loaded = settingsStore_->Load();
+    // A damaged file never stops the game: one line says what was not understood.
+    if (!loaded.Warning.empty()) std::fprintf(stderr, "warning: %s\n", loaded.Warning.c_str());
+    settings_ = std::move(loaded.Settings);
+    keyHelp_ = KeyHelpLine(settings_.Bindings);
+  }
+  Application.Backend().SetSmoothScaling(settings_.Scaling == TScaling::Smooth);
+  if (options_.Windowed || !settings_.FullScreen) {
     DXDraw.SetBorderStyle(TBorderStyle::Dialog);
     DXDraw.Initialize();
   } else {
@@ -182,6 +197,7 @@ void TFormMain::ListMaps() {
 
 void TFormMain::HandleEvent(const TEvent& event) {
   eventsSinceFrame_ = true;
+  if (optionsMenu_ && OptionsEvent(event)) return;
   switch (event.Kind) {
     case TEventKind::KeyDown:
       // Auto-repeat of a held Alt+Enter must not switch the display again and again.
@@ -217,6 +233,8 @@ void TFormMain::HandleEvent(const TEvent& event) {
       DXDraw.Invalidate();
       break;
     case TEventKind::Deactivated:
+      // Nobody plays while the window is in the background.
+      SetPaused(true);
       // An open level list closes when the window loses the focus.
       if (FGameState == kStateTitle) Controls.HandleEvent(event);
       DXDraw.Invalidate();
@@ -229,8 +247,11 @@ void TFormMain::HandleEvent(const TEvent& event) {
 void TFormMain::FormKeyDown(uint16_t key, TShiftState shift) {
   if (closing_) return;
   if (key == vk::Return && FGameState == kStateResult) Close();
+  if (key == vk::Space && FGameState == kStateResult && !shift.Alt) Rematch();
+  if ((key == vk::Letter('P') || key == vk::Pause) && FGameState == kStatePlaying) SetPaused(!paused_);
   if (key == vk::Escape) Close();
   if (key == vk::F12) TakeScreenshot(*this);
+  if (key == kOptionsKey && FGameState == kStateTitle) OpenOptions();
   // Once a close is requested the window is going away: no display switch on it.
   if (key == vk::Return && shift.Alt && !closing_) ToggleDisplayMode();
 }
@@ -253,9 +274,12 @@ void TFormMain::DXDrawMouseMove(int32_t x, int32_t y) {
 
 void TFormMain::DXDrawMouseUp(TMouseButton, int32_t x, int32_t y) {
   if (FGameState == kStateTitle) {
+    if (Contains(kOptionsButton, x, y)) OpenOptions();
     if (Contains(kStartArea, x, y)) StartMatch();
   } else if (FGameState == kStatePlaying) {
     if (InExitButton(x, y)) Close();
+  } else if (FGameState == kStateResult) {
+    if (Contains(kRematchButton, x, y)) Rematch();
   }
 }
 
@@ -302,6 +326,8 @@ void TFormMain::StartMatch() {
     LoadMapFile(FindLevelFile(LevelFolders(options_.DataDir, options_.UserMapDir), level + ".map"),
                 setup.Map, setup.StartPos);
     setup.StartTick = now_;
+    clockOffset_ = 0;
+    paused_ = false;
     setup.Random = random_;
     // The match's cursor is the first sprite of its tree, as it was made before the level.
     setup.BeforeLevel = [&](TSpriteEngine& engine) { FCursor = MakeCursor(engine, cursorImage); };
@@ -344,7 +370,8 @@ void TFormMain::DXTimerTimer(int32_t lagCount) {
   if (!DXDraw.Ready()) return;
   now_ = Application.Backend().TickCount();
   DXInput.Update();
-  if (FGameState == kStateTitle) {
+  if (optionsMenu_) OptionsControllers();
+  if (FGameState == kStateTitle && !optionsMenu_) {
     TTitleView view = TitleView();
     if (!eventsSinceFrame_ && shownTitle_ == view) return;
     shownTitle_ = std::move(view);
@@ -373,6 +400,8 @@ void TFormMain::DXTimerTimer(int32_t lagCount) {
   if (FGameState == kStateTitle) {
     Controls.Draw(DXDraw.Canvas());
     DXDraw.Canvas().Release();
+    DrawOptionsButton(DXDraw.Canvas(), false);
+    if (optionsMenu_) DrawOptionsScreen(*optionsMenu_, DXDraw.Canvas());
   }
   DXDraw.Flip();
 }
@@ -398,15 +427,23 @@ TFormMain::TTitleView TFormMain::TitleView() {
 void TFormMain::DrawTitleScreen() { bb::DrawTitleScreen(DXDraw.Surface(), Images); }
 
 void TFormMain::DrawPlayFrame(int32_t lag) {
+  if (paused_) {
+    // The last picture stays in the back buffer; the match clock keeps its time.
+    clockOffset_ = now_ - FMatch->Now();
+    DrawPauseNotice(DXDraw.Canvas());
+    return;
+  }
   lastCommands_ = ReadCommands();
-  FMatch->Tick(now_ - FMatch->Now(), lag, lastCommands_[0], lastCommands_[1], &DXDraw.Surface());
+  FMatch->Tick(now_ - clockOffset_ - FMatch->Now(), lag, lastCommands_[0], lastCommands_[1],
+               &DXDraw.Surface());
   if (FMatch->Over()) {
     // Nobody acts once the result is in.
     FGameState = kStateResult;
+    CountWin();
     if (FMatch->FPlayer1) FMatch->FPlayer1->Stopped = true;
     if (FMatch->FPlayer2) FMatch->FPlayer2->Stopped = true;
   }
-  DrawPlayHelp(DXDraw.Canvas(), Application.Timer.FramesPerSecond());
+  DrawPlayHelp(DXDraw.Canvas(), Application.Timer.FramesPerSecond(), keyHelp_);
   if (FMatch->FPlayer1) DrawHitPoints(DXDraw.Canvas(), *FMatch->FPlayer1);
   if (FMatch->FPlayer2) DrawHitPoints(DXDraw.Canvas(), *FMatch->FPlayer2);
 }
@@ -415,6 +452,7 @@ void TFormMain::DrawResultScreen() {
   bb::DrawResultScreen(DXDraw.Surface(), DXDraw.Canvas(), Images,
                        FMatch ? FMatch->FPlayer1 : nullptr, FMatch ? FMatch->FPlayer2 : nullptr,
                        Edit1.Text, Edit2.Text);
+  DrawRematchOffer(DXDraw.Canvas(), kRematchButton, Edit1.Text, Edit2.Text, tally_);
 }
 
 TPictureCollectionItem& TFormMain::FindImage(const std::string& name) {
@@ -423,8 +461,111 @@ TPictureCollectionItem& TFormMain::FindImage(const std::string& name) {
 
 std::array<TPlayerCommand, 2> TFormMain::ReadCommands() {
   if (CommandSource) return CommandSource->Commands(DXInput);
-  return {ReadControls(DXInput, FMatch->FPlayer1 ? FMatch->FPlayer1->ControlSet : 0),
-          ReadControls(DXInput, FMatch->FPlayer2 ? FMatch->FPlayer2->ControlSet : 1)};
+  return bb::ReadCommands(DXInput, settings_.Bindings);
+}
+
+void TFormMain::CountWin() {
+  const bool oneDown = FMatch->FPlayer1 && FMatch->FPlayer1->Defeated;
+  const bool twoDown = FMatch->FPlayer2 && FMatch->FPlayer2->Defeated;
+  if (oneDown != twoDown) ++tally_[oneDown ? 1 : 0];
+}
+
+void TFormMain::Rematch() {
+  if (FGameState != kStateResult || closing_) return;
+  // The old match takes its cursor and exit button with it.
+  FMatch.reset();
+  FCursor = nullptr;
+  FExitButton = nullptr;
+  FGameState = kStateTitle;
+  StartMatch();
+}
+
+void TFormMain::SetPaused(bool paused) {
+  if (FGameState != kStatePlaying || CommandSource) return;
+  paused_ = paused;
+}
+
+void TFormMain::OpenOptions() {
+  if (FGameState != kStateTitle || optionsMenu_) return;
+  optionsMenu_.emplace(settings_);
+  lastPads_ = DXInput.Controllers();
+  // The name boxes are not typed into behind the options.
+  Controls.SetFocus(nullptr);
+}
+
+void TFormMain::OptionsMove(TMenuMove move) {
+  optionsMenu_->Move(move);
+  if (optionsMenu_->Settings() != settings_) ApplySettings(optionsMenu_->Settings());
+  if (optionsMenu_->Done()) {
+    optionsMenu_.reset();
+    Controls.SetFocus(&Edit1);
+  }
+}
+
+bool TFormMain::OptionsEvent(const TEvent& event) {
+  TOptionsMenu& menu = *optionsMenu_;
+  switch (event.Kind) {
+    case TEventKind::KeyDown:
+      if (event.Key == vk::F12 || (event.Key == vk::Return && event.Shift.Alt)) return false;
+      if (menu.WaitingForKey()) {
+        if (!event.Repeat) menu.KeyPressed(event.Key);
+        if (menu.Settings() != settings_) ApplySettings(menu.Settings());
+        return true;
+      }
+      switch (event.Key) {
+        case vk::Up: OptionsMove(TMenuMove::Up); break;
+        case vk::Down: OptionsMove(TMenuMove::Down); break;
+        case vk::Left: OptionsMove(TMenuMove::Left); break;
+        case vk::Right: OptionsMove(TMenuMove::Right); break;
+        case vk::Return:
+        case vk::Space: OptionsMove(TMenuMove::Activate); break;
+        case vk::Escape: OptionsMove(TMenuMove::Back); break;
+        default: break;
+      }
+      return true;
+    case TEventKind::MouseMove:
+      if (const auto row = OptionsRowAt(menu, event.X, event.Y)) menu.Select(*row);
+      return true;
+    case TEventKind::MouseUp:
+      if (const auto row = OptionsRowAt(menu, event.X, event.Y); row && !menu.WaitingForKey()) {
+        menu.Select(*row);
+        OptionsMove(event.Button == TMouseButton::Right ? TMenuMove::Left : TMenuMove::Activate);
+      }
+      return true;
+    case TEventKind::KeyUp:
+    case TEventKind::TextInput:
+    case TEventKind::MouseDown: return true;
+    default: return false;
+  }
+}
+
+void TFormMain::OptionsControllers() {
+  const auto& pads = DXInput.Controllers();
+  for (size_t i = 0; i < pads.size() && optionsMenu_; ++i) {
+    const TControllerState was = i < lastPads_.size() ? lastPads_[i] : TControllerState{};
+    const TControllerState& pad = pads[i];
+    if (pad.Up && !was.Up) OptionsMove(TMenuMove::Up);
+    if (pad.Down && !was.Down && optionsMenu_) OptionsMove(TMenuMove::Down);
+    if (pad.Left && !was.Left && optionsMenu_) OptionsMove(TMenuMove::Left);
+    if (pad.Right && !was.Right && optionsMenu_) OptionsMove(TMenuMove::Right);
+    if (pad.Bomb && !was.Bomb && optionsMenu_) OptionsMove(TMenuMove::Activate);
+  }
+  lastPads_ = pads;
+}
+
+void TFormMain::ApplySettings(const TSettings& settings) {
+  const TSettings previous = std::exchange(settings_, settings);
+  keyHelp_ = KeyHelpLine(settings_.Bindings);
+  if (settings_.Scaling != previous.Scaling)
+    Application.Backend().SetSmoothScaling(settings_.Scaling == TScaling::Smooth);
+  if (settings_.FullScreen != previous.FullScreen && settings_.FullScreen != DXDraw.FullScreen())
+    ToggleDisplayMode();
+  if (!settingsStore_) return;
+  try {
+    settingsStore_->Save(settings_);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "warning: the settings are not kept: %s\n", error.what());
+  }
 }
 
 }  // namespace bb

@@ -18,6 +18,9 @@
 #include "platform/text_canvas.h"
 #include "ui/widgets.h"
 #include "resources/archive_preload.h"
+#include "settings/options_menu.h"
+#include "settings/settings.h"
+#include "settings/settings_store.h"
 #include "resources/picture_collection.h"
 #include "sprites/dx_sprite_engine.h"
 #include "sprites/image_list.h"
@@ -48,11 +51,16 @@ struct TFormOptions {
   bool Windowed = false;
   // Seed for the random generator; 0: seeded from the clock.
   uint64_t Seed = 0;
+  // The player's settings file, read at start and written when the options change; empty: the
+  // defaults, kept for this run only.
+  std::filesystem::path SettingsFile;
 };
 
 constexpr const char* kCaption = "砰砰屋单机测试版";
 constexpr const char* kInfoCaption = "提示";
 constexpr TRect kStartArea{580, 440, 660, 520};
+// The result screen's rematch button (the Space key does the same).
+constexpr TRect kRematchButton{100, 368, 270, 396};
 // Most lag handed to the match in one frame, so a stall never lets a player jump through walls.
 constexpr int32_t kMaxLag = 4;
 
@@ -124,11 +132,30 @@ class TFormMain : public IMainWindow {
   std::unique_ptr<TMatch> FMatch;
 
   const TFormOptions& Options() const { return options_; }
+  // Wins of player one and player two in this run of the program.
+  const std::array<int32_t, 2>& Tally() const { return tally_; }
+  // Whether the match stands still (P, Pause, or the window losing the focus).
+  bool Paused() const { return paused_; }
+  // A new match on the same level with the same names and settings, from the result screen.
+  void Rematch();
+  // Pauses or resumes a local match being played; a match fed by a command source (a replay,
+  // the network) never pauses.
+  void SetPaused(bool paused);
+  // The options screen over the title (F2 or its button); none while closed.
+  const std::optional<TOptionsMenu>& OptionsMenu() const { return optionsMenu_; }
+  void OpenOptions();
+  // The settings in force: key bindings, sound, display, strength, delay.
+  const TSettings& Settings() const { return settings_; }
+  // Puts new settings in force at once and keeps them in the settings file (a failure to write
+  // is reported once on stderr; the game goes on with them).
+  void ApplySettings(const TSettings& settings);
 
  private:
   void StartMatch();
   void AbandonMatch(TCursorSprite* previousCursor);
   std::array<TPlayerCommand, 2> ReadCommands();
+  // Adds the match just over to the tally: the player still standing won.
+  void CountWin();
   // What the information box says when the level list is empty.
   std::string NoLevelsMessage() const;
   void ShowInformation(const std::string& text);
@@ -148,9 +175,25 @@ class TFormMain : public IMainWindow {
   TTitleView TitleView();
 
   TFormOptions options_;
+  TSettings settings_;
+  std::optional<TSettingsStore> settingsStore_;
+  // The play screen's key line for the bindings in force.
+  std::string keyHelp_;
   TRandom random_;
   uint32_t now_ = 0;
   std::array<TPlayerCommand, 2> lastCommands_{};
+  std::array<int32_t, 2> tally_{};
+  bool paused_ = false;
+  std::optional<TOptionsMenu> optionsMenu_;
+  // The controllers' directions and button in the last frame, so a push moves the menu once.
+  std::vector<TControllerState> lastPads_;
+  // Hands the options screen one event; true when it took it.
+  bool OptionsEvent(const TEvent& event);
+  void OptionsMove(TMenuMove move);
+  void OptionsControllers();
+  // The tick count minus the match clock: grows by the time spent paused, so that the match
+  // clock stands still meanwhile and goes on from there.
+  uint32_t clockOffset_ = 0;
   bool closing_ = false;
   // Nothing on the title screen moves by itself: a title frame with no event since the last
   // one and the same view is already in the back buffer (and presented), so it is not drawn

@@ -33,6 +33,8 @@ struct THeadlessOptions {
   // drops them, which spares the simulator a frame-sized copy per frame (the back buffer still
   // holds the picture).
   bool KeepPresentedFrames = true;
+  // The settings file the form reads and writes; empty: the defaults, kept for the run only.
+  std::filesystem::path SettingsFile = {};
 };
 
 class THeadlessGame {

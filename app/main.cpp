@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
   }
   options.DataDir = bb::FindDataDir(bb::files::ProgramDir());
   options.UserMapDir = bb::UserMapDir();
+  options.SettingsFile = bb::SettingsFile();
   // The archive and the font are looked for while SDL opens the display: each takes about as
   // long. Their errors come out where they would have without this, after the display's.
   bb::TArchivePreload preload(options.DataDir);

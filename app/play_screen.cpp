@@ -10,20 +10,18 @@ namespace {
 
 int32_t Trunc(double value) { return int32_t(std::trunc(value)); }
 
-constexpr const char* kKeyHelp =
-    "P1按键: 上(R) 下(F) 左(D) 右(G) 放雷(A)  P2按键: 上(↑) 下(↓) 左(←) 右(→) 放雷(/)";
 constexpr const char* kCreditLeft = "砰砰屋 BangBang - 一台电脑，两个玩家";
 constexpr const char* kCreditRight = "美术、关卡与程序：砰砰屋制作组";
 
 }  // namespace
 
-void DrawPlayHelp(TTextCanvas& canvas, int32_t framesPerSecond) {
+void DrawPlayHelp(TTextCanvas& canvas, int32_t framesPerSecond, const std::string& keyHelp) {
   canvas.Brush.Style = TBrushStyle::Clear;
   canvas.Font = TFont{};
   canvas.Font.Color = clWhite;
   canvas.TextOut(150, 2,
                  "FPS: " + std::to_string(framesPerSecond) + " ESC 退出 ALT+ENTER 全屏幕/窗口切换");
-  canvas.TextOut(150, 15, kKeyHelp);
+  canvas.TextOut(150, 15, keyHelp);
   canvas.TextOut(50, 577, kCreditLeft);
   canvas.TextOut(300, 577, kCreditRight);
   canvas.Release();
@@ -41,6 +39,23 @@ void DrawHitPoints(TTextCanvas& canvas, const TPlayerSprite& player) {
   canvas.Pen.Color = clRed;
   canvas.Rectangle(Trunc(x), Trunc(y - 10), Trunc(2.0 * h + x), Trunc(y - 10 + 2));
   canvas.TextOut(Trunc(x), Trunc(y - 9 - 13), "HP:" + std::to_string(h));
+  canvas.Release();
+}
+
+void DrawPauseNotice(TTextCanvas& canvas) {
+  canvas.Font = TFont{};
+  canvas.Font.SetSize(14);
+  canvas.Pen.Width = 2;
+  canvas.Pen.Color = clWhite;
+  canvas.Brush.Style = TBrushStyle::Solid;
+  canvas.Brush.Color = clBlack;
+  canvas.Rectangle(300, 270, 500, 330);
+  canvas.Brush.Style = TBrushStyle::Clear;
+  canvas.Font.Color = clWhite;
+  canvas.TextOut(330, 280, "暂停");
+  canvas.Font = TFont{};
+  canvas.Font.Color = clWhite;
+  canvas.TextOut(330, 306, "按 P 继续");
   canvas.Release();
 }
 

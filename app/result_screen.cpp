@@ -21,4 +21,23 @@ void DrawResultScreen(TSurface& surface, TTextCanvas& canvas, TPictureCollection
   canvas.Release();
 }
 
+void DrawRematchOffer(TTextCanvas& canvas, const TRect& button, const std::string& name1,
+                      const std::string& name2, const std::array<int32_t, 2>& tally) {
+  canvas.Font = TFont{};
+  canvas.Font.SetSize(12);
+  canvas.Pen.Width = 2;
+  canvas.Pen.Color = RGB(140, 90, 40);
+  canvas.Brush.Style = TBrushStyle::Solid;
+  canvas.Brush.Color = RGB(250, 236, 200);
+  canvas.Rectangle(button.Left, button.Top, button.Right, button.Bottom);
+  canvas.Brush.Style = TBrushStyle::Clear;
+  canvas.Font.Color = RGB(120, 60, 20);
+  canvas.TextOut(button.Left + 14, button.Top + 6, "再来一局 (空格)");
+  canvas.Font.Color = clWhite;
+  canvas.TextOut(button.Right + 16, button.Top + 6,
+                 "本次战绩  " + name1 + " " + std::to_string(tally[0]) + " : " +
+                     std::to_string(tally[1]) + " " + name2);
+  canvas.Release();
+}
+
 }  // namespace bb

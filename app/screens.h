@@ -1,6 +1,7 @@
 #pragma once
 // The three screens as views: each draws what the form's widgets and the match show, and none
 // changes either. The form decides which screen is on and moves between them.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -14,13 +15,19 @@ namespace bb {
 
 // The title picture; the form's widgets are drawn over it by the form.
 void DrawTitleScreen(TSurface& surface, TPictureCollection& images);
-// The play screen's help block: frame rate, keys and credits.
-void DrawPlayHelp(TTextCanvas& canvas, int32_t framesPerSecond);
+// The play screen's help block: frame rate, the players' keys (keyHelp) and credits.
+void DrawPlayHelp(TTextCanvas& canvas, int32_t framesPerSecond, const std::string& keyHelp);
 // A player's hit-point bar and count above its figure.
 void DrawHitPoints(TTextCanvas& canvas, const TPlayerSprite& player);
 // The result dialog naming the winner and the loser.
 void DrawResultScreen(TSurface& surface, TTextCanvas& canvas, TPictureCollection& images,
                       const TPlayerSprite* player1, const TPlayerSprite* player2,
                       const std::string& name1, const std::string& name2);
+
+// The result screen's rematch button ("再来一局 (空格)") and the tally of this run beside it.
+void DrawRematchOffer(TTextCanvas& canvas, const TRect& button, const std::string& name1,
+                      const std::string& name2, const std::array<int32_t, 2>& tally);
+// The notice over a paused match.
+void DrawPauseNotice(TTextCanvas& canvas);
 
 }  // namespace bb

@@ -95,6 +95,9 @@ class IBackend {
   virtual void SetPointerVisible(bool visible) = 0;
   // A sizeable frame (true) or a fixed dialog frame (false) while windowed.
   virtual void SetResizable(bool resizable) = 0;
+  // How the picture is scaled to the window: blended (true) or whole pixels (false, the
+  // default); shown at once.
+  virtual void SetSmoothScaling(bool smooth) = 0;
   virtual TWindowPlacement GetWindowPlacement() = 0;
   virtual void SetWindowPlacement(const TWindowPlacement& placement) = 0;
 

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -34,6 +37,40 @@ bool LessIgnoreCase(const std::string& a, const std::string& b) {
   const std::string la = AsciiLower(a), lb = AsciiLower(b);
   return la != lb ? la < lb : a < b;
 }
+
+[[noreturn]] void CannotCreate(const Path& path, int error) {
+  throw EFCreateError(CreateErrorText(path, error));
+}
+
+// The new file beside the target, removed again unless it was put in place. mkostemp creates
+// it with O_EXCL, so a name that exists, a symbolic link included, is never opened.
+class TPendingFile {
+ public:
+  explicit TPendingFile(const Path& target) : name_(target.string() + ".XXXXXX") {
+    fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
+    if (fd_ < 0) CannotCreate(target, errno);
+  }
+  ~TPendingFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(name_.c_str());
+  }
+  TPendingFile(const TPendingFile&) = delete;
+  TPendingFile& operator=(const TPendingFile&) = delete;
+
+  int Fd() const { return fd_; }
+  const std::string& Name() const { return name_; }
+  int Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0 ? 0 : errno;
+  }
+  void Commit() { committed_ = true; }
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
 
 }  // namespace
 
@@ -102,6 +139,20 @@ void WriteAll(const Path& path, const std::vector<uint8_t>& bytes) {
     throw EWriteError("Stream write error (\"" + FullPath(path) + "\"). " + std::strerror(error));
   if (const int error = file.Close())
     throw EWriteError("Stream write error (\"" + FullPath(path) + "\"). " + std::strerror(error));
+}
+
+void WriteReplacing(const Path& path, std::span<const uint8_t> bytes) {
+  TPendingFile file(path);
+  // mkostemp makes the file private; the result should look like any file the user writes.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::fchmod(file.Fd(), 0666 & ~mask) != 0) CannotCreate(path, errno);
+  if (const int error = WriteFully(file.Fd(), bytes)) CannotCreate(path, error);
+  // On the disk before the name points at it: a crash leaves the old file or the new one.
+  if (::fsync(file.Fd()) != 0) CannotCreate(path, errno);
+  if (const int error = file.Close()) CannotCreate(path, error);
+  if (std::rename(file.Name().c_str(), path.c_str()) != 0) CannotCreate(path, errno);
+  file.Commit();
 }
 
 bool Exists(const Path& path) {

@@ -41,6 +41,10 @@ int WriteFully(int fd, std::span<const uint8_t> bytes);
 // Writes the whole file, creating or truncating it. Throws EFCreateError
 // "Cannot create file "<path>". <system text>".
 void WriteAll(const Path& path, const std::vector<uint8_t>& bytes);
+// Replaces the file in one step: the bytes go to a new file beside it, which is then renamed
+// over it, so a failure never leaves a half-written or changed file. Throws EFCreateError
+// "Cannot create file "<path>". <system text>" (the target is then untouched).
+void WriteReplacing(const Path& path, std::span<const uint8_t> bytes);
 bool Exists(const Path& path);
 bool IsDirectory(const Path& path);
 // Deletes a file; false when it could not be deleted (missing included).

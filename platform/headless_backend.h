@@ -28,6 +28,7 @@ class THeadlessBackend : public IBackend {
   void Present(const TSurface& frame, int32_t firstRow, int32_t lastRow) override;
   void SetPointerVisible(bool visible) override { pointerVisible_ = visible; }
   void SetResizable(bool resizable) override { resizable_ = resizable; }
+  void SetSmoothScaling(bool smooth) override { smoothScaling_ = smooth; }
   TWindowPlacement GetWindowPlacement() override { return placement_; }
   void SetWindowPlacement(const TWindowPlacement& placement) override { placement_ = placement; }
   bool WaitEvent(TEvent& event, uint32_t timeoutMs) override;
@@ -70,6 +71,7 @@ class THeadlessBackend : public IBackend {
   const TSurface& LastPresented() const { return lastFrame_; }
   bool PointerVisible() const { return pointerVisible_; }
   bool Resizable() const { return resizable_; }
+  bool SmoothScaling() const { return smoothScaling_; }
   bool FullScreen() const { return fullScreen_; }
   bool TextInputOn() const { return textInput_; }
 
@@ -80,6 +82,7 @@ class THeadlessBackend : public IBackend {
   bool fullScreen_ = false;
   bool pointerVisible_ = true;
   bool resizable_ = false;
+  bool smoothScaling_ = false;
   bool active_ = true;
   bool textInput_ = false;
   TWindowPlacement placement_{0, 0, 800, 600};

@@ -4,7 +4,7 @@
 
 namespace bb::vk {
 
-constexpr uint16_t Back = 8, Tab = 9, Return = 13, Shift = 16, Control = 17, Menu = 18;
+constexpr uint16_t Back = 8, Tab = 9, Return = 13, Shift = 16, Control = 17, Menu = 18, Pause = 19;
 constexpr uint16_t Escape = 27, Space = 32, Prior = 33, Next = 34, End = 35, Home = 36;
 constexpr uint16_t Left = 37, Up = 38, Right = 39, Down = 40, Insert = 45, Delete = 46;
 // The main keyboard's "/" key reports the code of its unshifted character.

@@ -162,6 +162,13 @@ class TSdlBackend final : public IBackend {
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
   }
 
+  void SetSmoothScaling(bool smooth) override {
+    smooth_ = smooth;
+    if (!texture_) return;
+    ApplyScaleMode();
+    Render();
+  }
+
   void SetResizable(bool resizable) override {
     resizable_ = resizable;
     if (window_) SDL_SetWindowResizable(window_.get(), resizable ? SDL_TRUE : SDL_FALSE);
@@ -345,11 +352,16 @@ class TSdlBackend final : public IBackend {
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                      width, height));
     if (!texture_) throw EDisplayError(std::string("Cannot make the picture texture: ") + SDL_GetError());
+    ApplyScaleMode();
     width_ = width;
     height_ = height;
     if (lastFrame_.Width() != width || lastFrame_.Height() != height)
       lastFrame_ = TSurface(width, height);  // black until the first frame
     SDL_UpdateTexture(texture_.get(), nullptr, lastFrame_.Pixels(), width * int(sizeof(uint16_t)));
+  }
+
+  void ApplyScaleMode() {
+    SDL_SetTextureScaleMode(texture_.get(), smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   }
 
   void Render() {
@@ -556,6 +568,7 @@ class TSdlBackend final : public IBackend {
   int32_t width_ = 800, height_ = 600;
   bool fullScreen_ = false;
   bool resizable_ = false;
+  bool smooth_ = false;
   bool pointerVisible_ = true;
   bool active_ = true;
   TWindowPlacement normal_;                  // the windowed placement (current or remembered)

@@ -45,6 +45,8 @@ struct TCommand {
   std::function<void(const TArgs& args, std::ostream& out)> Run;
   // The options it accepts that take the next argument as their value.
   std::set<std::string> Options = {};
+  // Up to this many more positional arguments may follow the required ones.
+  size_t OptionalArguments = 0;
 };
 
 // Every registered command, in registration order.

@@ -61,7 +61,8 @@ TArgs Parse(const TCommand& command, const std::vector<std::string>& rest) {
       args.Positional.push_back(arg);
     }
   }
-  if (args.Positional.size() != command.Arguments) throw bb::tool::TUsageError("wrong number of arguments");
+  const size_t count = args.Positional.size();
+  if (count < command.Arguments || count > command.Arguments + command.OptionalArguments) throw bb::tool::TUsageError("wrong number of arguments");
   return args;
 }
 

@@ -87,6 +87,14 @@ TEST_F(UserFoldersTest, LevelsGoUnderXdgDataHomeOrTheHomesLocalShare) {
   EXPECT_EQ(UserDataDir(), dir.Path() / "data" / "bangbang");
 }
 
+TEST_F(UserFoldersTest, SettingsGoUnderXdgConfigHomeOrTheHomesConfig) {
+  EXPECT_EQ(SettingsFile(), home / ".config" / "bangbang" / "settings.conf");
+  env.Set("XDG_CONFIG_HOME", "relative/config");
+  EXPECT_EQ(SettingsFile(), home / ".config" / "bangbang" / "settings.conf");
+  env.Set("XDG_CONFIG_HOME", (dir.Path() / "config").string());
+  EXPECT_EQ(SettingsFile(), dir.Path() / "config" / "bangbang" / "settings.conf");
+}
+
 struct UserDirsCase {
   const char* text;
   const char* expected;  // "~" stands for the home folder; "" for none

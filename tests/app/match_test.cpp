@@ -8,10 +8,11 @@
 #include "form_test_support.h"
 #include "game/player.h"
 #include "platform/color.h"
+#include "platform/files.h"
 #include "platform/keys.h"
 #include "resources/map_file.h"
+#include "app/options_screen.h"
 #include "resources/zlib_codec.h"
-#include "platform/files.h"
 
 namespace bb {
 namespace {
@@ -60,7 +61,8 @@ TEST(Match, EveryShippedLevelStartsFromTheTitleScreen) {
     game.Start();
     game.StartMatch("Ann", "Bob", level);
     ASSERT_EQ(game.Form().FGameState, kStatePlaying);
-    const TPoint start1 = game.Form().Match()->GetStartPos(0), start2 = game.Form().Match()->GetStartPos(1);
+    const TPoint start1 = game.Form().Match()->GetStartPos(0),
+                 start2 = game.Form().Match()->GetStartPos(1);
     EXPECT_EQ(game.Form().Match()->FPlayer1->X, start1.X + 20.0);
     EXPECT_EQ(game.Form().Match()->FPlayer2->X, start2.X + 20.0);
     for (int i = 0; i < 30; ++i) ASSERT_TRUE(game.RunFrame());
@@ -102,7 +104,8 @@ TEST(Match, ThePlayScreenDrawsFrameHelpTextsAndHitPointBars) {
   EXPECT_EQ(differing, 0);
   // White help text in the top strip, starting at x 150, and credits in the bottom strip.
   // Nothing of the help block lies left of x 150 (a figure in the top row may reach row 23).
-  EXPECT_EQ(CountPixels(screen, {0, 2, 148, 14}, kWhite), CountPixels(alone, {0, 2, 148, 14}, kWhite));
+  EXPECT_EQ(CountPixels(screen, {0, 2, 148, 14}, kWhite),
+            CountPixels(alone, {0, 2, 148, 14}, kWhite));
   EXPECT_GT(CountPixels(screen, {150, 2, 450, 14}, kWhite), 50);
   EXPECT_GT(CountPixels(screen, {150, 15, 700, 28}, kWhite), 100);
   EXPECT_GT(CountPixels(screen, {50, 577, 300, 596}, kWhite), 50);
@@ -172,6 +175,131 @@ TEST(Match, ABomberLosesToItsOwnBombsAndTheResultScreenSaysSo) {
   game.RunFrame();
   EXPECT_TRUE(game.Ended());
   EXPECT_EQ(game.ExitStatus(), 0);
+}
+
+// Space (and the button) on the result screen starts the next match on the same level with the
+// same names; the tally counts the wins of the run; Enter still ends the program.
+TEST(Match, ARematchStartsTheNextMatchAndTheTallyCountsTheWins) {
+  test::TTempDir dir;
+  test::CopyData(dir.Path(), false);
+  WriteDuelLevel(dir.Path());
+  THeadlessGame game(THeadlessOptions{dir.Path()});
+  game.Start();
+  game.StartMatch("Ann", "李四", "Duel");
+  const auto playToResult = [&] {
+    game.Backend().SetKey(vk::Letter('A'), true);
+    EXPECT_TRUE(game.RunUntil([&] { return game.Form().FGameState == kStateResult; }, 12 * 260));
+    game.Backend().SetKey(vk::Letter('A'), false);
+    game.RunFrame();
+  };
+  playToResult();
+  EXPECT_EQ(game.Form().Tally(), (std::array<int32_t, 2>{0, 1}));
+  const TSurface& screen = game.Form().DXDraw.Surface();
+  // The button, and the tally in white beside it.
+  EXPECT_GT(
+      CountPixels(screen, {kRematchButton.Right, kRematchButton.Top, 700, kRematchButton.Bottom},
+                  kWhite),
+      30);
+
+  game.Backend().PushKeyDown(vk::Space);
+  game.Backend().PushKeyUp(vk::Space);
+  game.RunFrame();
+  ASSERT_EQ(game.Form().FGameState, kStatePlaying);
+  EXPECT_EQ(game.Form().Match()->FPlayer1->HitPoints, 10);
+  EXPECT_EQ(game.Form().Edit1.Text, "Ann");
+  playToResult();
+  EXPECT_EQ(game.Form().Tally(), (std::array<int32_t, 2>{0, 2}));
+
+  game.ClickAt(kRematchButton.Left + 5, kRematchButton.Top + 5);
+  game.RunFrame();
+  ASSERT_EQ(game.Form().FGameState, kStatePlaying);
+  playToResult();
+  EXPECT_EQ(game.Form().Tally(), (std::array<int32_t, 2>{0, 3}));
+  game.Backend().PushKeyDown(vk::Return);
+  game.RunFrame();
+  EXPECT_TRUE(game.Ended());
+  EXPECT_EQ(game.ExitStatus(), 0);
+}
+
+// P pauses: the match clock, the fuses and the fire stand still however long; P again goes on
+// where it stopped. Losing the focus pauses too.
+TEST(Match, APauseHoldsEveryTimerAndTheMatchGoesOnWhereItStopped) {
+  test::TTempDir dir;
+  test::CopyData(dir.Path(), false);
+  WriteDuelLevel(dir.Path());
+  THeadlessGame game(THeadlessOptions{dir.Path()});
+  game.Start();
+  game.StartMatch("Ann", "Bob", "Duel");
+  TMatch& match = *game.Form().Match();
+  TPlayerSprite& one = *match.FPlayer1;
+  // A bomb under player one, its fuse burning.
+  game.Backend().SetKey(vk::Letter('A'), true);
+  ASSERT_TRUE(game.RunUntil([&] { return one.BombCount > 0; }, 300));
+  game.Backend().SetKey(vk::Letter('A'), false);
+  const auto press = [&](uint16_t key) {
+    game.Backend().PushKeyDown(key);
+    game.Backend().PushKeyUp(key);
+    game.RunFrame();
+  };
+  for (const uint16_t pauseKey : {vk::Letter('P'), vk::Pause}) {
+    press(pauseKey);
+    ASSERT_TRUE(game.Form().Paused());
+    const uint32_t now = match.Now();
+    const int64_t ticks = match.Ticks();
+    for (int i = 0; i < 400; ++i) game.RunFrame();  // far longer than a fuse
+    EXPECT_EQ(match.Now(), now);
+    EXPECT_EQ(match.Ticks(), ticks);
+    EXPECT_EQ(one.HitPoints, 10);
+    press(pauseKey);
+    EXPECT_FALSE(game.Form().Paused());
+    game.RunFrame();
+    EXPECT_LE(match.Now() - now, 40u);  // no jump over the time paused
+  }
+  game.Backend().PushActive(false);
+  game.RunFrame();
+  EXPECT_TRUE(game.Form().Paused());
+  game.Backend().PushActive(true);
+  press(vk::Letter('P'));
+  EXPECT_FALSE(game.Form().Paused());
+  const uint32_t before = match.Now();
+  EXPECT_TRUE(game.RunUntil([&] { return one.HitPoints < 10; }, 300)) << match.Now() - before;
+}
+
+// The options screen with real key presses: F2 opens it, Enter waits for a key, W binds it, Esc
+// leaves; the binding is in force at once, kept in the settings file and read by the next run.
+TEST(Match, ABindingMadeOnTheOptionsScreenDrivesThePlayerAndIsKept) {
+  test::TTempDir dir;
+  test::CopyData(dir.Path(), false);
+  WriteDuelLevel(dir.Path());
+  const std::filesystem::path settings = dir.Path() / "config" / "settings.conf";
+  THeadlessOptions options{dir.Path()};
+  options.SettingsFile = settings;
+  {
+    THeadlessGame game(options);
+    game.Start();
+    for (const uint16_t key : {uint16_t(kOptionsKey), vk::Return, vk::Letter('W'), vk::Escape}) {
+      game.Backend().PushKeyDown(key);
+      game.Backend().PushKeyUp(key);
+      game.RunFrame();
+    }
+    EXPECT_FALSE(game.Form().OptionsMenu());
+    EXPECT_FALSE(game.Ended());
+    EXPECT_EQ(game.Form().Settings().Bindings.Players[0][TAction::Up], std::vector<uint16_t>{vk::Letter('W')});
+  }
+  THeadlessGame next(options);
+  next.Start();
+  EXPECT_EQ(next.Form().Settings().Bindings.Players[0][TAction::Up], std::vector<uint16_t>{vk::Letter('W')});
+  next.StartMatch("Ann", "Bob", "Duel");
+  TPlayerSprite& two = *next.Form().Match()->FPlayer2;
+  // W is player one's up now; R is nobody's.
+  next.Backend().SetKey(vk::Letter('W'), true);
+  for (int i = 0; i < 5; ++i) next.RunFrame();
+  EXPECT_EQ(next.Form().LastCommands()[0].Up, true);
+  next.Backend().SetKey(vk::Letter('W'), false);
+  next.Backend().SetKey(vk::Letter('R'), true);
+  next.RunFrame();
+  EXPECT_EQ(next.Form().LastCommands()[0].Up, false);
+  EXPECT_EQ(two.HitPoints, 10);
 }
 
 }  // namespace

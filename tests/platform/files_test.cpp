@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -142,6 +143,31 @@ TEST_F(FilesTest, ErrorsNameTheFullPathAndTheSystemsReason) {
   const std::string relative = MessageOf<EFOpenError>([] { files::ReadAll("Map/none.map"); });
   fs::current_path(previous);
   EXPECT_EQ(relative, "Cannot open file \"" + full + "/Map/none.map\". " + std::strerror(ENOENT));
+}
+
+TEST_F(FilesTest, WriteReplacingPutsTheNewFileInPlaceInOneStepAndNeverWritesThroughALink) {
+  Touch("settings.conf", {1, 2, 3});
+  const std::vector<uint8_t> bytes(100000, 7);
+  files::WriteReplacing(dir / "settings.conf", bytes);
+  EXPECT_EQ(files::ReadAll(dir / "settings.conf"), bytes);
+  EXPECT_EQ(fs::status(dir / "settings.conf").permissions() & fs::perms::owner_read, fs::perms::owner_read);
+
+  // A link in the target's place is replaced, the file it pointed at left alone.
+  Touch("elsewhere", {9});
+  fs::create_symlink(dir / "elsewhere", dir / "linked.conf");
+  files::WriteReplacing(dir / "linked.conf", std::vector<uint8_t>{5});
+  EXPECT_FALSE(fs::is_symlink(dir / "linked.conf"));
+  EXPECT_EQ(files::ReadAll(dir / "elsewhere"), std::vector<uint8_t>{9});
+
+  // A failure names the target and leaves nothing behind.
+  EXPECT_EQ(MessageOf<EFCreateError>([&] { files::WriteReplacing(dir / "no" / "x.conf", bytes); }),
+            "Cannot create file \"" + dir.string() + "/no/x.conf\". " + std::strerror(ENOENT));
+  fs::create_directories(dir / "folder.conf");
+  EXPECT_THROW(files::WriteReplacing(dir / "folder.conf", bytes), EFCreateError);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"elsewhere", "folder.conf", "linked.conf", "settings.conf"}));
 }
 
 TEST(FilesName, AsciiCaseFoldingLeavesOtherBytesAlone) {

@@ -1,0 +1,19 @@
+#pragma once
+// The lines that tell the players their keys, made from the bindings so that they name the keys
+// in use.
+#include <cstdint>
+#include <string>
+
+#include "settings/bindings.h"
+
+namespace bb {
+
+// A key as the screens show it: "R", "↑", "/", "KP8", "Space".
+std::string KeyLabel(uint16_t key);
+
+// The play screen's key line, naming each action's first key:
+// "P1按键: 上(R) 下(F) 左(D) 右(G) 放雷(A)  P2按键: 上(↑) 下(↓) 左(←) 右(→) 放雷(/)" with the
+// defaults. An action without a key shows "无".
+std::string KeyHelpLine(const TBindings& bindings);
+
+}  // namespace bb

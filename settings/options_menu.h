@@ -1,0 +1,76 @@
+#pragma once
+// What the options screen shows and does, apart from drawing it: a list of rows (each player's
+// keys and controller, sound, display, the computer's strength, the network delay, reset and
+// back), one of them selected. Moves come from the keyboard, a controller or the mouse; every
+// change is made to the settings at once, and a key press binds a key while a key row waits.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "settings/settings.h"
+
+namespace bb {
+
+enum class TMenuMove { Up, Down, Left, Right, Activate, Back };
+
+enum class TMenuRowKind {
+  Key,
+  Controller,
+  EffectsVolume,
+  MusicVolume,
+  Mute,
+  DisplayMode,
+  Scaling,
+  Strength,
+  InputDelay,
+  ResetBindings,
+  Back,
+};
+
+struct TMenuRow {
+  TMenuRowKind Kind;
+  size_t Player = 0;             // Key, Controller
+  TAction Action = TAction::Up;  // Key
+};
+
+class TOptionsMenu {
+ public:
+  static constexpr int32_t kVolumeStep = 10;
+
+  explicit TOptionsMenu(TSettings settings);
+
+  const TSettings& Settings() const { return settings_; }
+  const std::vector<TMenuRow>& Rows() const { return rows_; }
+  size_t Selected() const { return selected_; }
+  // The row's name and its value as the screen shows them ("P1 上", "R K").
+  std::string Label(size_t row) const;
+  std::string Value(size_t row) const;
+  // True while the selected key row waits for the key to bind.
+  bool WaitingForKey() const { return waiting_; }
+  // Why the last change was refused, or what to do next; empty when there is nothing to say.
+  const std::string& Message() const { return message_; }
+  // True once Back was chosen (or Back pressed outside a wait): the screen closes.
+  bool Done() const { return done_; }
+
+  // Up/Down select, Left/Right change the selected value, Activate changes it forward (or
+  // starts the wait for a key, or resets, or leaves), Back cancels a wait or leaves.
+  void Move(TMenuMove move);
+  // A key pressed while a key row waits: binds it (or says why not) and ends the wait; Esc only
+  // ends it. Returns false, doing nothing, when no row waits.
+  bool KeyPressed(uint16_t key);
+  // Selects a row (the mouse over it); ignored while a key row waits and for rows out of range.
+  void Select(size_t row);
+
+ private:
+  void Change(int32_t direction, bool wrap);
+  void ChangeController(size_t player, int32_t direction);
+
+  TSettings settings_;
+  std::vector<TMenuRow> rows_;
+  size_t selected_ = 0;
+  bool waiting_ = false;
+  bool done_ = false;
+  std::string message_;
+};
+
+}  // namespace bb

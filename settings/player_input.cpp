@@ -1,0 +1,39 @@
+#include "settings/player_input.h"
+
+namespace bb {
+
+namespace {
+
+bool AnyDown(const TInput& input, const std::vector<uint16_t>& keys) {
+  for (const uint16_t key : keys)
+    if (input.KeyDown(key)) return true;
+  return false;
+}
+
+}  // namespace
+
+TPlayerCommand ReadCommand(const TInput& input, const TPlayerBindings& player) {
+  TPlayerCommand c;
+  c.Up = AnyDown(input, player[TAction::Up]);
+  c.Down = AnyDown(input, player[TAction::Down]);
+  c.Left = AnyDown(input, player[TAction::Left]);
+  c.Right = AnyDown(input, player[TAction::Right]);
+  c.Bomb = AnyDown(input, player[TAction::Bomb]);
+  const auto& pads = input.Controllers();
+  if (player.Controller != kNoController && size_t(player.Controller) <= pads.size()) {
+    const TControllerState& pad = pads[size_t(player.Controller) - 1];
+    c.Up = c.Up || pad.Up;
+    c.Down = c.Down || pad.Down;
+    c.Left = c.Left || pad.Left;
+    c.Right = c.Right || pad.Right;
+    c.Bomb = c.Bomb || pad.Bomb;
+  }
+  return c;
+}
+
+std::array<TPlayerCommand, kPlayerCount> ReadCommands(const TInput& input,
+                                                      const TBindings& bindings) {
+  return {ReadCommand(input, bindings.Players[0]), ReadCommand(input, bindings.Players[1])};
+}
+
+}  // namespace bb

@@ -1,0 +1,39 @@
+#pragma once
+// Everything the player can change on the options screen, with the defaults that keep the game
+// as it always was.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "settings/bindings.h"
+
+namespace bb {
+
+// How the 800 x 600 picture fills the window or screen; the aspect is always kept.
+enum class TScaling : uint8_t { Sharp, Smooth };
+// The computer players' default strength.
+enum class TStrength : uint8_t { Easy, Normal, Hard };
+
+inline constexpr int32_t kMaxVolume = 100;
+inline constexpr int32_t kMaxInputDelay = 4;
+
+struct TSettings {
+  TBindings Bindings = DefaultBindings();
+  // Percent of full loudness, 0..kMaxVolume.
+  int32_t EffectsVolume = kMaxVolume;
+  int32_t MusicVolume = kMaxVolume;
+  bool Mute = false;
+  bool FullScreen = true;
+  TScaling Scaling = TScaling::Sharp;
+  TStrength Strength = TStrength::Normal;
+  // Ticks a network match waits for the other side's commands, 0..kMaxInputDelay.
+  int32_t InputDelay = 2;
+  // Entries of the settings file that this version does not know, kept as written, in order,
+  // so that a newer version's settings survive a run of this one.
+  std::vector<std::pair<std::string, std::string>> Unknown;
+
+  bool operator==(const TSettings&) const = default;
+};
+
+}  // namespace bb

@@ -1,0 +1,180 @@
+// The settings file's text: every setting survives a round trip, and damaged text of every kind
+// gives the defaults for the damaged entries and keeps the rest.
+#include "settings/settings_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/keys.h"
+#include "settings/setting_names.h"
+
+namespace bb {
+namespace {
+
+// Every setting away from its default, and entries of a newer version.
+TSettings Changed() {
+  TSettings s;
+  s.Bindings.Players[0][TAction::Up] = {vk::Letter('W')};
+  s.Bindings.Players[0][TAction::Bomb] = {vk::Space, vk::Tab};
+  s.Bindings.Players[1][TAction::Bomb] = {};
+  s.Bindings.Players[1][TAction::Left] = {vk::Numpad(4), 186};
+  s.Bindings.Players[0].Controller = 1;
+  s.Bindings.Players[1].Controller = kNoController;
+  s.EffectsVolume = 35;
+  s.MusicVolume = 0;
+  s.Mute = true;
+  s.FullScreen = false;
+  s.Scaling = TScaling::Smooth;
+  s.Strength = TStrength::Hard;
+  s.InputDelay = 4;
+  s.Unknown = {{"video.vsync", "adaptive"}, {"keys.player3.up", "Q"}};
+  return s;
+}
+
+TEST(SettingsTextTest, EverySettingSurvivesARoundTrip) {
+  for (const TSettings& s : {TSettings{}, Changed()}) {
+    const std::string text = FormatSettings(s);
+    const TParsedSettings parsed = ParseSettings(text);
+    EXPECT_TRUE(parsed.Problems.empty()) << ::testing::PrintToString(parsed.Problems);
+    EXPECT_EQ(parsed.Settings, s) << text;
+    EXPECT_EQ(FormatSettings(parsed.Settings), text);
+  }
+}
+
+TEST(SettingsTextTest, TheFileNamesEverySettingAsTheReadmeDoes) {
+  const std::string text = FormatSettings(TSettings{});
+  for (const char* line :
+       {"keys.player1.up = R\n", "keys.player1.bomb = A\n", "keys.player2.up = Up K KP8\n",
+        "keys.player2.bomb = Slash\n", "controller.player1 = 2\n", "controller.player2 = 1\n",
+        "sound.effects = 100\n", "sound.music = 100\n", "sound.mute = false\n",
+        "display.mode = fullscreen\n", "display.scaling = sharp\n", "computer.strength = normal\n",
+        "network.input_delay = 2\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  EXPECT_EQ(SettingNames().size(), 19u);
+}
+
+TEST(SettingsTextTest, HandWrittenSpellingsAreRead) {
+  const TParsedSettings parsed = ParseSettings(
+      "  keys.player1.up=w   \r\n"
+      "# a comment\n"
+      "\tkeys.player2.bomb = space, kp0\n"
+      "display.mode = WINDOW\n"
+      "sound.mute = yes\n"
+      "controller.player2 = none");  // no line end at the end
+  EXPECT_TRUE(parsed.Problems.empty()) << ::testing::PrintToString(parsed.Problems);
+  const TSettings& s = parsed.Settings;
+  EXPECT_EQ(s.Bindings.Players[0][TAction::Up], (std::vector<uint16_t>{vk::Letter('W')}));
+  EXPECT_EQ(s.Bindings.Players[1][TAction::Bomb],
+            (std::vector<uint16_t>{vk::Space, vk::Numpad(0)}));
+  EXPECT_FALSE(s.FullScreen);
+  EXPECT_TRUE(s.Mute);
+  EXPECT_EQ(s.Bindings.Players[1].Controller, kNoController);
+}
+
+TEST(SettingsTextTest, DamagedEntriesKeepTheirDefaultsAndTheRestIsRead) {
+  struct {
+    const char* name;
+    std::string text;
+    size_t problems;
+    // What must hold of the settings read (besides the problem count).
+    bool (*check)(const TSettings&);
+  } const cases[] = {
+      {"empty", "", 0, [](const TSettings& s) { return s == TSettings{}; }},
+      {"no equals sign", "keys.player1.up R\nsound.music = 5\n", 1,
+       [](const TSettings& s) { return s.MusicVolume == 5 && s.Bindings == DefaultBindings(); }},
+      {"no name", " = 5\n", 1, [](const TSettings& s) { return s == TSettings{}; }},
+      {"odd characters in the name", "sound.Music = 5\nsöund = 1\n", 2,
+       [](const TSettings& s) { return s == TSettings{}; }},
+      {"volume too loud", "sound.effects = 101\n", 1,
+       [](const TSettings& s) { return s.EffectsVolume == 100; }},
+      {"volume no number", "sound.effects = loud\nsound.music = 7x\nsound.music = -1\n", 3,
+       [](const TSettings& s) { return s.EffectsVolume == 100 && s.MusicVolume == 100; }},
+      {"input delay out of range", "network.input_delay = 5\n", 1,
+       [](const TSettings& s) { return s.InputDelay == 2; }},
+      {"unknown choice",
+       "display.scaling = blurry\ncomputer.strength = godlike\nsound.mute = maybe\n", 3,
+       [](const TSettings& s) { return s == TSettings{}; }},
+      {"no such key", "keys.player1.up = Hyper\n", 1,
+       [](const TSettings& s) { return s == TSettings{}; }},
+      {"empty key list", "keys.player1.up =\n", 1,
+       [](const TSettings& s) { return s == TSettings{}; }},
+      {"the game's own key", "keys.player1.bomb = Escape\n", 1,
+       [](const TSettings& s) { return s == TSettings{}; }},
+      {"a key twice in one entry", "keys.player1.bomb = Q Q\n", 1,
+       [](const TSettings& s) { return s == TSettings{}; }},
+      {"set twice: the first holds", "sound.music = 10\nsound.music = 20\n", 1,
+       [](const TSettings& s) { return s.MusicVolume == 10; }},
+      {"two entries take one key: the first holds",
+       "keys.player1.bomb = Q\nkeys.player2.bomb = Q\n", 1,
+       [](const TSettings& s) {
+         return s.Bindings.Players[0][TAction::Bomb] == std::vector<uint16_t>{vk::Letter('Q')} &&
+                s.Bindings.Players[1][TAction::Bomb] == std::vector<uint16_t>{vk::Slash};
+       }},
+      {"a default key given away is dropped from its default action", "keys.player1.up = K\n", 0,
+       [](const TSettings& s) {
+         return s.Bindings.Players[0][TAction::Up] == std::vector<uint16_t>{vk::Letter('K')} &&
+                s.Bindings.Players[1][TAction::Up] ==
+                    std::vector<uint16_t>{vk::Up, vk::Numpad(8)} &&
+                IsValid(s.Bindings);
+       }},
+      {"a default controller given away becomes none", "controller.player1 = 1\n", 0,
+       [](const TSettings& s) {
+         return s.Bindings.Players[0].Controller == 1 &&
+                s.Bindings.Players[1].Controller == kNoController;
+       }},
+      {"one controller for both players", "controller.player1 = 1\ncontroller.player2 = 1\n", 1,
+       [](const TSettings& s) {
+         return s.Bindings.Players[0].Controller == 1 &&
+                s.Bindings.Players[1].Controller == kNoController;
+       }},
+      {"controller out of range", "controller.player1 = 9\ncontroller.player2 = 0\n", 2,
+       [](const TSettings& s) { return s == TSettings{}; }},
+      {"binary garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 3,
+       [](const TSettings& s) { return s == TSettings{}; }},
+      {"a NUL in a value", std::string("sound.music = 5\0 1\n", 19), 1,
+       [](const TSettings& s) { return s == TSettings{}; }},
+      {"an overlong line", "future.thing = " + std::string(2000, 'x') + "\nsound.music = 3\n", 1,
+       [](const TSettings& s) { return s.MusicVolume == 3 && s.Unknown.empty(); }},
+      {"unknown entries are kept, not damage", "video.vsync = on\nkeys.player3.up = Q\n", 0,
+       [](const TSettings& s) { return s.Unknown.size() == 2 && s.Unknown[1].second == "Q"; }},
+  };
+  for (const auto& c : cases) {
+    const TParsedSettings parsed = ParseSettings(c.text);
+    EXPECT_EQ(parsed.Problems.size(), c.problems)
+        << c.name << ": " << ::testing::PrintToString(parsed.Problems);
+    EXPECT_TRUE(c.check(parsed.Settings)) << c.name;
+    EXPECT_TRUE(IsValid(parsed.Settings.Bindings)) << c.name;
+    // Whatever was read is written out so that it reads back the same, without problems.
+    const TParsedSettings again = ParseSettings(FormatSettings(parsed.Settings));
+    EXPECT_TRUE(again.Problems.empty()) << c.name;
+    EXPECT_EQ(again.Settings, parsed.Settings) << c.name;
+  }
+}
+
+TEST(SettingsTextTest, AProblemNamesItsLineAndWhy) {
+  const TParsedSettings parsed =
+      ParseSettings("\n# x\nsound.effects = 101\nkeys.player1.bomb = Q\nkeys.player2.bomb = Q\n");
+  ASSERT_EQ(parsed.Problems.size(), 2u);
+  EXPECT_EQ(parsed.Problems[0],
+            "line 3: sound.effects cannot be \"101\": a whole number 0..100 is wanted");
+  EXPECT_EQ(parsed.Problems[1],
+            "line 5: keys.player2.bomb cannot be \"Q\": a key of it is already bound to "
+            "keys.player1.bomb");
+}
+
+TEST(SettingsTextTest, SettingsByName) {
+  TSettings s;
+  SetSetting(s, "keys.player2.down", "S, KP5");
+  EXPECT_EQ(GetSetting(s, "keys.player2.down"), "S KP5");
+  SetSetting(s, "display.scaling", "Smooth");
+  EXPECT_EQ(GetSetting(s, "display.scaling"), "smooth");
+  const TSettings before = s;
+  EXPECT_THROW(SetSetting(s, "keys.player1.left", "S"), ESettingsError);
+  EXPECT_THROW(SetSetting(s, "sound.volume", "3"), ESettingsError);
+  EXPECT_THROW(GetSetting(s, "keys"), ESettingsError);
+  EXPECT_EQ(s, before);
+}
+
+}  // namespace
+}  // namespace bb
