@@ -40,10 +40,13 @@ void THandshake::Send(const TMessage& message) {
 void THandshake::Refuse(const std::string& toPeer, const std::string& here) {
   Send(TByeMessage{toPeer});
   link_.Close();
+  // Out now if the impairment lets it; the owner may pump the closing link a little longer.
+  link_.Pump(nowMs_);
   throw ENetError(here);
 }
 
 bool THandshake::Service(uint32_t nowMs) {
+  nowMs_ = nowMs;
   link_.Pump(nowMs);
   if (step_ == TStep::Done) return true;
   if (step_ == TStep::Connecting) {

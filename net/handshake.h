@@ -58,7 +58,7 @@ class THandshake {
                          TWarningSink warn = {});
 
   // Sends and reads what is due. True once the match starts (the host sent start, the joiner
-  // received it); later packets stay in the link for the session. Throws ENetError when refused,
+  // received it); later packets stay in the link for the session, which pumps it from then on. Throws ENetError when refused,
   // when the other side leaves or says nothing for kHandshakeTimeoutMs.
   bool Service(uint32_t nowMs);
   const TMatchAgreement& Agreement() const { return agreement_; }
@@ -78,6 +78,7 @@ class THandshake {
   TWarningSink warn_;
   TStep step_ = TStep::Connecting;
   uint32_t lastHeardMs_ = 0;
+  uint32_t nowMs_ = 0;
   TMatchOffer offer_;
   std::string gameVersion_;
   TLevelLookup lookup_;

@@ -4,8 +4,9 @@
 
 namespace bb::test {
 
-TToyPeer::TToyPeer(std::unique_ptr<net::INetLink> link, bool hosting, int64_t endTick, int inputDelay)
-    : link_(std::move(link)), hosting_(hosting), endTick_(endTick), inputDelay_(inputDelay) {
+TToyPeer::TToyPeer(std::unique_ptr<net::INetLink> link, bool hosting, int64_t endTick, int inputDelay,
+                   uint64_t gameSeed)
+    : link_(std::move(link)), hosting_(hosting), endTick_(endTick), inputDelay_(inputDelay), game_(gameSeed) {
   auto warn = [this](const std::string& text) { warnings_.push_back(text); };
   if (hosting) {
     net::TMatchOffer offer;

@@ -35,7 +35,8 @@ class TToyPeer {
  public:
   static constexpr uint64_t kGameSeed = 0x5EED;
 
-  TToyPeer(std::unique_ptr<net::INetLink> link, bool hosting, int64_t endTick, int inputDelay = 2);
+  TToyPeer(std::unique_ptr<net::INetLink> link, bool hosting, int64_t endTick, int inputDelay = 2,
+           uint64_t gameSeed = kGameSeed);
   // Does what is due at nowMs. True once the peer is done (finished or failed).
   bool Step(uint32_t nowMs);
   // When the next frame is due.
@@ -52,7 +53,7 @@ class TToyPeer {
   bool hosting_;
   int64_t endTick_;
   int inputDelay_;
-  TToyGame game_{kGameSeed};
+  TToyGame game_;
   std::optional<net::THandshake> handshake_;
   std::unique_ptr<net::TNetSession> session_;
   uint32_t nextFrameMs_ = 0, firstFrameMs_ = 0, lastFrameMs_ = 0, closeStartMs_ = 0;
