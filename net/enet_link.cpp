@@ -56,7 +56,8 @@ std::unique_ptr<TEnetLink> TEnetLink::Host(const std::string& bindAddress, uint1
   address.port = port;
   if (!bindAddress.empty() && enet_address_set_host_ip(&address, bindAddress.c_str()) != 0)
     throw ENetError("\"" + bindAddress + "\" is not an IPv4 address to listen on");
-  ENetHost* host = enet_host_create(&address, 1, kChannels, 0, 0);
+  // Room for a second caller, only so that it can be told no at once instead of waiting.
+  ENetHost* host = enet_host_create(&address, 2, kChannels, 0, 0);
   if (host == nullptr)
     throw ENetError("cannot listen on port " + std::to_string(port) +
                     " (is another program or game using it?)");
