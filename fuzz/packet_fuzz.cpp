@@ -40,7 +40,8 @@ std::vector<std::vector<uint8_t>> CutIntoPackets(std::span<const uint8_t> data) 
   std::vector<std::vector<uint8_t>> packets;
   for (size_t i = 0; i < data.size();) {
     const size_t n = std::min<size_t>(data[i], data.size() - i - 1);
-    packets.emplace_back(data.begin() + std::ptrdiff_t(i + 1), data.begin() + std::ptrdiff_t(i + 1 + n));
+    packets.emplace_back(data.begin() + std::ptrdiff_t(i + 1),
+                         data.begin() + std::ptrdiff_t(i + 1 + n));
     i += 1 + n;
   }
   return packets;
@@ -86,8 +87,9 @@ void FeedTheSession(const std::vector<std::vector<uint8_t>>& packets) {
           session.Service(now);
           session.Frame(now, uint8_t(packet.size()));
           now += kTickMs;
-          fuzz::Require(session.Rollback().Tick() - session.Rollback().RemoteCount() <= kMaxPrediction,
-                        "ran further ahead than the prediction window");
+          fuzz::Require(
+              session.Rollback().Tick() - session.Rollback().RemoteCount() <= kMaxPrediction,
+              "ran further ahead than the prediction window");
         }
       },
       NetworkErrorsOnly);
@@ -98,14 +100,18 @@ void FeedTheSession(const std::vector<std::vector<uint8_t>>& packets) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   TMessage message;
-  const bool ok = fuzz::GameErrorsOnly([&] { message = DecodeMessage(bytes); },
-                                       [](const Exception& error) {
-                                         fuzz::RequireClass(error, {"ENetPacketError"});
-                                       });
+  const bool ok = fuzz::GameErrorsOnly(
+      [&] { message = DecodeMessage(bytes); },
+      [](const Exception& error) { fuzz::RequireClass(error, {"ENetPacketError"}); });
   if (ok) {
     fuzz::GameErrorsOnly(
-        [&] { fuzz::Require(DecodeMessage(EncodeMessage(message)) == message, "a written message reads to another"); },
-        [](const Exception& error) { fuzz::Fault(std::string("a written message does not read: ") + error.what()); });
+        [&] {
+          fuzz::Require(DecodeMessage(EncodeMessage(message)) == message,
+                        "a written message reads to another");
+        },
+        [](const Exception& error) {
+          fuzz::Fault(std::string("a written message does not read: ") + error.what());
+        });
   }
   const auto packets = CutIntoPackets(bytes);
   FeedTheHandshake(packets);

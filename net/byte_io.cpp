@@ -26,8 +26,7 @@ TByteWriter& TByteWriter::ShortString(const std::string& text) {
 }
 
 std::span<const uint8_t> TByteReader::Take(size_t count, const char* field) {
-  if (count > Remaining())
-    throw ENetPacketError(std::string("packet ends inside ") + field);
+  if (count > Remaining()) throw ENetPacketError(std::string("packet ends inside ") + field);
   const auto part = bytes_.subspan(pos_, count);
   pos_ += count;
   return part;

@@ -16,7 +16,8 @@ class TCueLedger {
   // The cues (any ids, in the order the tick produced them) that are to be played for tick.
   // A first run of the tick plays them all; a replay plays those the tick had not played yet,
   // each id as many more times as it now occurs. out is cleared first.
-  void Filter(int64_t tick, bool replaying, const std::vector<uint32_t>& cues, std::vector<uint32_t>& out);
+  void Filter(int64_t tick, bool replaying, const std::vector<uint32_t>& cues,
+              std::vector<uint32_t>& out);
 
  private:
   struct TTickCues {

@@ -35,7 +35,8 @@ std::string AddressText(const ENetAddress& address) {
 
 void TEnetLink::THostDeleter::operator()(_ENetHost* host) const { enet_host_destroy(host); }
 
-TEnetLink::TEnetLink(_ENetHost* host, bool hosting, const TImpairment& impairment, std::string peerName)
+TEnetLink::TEnetLink(_ENetHost* host, bool hosting, const TImpairment& impairment,
+                     std::string peerName)
     : host_(host), hosting_(hosting), peerName_(std::move(peerName)), queue_(impairment) {
   host_->maximumPacketSize = kMaxPacketBytes;
 }
@@ -96,8 +97,9 @@ void TEnetLink::Pump(uint32_t nowMs) {
   now_ = nowMs;
   if (state_ == TLinkState::Connected) {
     queue_.ReleaseDue(nowMs, [&](const std::vector<uint8_t>& bytes, bool reliable) {
-      ENetPacket* packet = enet_packet_create(
-          bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+      ENetPacket* packet =
+          enet_packet_create(bytes.data(), bytes.size(),
+                             reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
       if (packet == nullptr) return;
       if (enet_peer_send(peer_, reliable ? kReliableChannel : kInputChannel, packet) != 0) {
         enet_packet_destroy(packet);
@@ -140,9 +142,12 @@ void TEnetLink::HandleEvents() {
         break;
       case ENET_EVENT_TYPE_DISCONNECT:
         if (event.peer != peer_) break;
-        if (closing_) CloseNow("this side closed the connection");
-        else if (state_ == TLinkState::Connecting) CloseNow("no answer from " + peerName_);
-        else CloseNow("the connection to " + peerName_ + " was lost");
+        if (closing_)
+          CloseNow("this side closed the connection");
+        else if (state_ == TLinkState::Connecting)
+          CloseNow("no answer from " + peerName_);
+        else
+          CloseNow("the connection to " + peerName_ + " was lost");
         break;
       case ENET_EVENT_TYPE_NONE:
         break;

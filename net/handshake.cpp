@@ -11,8 +11,9 @@ THandshake::THandshake(INetLink& link, bool hosting, TWarningSink warn)
 THandshake THandshake::Host(INetLink& link, TMatchOffer offer, TWarningSink warn) {
   THandshake h(link, true, std::move(warn));
   if (offer.LevelBytes.size() > kMaxLevelBytes)
-    throw ENetError("the level file is too big to send (" + std::to_string(offer.LevelBytes.size()) +
-                    " bytes, at most " + std::to_string(kMaxLevelBytes) + ")");
+    throw ENetError("the level file is too big to send (" +
+                    std::to_string(offer.LevelBytes.size()) + " bytes, at most " +
+                    std::to_string(kMaxLevelBytes) + ")");
   h.agreement_.HostName = offer.HostName;
   h.agreement_.LevelName = offer.LevelName;
   h.agreement_.LevelBytes = offer.LevelBytes;
@@ -23,8 +24,8 @@ THandshake THandshake::Host(INetLink& link, TMatchOffer offer, TWarningSink warn
   return h;
 }
 
-THandshake THandshake::Join(INetLink& link, std::string name, std::string gameVersion, TLevelLookup lookup,
-                            TWarningSink warn) {
+THandshake THandshake::Join(INetLink& link, std::string name, std::string gameVersion,
+                            TLevelLookup lookup, TWarningSink warn) {
   THandshake h(link, false, std::move(warn));
   h.agreement_.JoinName = std::move(name);
   h.gameVersion_ = std::move(gameVersion);
@@ -84,7 +85,8 @@ bool THandshake::Service(uint32_t nowMs) {
 void THandshake::Handle(const TMessage& message) {
   if (const auto* bye = std::get_if<TByeMessage>(&message)) {
     link_.Close();
-    throw ENetError("the other side ended the connection: " + SanitiseName(bye->Reason, kMaxReasonBytes));
+    throw ENetError("the other side ended the connection: " +
+                    SanitiseName(bye->Reason, kMaxReasonBytes));
   }
   if (step_ == TStep::AwaitHello && std::holds_alternative<THelloMessage>(message)) {
     OnHello(std::get<THelloMessage>(message));
@@ -151,7 +153,8 @@ void THandshake::OnWelcome(const TWelcomeMessage& welcome) {
 
 void THandshake::OnLevel(const TLevelDataMessage& level) {
   if (level.Bytes.size() != expectedSize_ || Fnv1a64(level.Bytes) != agreement_.LevelHash)
-    Refuse("the level file arrived damaged", "the level file from the host is not the one it announced");
+    Refuse("the level file arrived damaged",
+           "the level file from the host is not the one it announced");
   agreement_.LevelBytes = level.Bytes;
   agreement_.LevelReceived = true;
   Send(TReadyMessage{});

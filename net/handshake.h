@@ -45,7 +45,8 @@ struct TMatchAgreement {
 };
 
 // The joiner's own copy of a level: its bytes, if it has a file of that (safe) name.
-using TLevelLookup = std::function<std::optional<std::vector<uint8_t>>(const std::string& safeName)>;
+using TLevelLookup =
+    std::function<std::optional<std::vector<uint8_t>>(const std::string& safeName)>;
 // Where dropped packets are told about.
 using TWarningSink = std::function<void(const std::string&)>;
 
@@ -54,17 +55,26 @@ class THandshake {
   // The host's side: waits for a joiner, then offers the match.
   static THandshake Host(INetLink& link, TMatchOffer offer, TWarningSink warn = {});
   // The joiner's side: connects, greets, fetches the level when needed.
-  static THandshake Join(INetLink& link, std::string name, std::string gameVersion, TLevelLookup lookup,
-                         TWarningSink warn = {});
+  static THandshake Join(INetLink& link, std::string name, std::string gameVersion,
+                         TLevelLookup lookup, TWarningSink warn = {});
 
   // Sends and reads what is due. True once the match starts (the host sent start, the joiner
-  // received it); later packets stay in the link for the session, which pumps it from then on. Throws ENetError when refused,
-  // when the other side leaves or says nothing for kHandshakeTimeoutMs.
+  // received it); later packets stay in the link for the session, which pumps it from then on.
+  // Throws ENetError when refused, when the other side leaves or says nothing for
+  // kHandshakeTimeoutMs.
   bool Service(uint32_t nowMs);
   const TMatchAgreement& Agreement() const { return agreement_; }
 
  private:
-  enum class TStep { Connecting, AwaitHello, AwaitReply, AwaitWelcome, AwaitLevel, AwaitStart, Done };
+  enum class TStep {
+    Connecting,
+    AwaitHello,
+    AwaitReply,
+    AwaitWelcome,
+    AwaitLevel,
+    AwaitStart,
+    Done
+  };
   THandshake(INetLink& link, bool hosting, TWarningSink warn);
   void Handle(const TMessage& message);
   void OnHello(const THelloMessage& hello);

@@ -30,11 +30,16 @@ TImpairment ParseImpairment(std::string_view text) {
                       "\": delay=MS,jitter=MS,loss=PCT,reorder=PCT,seed=N expected");
     const std::string_view name = part.substr(0, eq), value = part.substr(eq + 1);
     constexpr uint64_t kMaxMs = 10000;
-    if (name == "delay") im.DelayMs = uint32_t(Number(name, value, kMaxMs));
-    else if (name == "jitter") im.JitterMs = uint32_t(Number(name, value, kMaxMs));
-    else if (name == "loss") im.LossPercent = uint32_t(Number(name, value, 100));
-    else if (name == "reorder") im.ReorderPercent = uint32_t(Number(name, value, 100));
-    else if (name == "seed") im.Seed = Number(name, value, UINT64_MAX);
+    if (name == "delay")
+      im.DelayMs = uint32_t(Number(name, value, kMaxMs));
+    else if (name == "jitter")
+      im.JitterMs = uint32_t(Number(name, value, kMaxMs));
+    else if (name == "loss")
+      im.LossPercent = uint32_t(Number(name, value, 100));
+    else if (name == "reorder")
+      im.ReorderPercent = uint32_t(Number(name, value, 100));
+    else if (name == "seed")
+      im.Seed = Number(name, value, UINT64_MAX);
     else
       throw ENetError("unknown impairment \"" + std::string(name) +
                       "\" (delay, jitter, loss, reorder, seed)");
@@ -44,8 +49,8 @@ TImpairment ParseImpairment(std::string_view text) {
 
 std::string FormatImpairment(const TImpairment& im) {
   return "delay=" + std::to_string(im.DelayMs) + ",jitter=" + std::to_string(im.JitterMs) +
-         ",loss=" + std::to_string(im.LossPercent) + ",reorder=" + std::to_string(im.ReorderPercent) +
-         ",seed=" + std::to_string(im.Seed);
+         ",loss=" + std::to_string(im.LossPercent) +
+         ",reorder=" + std::to_string(im.ReorderPercent) + ",seed=" + std::to_string(im.Seed);
 }
 
 TImpairedQueue::TImpairedQueue(const TImpairment& impairment)
@@ -60,7 +65,8 @@ void TImpairedQueue::Push(uint32_t nowMs, std::vector<uint8_t> bytes, bool relia
   // fates another one decides.
   const uint32_t lossRoll = Draw(100), reorderRoll = Draw(100);
   const uint32_t jitter = Draw(2 * impairment_.JitterMs + 1);
-  const int64_t delay = int64_t(impairment_.DelayMs) + int64_t(jitter) - int64_t(impairment_.JitterMs);
+  const int64_t delay =
+      int64_t(impairment_.DelayMs) + int64_t(jitter) - int64_t(impairment_.JitterMs);
   uint32_t due = nowMs + uint32_t(delay > 0 ? delay : 0);
   if (reliable) {
     if (anyReliable_ && Before(due, lastReliableDue_)) due = lastReliableDue_;

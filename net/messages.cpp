@@ -51,7 +51,11 @@ struct TEncoder {
   }
   void operator()(const TInputMessage& m) {
     const size_t count = std::min(m.Commands.size(), kMaxCommandsPerPacket);
-    w.U8(uint8_t(TMessageType::Input)).U32(m.Sequence).U32(m.SenderTick).U32(m.Ack).U32(m.FirstTick);
+    w.U8(uint8_t(TMessageType::Input))
+        .U32(m.Sequence)
+        .U32(m.SenderTick)
+        .U32(m.Ack)
+        .U32(m.FirstTick);
     w.U8(uint8_t(count));
     for (size_t i = 0; i < count; ++i) w.U8(m.Commands[i] & kCommandBitsMask);
     w.U8(uint8_t(m.Lead)).U32(m.Stamp);
@@ -71,15 +75,18 @@ TInputMessage ReadInput(TByteReader& r) {
   if (count > kMaxCommandsPerPacket)
     throw ENetPacketError(std::to_string(count) + " commands in one packet (at most " +
                           std::to_string(kMaxCommandsPerPacket) + ")");
-  if (uint64_t(m.FirstTick) + count > UINT32_MAX) throw ENetPacketError("commands past the last tick");
+  if (uint64_t(m.FirstTick) + count > UINT32_MAX)
+    throw ENetPacketError("commands past the last tick");
   for (uint8_t c : r.Bytes(count, "commands")) {
-    if ((c & ~kCommandBitsMask) != 0) throw ENetPacketError("command " + std::to_string(c) + " out of range");
+    if ((c & ~kCommandBitsMask) != 0)
+      throw ENetPacketError("command " + std::to_string(c) + " out of range");
     m.Commands.push_back(c);
   }
   m.Lead = int8_t(r.U8("lead"));
   m.Stamp = r.U32("time stamp");
   const uint8_t flags = r.U8("flags");
-  if ((flags & ~(kHasEcho | kHasChecksum)) != 0) throw ENetPacketError("unknown flags " + std::to_string(flags));
+  if ((flags & ~(kHasEcho | kHasChecksum)) != 0)
+    throw ENetPacketError("unknown flags " + std::to_string(flags));
   m.HasEcho = (flags & kHasEcho) != 0;
   m.HasChecksum = (flags & kHasChecksum) != 0;
   if (m.HasEcho) {
@@ -91,6 +98,14 @@ TInputMessage ReadInput(TByteReader& r) {
     m.Checksum = r.U64("checksum");
   }
   return m;
+}
+
+uint32_t LevelSize(TByteReader& r) {
+  const uint32_t size = r.U32("level size");
+  if (size > kMaxLevelBytes)
+    throw ENetPacketError("a level of " + std::to_string(size) + " bytes (at most " +
+                          std::to_string(kMaxLevelBytes) + ")");
+  return size;
 }
 
 TMessage Read(TByteReader& r) {
@@ -113,10 +128,7 @@ TMessage Read(TByteReader& r) {
       m.HostName = r.ShortString(kMaxNameBytes, "name");
       m.LevelName = r.ShortString(kMaxLevelNameBytes, "level name");
       m.LevelHash = r.U64("level hash");
-      m.LevelSize = r.U32("level size");
-      if (m.LevelSize > kMaxLevelBytes)
-        throw ENetPacketError("a level of " + std::to_string(m.LevelSize) + " bytes (at most " +
-                              std::to_string(kMaxLevelBytes) + ")");
+      m.LevelSize = LevelSize(r);
       m.Seed = r.U64("seed");
       m.StartTick = r.U32("start tick");
       return m;
@@ -124,10 +136,7 @@ TMessage Read(TByteReader& r) {
     case TMessageType::NeedLevel:
       return TNeedLevelMessage{};
     case TMessageType::LevelData: {
-      const uint32_t size = r.U32("level size");
-      if (size > kMaxLevelBytes)
-        throw ENetPacketError("a level of " + std::to_string(size) + " bytes (at most " +
-                              std::to_string(kMaxLevelBytes) + ")");
+      const uint32_t size = LevelSize(r);
       const auto bytes = r.Bytes(size, "level file");
       return TLevelDataMessage{{bytes.begin(), bytes.end()}};
     }
@@ -144,7 +153,8 @@ TMessage Read(TByteReader& r) {
 }
 
 bool ForeignProtocol(const TMessage& message) {
-  if (const auto* hello = std::get_if<THelloMessage>(&message)) return hello->Protocol != kProtocolVersion;
+  if (const auto* hello = std::get_if<THelloMessage>(&message))
+    return hello->Protocol != kProtocolVersion;
   if (const auto* welcome = std::get_if<TWelcomeMessage>(&message))
     return welcome->Protocol != kProtocolVersion;
   return false;

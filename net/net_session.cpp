@@ -25,9 +25,11 @@ void TNetSession::Service(uint32_t nowMs) {
   link_.Pump(nowMs);
   while (std::optional<std::vector<uint8_t>> packet = link_.Receive()) Handle(*packet, nowMs);
   if (peerGone_) return;
-  if (link_.State() == TLinkState::Closed) OnPeerGone(link_.CloseReason());
+  if (link_.State() == TLinkState::Closed)
+    OnPeerGone(link_.CloseReason());
   else if (nowMs - lastHeardMs_ > kSilenceTimeoutMs)
-    OnPeerGone("no word from the other side for " + std::to_string(kSilenceTimeoutMs / 1000) + " s");
+    OnPeerGone("no word from the other side for " + std::to_string(kSilenceTimeoutMs / 1000) +
+               " s");
 }
 
 void TNetSession::OnPeerGone(const std::string& reason) {
@@ -64,12 +66,14 @@ void TNetSession::OnInput(const TInputMessage& in, uint32_t nowMs) {
     return;
   }
   const int64_t sent = int64_t(session_.LocalCommands().size());
-  if (in.Ack > sent) return Drop("it acknowledges tick " + std::to_string(in.Ack - 1) + " but only " +
-                                 std::to_string(sent) + " commands were sent");
+  if (in.Ack > sent)
+    return Drop("it acknowledges tick " + std::to_string(in.Ack - 1) + " but only " +
+                std::to_string(sent) + " commands were sent");
   if (anyInput_ && in.SenderTick < lastSenderTick_) return Drop("its tick went back");
   const int64_t last = int64_t(in.FirstTick) + int64_t(in.Commands.size());
   if (last > int64_t(in.SenderTick) + kMaxInputDelay + 1)
-    return Drop("commands for tick " + std::to_string(last - 1) + " at tick " + std::to_string(in.SenderTick));
+    return Drop("commands for tick " + std::to_string(last - 1) + " at tick " +
+                std::to_string(in.SenderTick));
   try {
     session_.AddRemoteCommands(in.FirstTick, in.Commands);
   } catch (const ENetPacketError& error) {
@@ -84,7 +88,8 @@ void TNetSession::OnInput(const TInputMessage& in, uint32_t nowMs) {
   if (in.HasEcho) {
     const uint32_t sample = nowMs - in.EchoStamp - in.EchoHoldMs;
     // A stamp from the future or from long ago is no measurement.
-    if (int32_t(sample) >= 0 && sample < 60000) rttMs_ = rttMs_ == 0 ? std::max(sample, 1u) : (7 * rttMs_ + sample) / 8;
+    if (int32_t(sample) >= 0 && sample < 60000)
+      rttMs_ = rttMs_ == 0 ? std::max(sample, 1u) : (7 * rttMs_ + sample) / 8;
   }
   haveEcho_ = true;
   echoStamp_ = in.Stamp;
@@ -130,7 +135,8 @@ void TNetSession::SendInput(uint32_t nowMs) {
   m.Ack = uint32_t(session_.RemoteCount());
   m.FirstTick = uint32_t(std::min<int64_t>(peerAck_, int64_t(local.size())));
   const size_t count = std::min(local.size() - m.FirstTick, kMaxCommandsPerPacket);
-  m.Commands.assign(local.begin() + m.FirstTick, local.begin() + std::ptrdiff_t(m.FirstTick + count));
+  m.Commands.assign(local.begin() + m.FirstTick,
+                    local.begin() + std::ptrdiff_t(m.FirstTick + count));
   m.Lead = int8_t(myLead_);
   m.Stamp = nowMs;
   if (haveEcho_) {

@@ -21,7 +21,8 @@ constexpr size_t kMaxPendingRemoteSums = 32;
 
 }  // namespace
 
-TRollbackSession::TRollbackSession(IRollbackGame& game, int localPlayer, const TRollbackOptions& options)
+TRollbackSession::TRollbackSession(IRollbackGame& game, int localPlayer,
+                                   const TRollbackOptions& options)
     : game_(game), localPlayer_(localPlayer), options_(options) {
   if (localPlayer != 0 && localPlayer != 1) throw ENetError("the local player must be 0 or 1");
   if (options.InputDelay < 0 || options.InputDelay > kMaxInputDelay)
@@ -62,11 +63,15 @@ void TRollbackSession::Simulate(int64_t tick, bool replaying) {
   const int slot = Slot(tick);
   game_.SaveState(slot);
   // Prediction: the other side keeps doing what it was last seen doing.
-  const uint8_t remote = tick < RemoteCount() ? remote_[size_t(tick)] : remote_.empty() ? 0 : remote_.back();
+  const uint8_t remote = tick < RemoteCount() ? remote_[size_t(tick)]
+                         : remote_.empty()    ? 0
+                                              : remote_.back();
   const uint8_t local = local_[size_t(tick)];
   usedRemote_[size_t(slot)] = remote;
-  if (localPlayer_ == 0) game_.AdvanceTick(local, remote, replaying);
-  else game_.AdvanceTick(remote, local, replaying);
+  if (localPlayer_ == 0)
+    game_.AdvanceTick(local, remote, replaying);
+  else
+    game_.AdvanceTick(remote, local, replaying);
   sumAfter_[size_t(slot)] = game_.Checksum();
 }
 
@@ -91,7 +96,8 @@ void TRollbackSession::AddRemoteCommands(int64_t firstTick, std::span<const uint
   const int64_t known = std::min<int64_t>(RemoteCount() - firstTick, int64_t(commands.size()));
   for (int64_t i = 0; i < known; ++i)
     if (remote_[size_t(firstTick + i)] != (commands[size_t(i)] & 0x1F))
-      throw ENetPacketError("the other side changed its command of tick " + std::to_string(firstTick + i));
+      throw ENetPacketError("the other side changed its command of tick " +
+                            std::to_string(firstTick + i));
   for (size_t i = size_t(known); i < commands.size(); ++i) {
     const int64_t t = firstTick + int64_t(i);
     if (options_.EndTick > 0 && t >= options_.EndTick) break;
@@ -109,7 +115,8 @@ void TRollbackSession::RecordConfirmed() {
   if (firstWrong_ < tick_) return;
   const int64_t confirmed = ConfirmedTicks();
   for (; confirmedCount_ < confirmed; ++confirmedCount_)
-    confirmed_[size_t(confirmedCount_ % kHistory)] = {confirmedCount_, sumAfter_[size_t(Slot(confirmedCount_))]};
+    confirmed_[size_t(confirmedCount_ % kHistory)] = {confirmedCount_,
+                                                      sumAfter_[size_t(Slot(confirmedCount_))]};
   for (const TTickChecksum& c : pendingRemote_)
     if (c.Tick < confirmedCount_) AddRemoteChecksum(c.Tick, c.Sum);
   std::erase_if(pendingRemote_, [&](const TTickChecksum& c) { return c.Tick < confirmedCount_; });
@@ -139,8 +146,8 @@ std::optional<TTickChecksum> TRollbackSession::NewestConfirmedChecksum() const {
 
 TSyncTest::TSyncTest(IRollbackGame& game, int k) : game_(game), k_(k) {
   if (k < 1 || k >= kStateSlots)
-    throw ENetError("sync test depth " + std::to_string(k) + " (1 to " + std::to_string(kStateSlots - 1) +
-                    " ticks)");
+    throw ENetError("sync test depth " + std::to_string(k) + " (1 to " +
+                    std::to_string(kStateSlots - 1) + " ticks)");
 }
 
 void TSyncTest::Tick(uint8_t player1, uint8_t player2) {
@@ -160,9 +167,10 @@ void TSyncTest::Tick(uint8_t player1, uint8_t player2) {
     game_.AdvanceTick(commands1_[s], commands2_[s], true);
     const uint64_t sum = game_.Checksum();
     if (sum != sums_[s])
-      throw EDesyncError("sync test: tick " + std::to_string(t) + " differs when simulated again after a " +
-                         std::to_string(k_) + "-tick rollback (checksum first " + Hex(sums_[s]) +
-                         ", then " + Hex(sum) + ")");
+      throw EDesyncError("sync test: tick " + std::to_string(t) +
+                         " differs when simulated again after a " + std::to_string(k_) +
+                         "-tick rollback (checksum first " + Hex(sums_[s]) + ", then " + Hex(sum) +
+                         ")");
   }
 }
 

@@ -41,11 +41,11 @@ struct TRollbackOptions {
 };
 
 struct TRollbackStats {
-  int64_t StallFrames = 0;      // frames that could not advance: too far ahead of the other side
-  int64_t Rollbacks = 0;        // corrections
-  int64_t ReplayedTicks = 0;    // ticks simulated again
-  int64_t MaxDepth = 0;         // the deepest correction, in ticks
-  int64_t Mispredictions = 0;   // remote commands that differed from the prediction
+  int64_t StallFrames = 0;     // frames that could not advance: too far ahead of the other side
+  int64_t Rollbacks = 0;       // corrections
+  int64_t ReplayedTicks = 0;   // ticks simulated again
+  int64_t MaxDepth = 0;        // the deepest correction, in ticks
+  int64_t Mispredictions = 0;  // remote commands that differed from the prediction
 };
 
 struct TTickChecksum {

@@ -1,8 +1,8 @@
 // Sounds under rollback: heard once when a tick first runs, and again only for what a
 // correction newly brings into that tick.
-#include <gtest/gtest.h>
-
 #include "net/cue_ledger.h"
+
+#include <gtest/gtest.h>
 
 namespace bb::net {
 namespace {

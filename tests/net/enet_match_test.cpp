@@ -21,7 +21,8 @@ constexpr uint32_t kLimitMs = 30000;
 void Drive(TToyPeer& peer) {
   const auto start = std::chrono::steady_clock::now();
   const auto now = [&] {
-    return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+    return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
                         .count());
   };
   for (uint32_t t = now(); t < kLimitMs; t = now()) {
@@ -67,7 +68,8 @@ TEST(EnetLink, AHostTakesOneJoinerAndTurnsAwayTheNext) {
   const auto start = std::chrono::steady_clock::now();
   uint32_t now = 0;
   while (now < 10000 && second->State() != net::TLinkState::Closed) {
-    now = uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+    now = uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now() - start)
                        .count());
     host->Pump(now);
     first->Pump(now);

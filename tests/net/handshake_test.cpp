@@ -1,6 +1,8 @@
 // Agreeing on a match: the level travels only when the joiner lacks it or has another, names
 // and level names arrive made safe, and different versions or a damaged level are refused with
 // a message on both sides.
+#include "net/handshake.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "net/handshake.h"
 #include "net/memory_link.h"
 #include "net/net_errors.h"
 #include "net/peer_text.h"
@@ -36,19 +37,22 @@ struct THandshakeRun {
 };
 
 // Both sides until each is done or failed (virtual time, 30 s at most).
-THandshakeRun RunHandshake(TMatchOffer offer, std::map<std::string, std::vector<uint8_t>> joinerLevels,
-                  std::string joinVersion = "1.0.0", std::string joinName = "Bob") {
+THandshakeRun RunHandshake(TMatchOffer offer,
+                           std::map<std::string, std::vector<uint8_t>> joinerLevels,
+                           std::string joinVersion = "1.0.0", std::string joinName = "Bob") {
   auto [hostLink, joinLink] = MakeMemoryLinks({20, 5, 0, 0, 1}, {20, 5, 0, 0, 2});
   THandshakeRun run;
   THandshake host = THandshake::Host(*hostLink, std::move(offer));
-  THandshake join = THandshake::Join(*joinLink, joinName, joinVersion, [&](const std::string& name) {
-    run.Asked.push_back(name);
-    const auto found = joinerLevels.find(name);
-    return found == joinerLevels.end() ? std::nullopt : std::optional(found->second);
-  });
+  THandshake join =
+      THandshake::Join(*joinLink, joinName, joinVersion, [&](const std::string& name) {
+        run.Asked.push_back(name);
+        const auto found = joinerLevels.find(name);
+        return found == joinerLevels.end() ? std::nullopt : std::optional(found->second);
+      });
   // A side that is done keeps pumping its link, as the session after it does.
   bool hostFailed = false, joinFailed = false;
-  for (uint32_t now = 0; now < 30000 && !((run.Host || hostFailed) && (run.Join || joinFailed)); ++now) {
+  for (uint32_t now = 0; now < 30000 && !((run.Host || hostFailed) && (run.Join || joinFailed));
+       ++now) {
     // A side that failed still lets its last word (the bye) leave.
     if (hostFailed) hostLink->Pump(now);
     if (joinFailed) joinLink->Pump(now);
@@ -92,7 +96,8 @@ TEST(Handshake, TheJoinerGetsTheLevelOnlyWhenItLacksItOrHasAnother) {
 }
 
 TEST(Handshake, NamesFromThePeerArriveSafe) {
-  const THandshakeRun run = RunHandshake(Offer("../../.config/autostart/evil"), {}, "1.0.0", "Bob\r\n\x1b[31m");
+  const THandshakeRun run =
+      RunHandshake(Offer("../../.config/autostart/evil"), {}, "1.0.0", "Bob\r\n\x1b[31m");
   ASSERT_TRUE(run.Host && run.Join) << run.HostError << " / " << run.JoinError;
   EXPECT_EQ(run.Asked, std::vector<std::string>{"evil"});
   EXPECT_EQ(run.Join->LevelName, "evil");
@@ -102,9 +107,11 @@ TEST(Handshake, NamesFromThePeerArriveSafe) {
 TEST(Handshake, DifferentGameVersionsAreRefusedOnBothSides) {
   const THandshakeRun run = RunHandshake(Offer(), {}, "0.9.0");
   EXPECT_FALSE(run.Host || run.Join);
-  EXPECT_EQ(run.HostError, "turned a joiner away: it runs version 0.9.0 of the game, this one 1.0.0");
-  EXPECT_EQ(run.JoinError,
-            "the other side ended the connection: the host runs version 1.0.0 of the game, you 0.9.0");
+  EXPECT_EQ(run.HostError,
+            "turned a joiner away: it runs version 0.9.0 of the game, this one 1.0.0");
+  EXPECT_EQ(
+      run.JoinError,
+      "the other side ended the connection: the host runs version 1.0.0 of the game, you 0.9.0");
 }
 
 // A host of the test's own making: whatever it sends, the joiner answers or refuses.
@@ -116,7 +123,8 @@ struct TRawHost {
     auto links = MakeMemoryLinks();
     raw = std::move(links.first);
     link = std::move(links.second);
-    join.emplace(THandshake::Join(*link, "Bob", "1.0.0", [](const std::string&) { return std::nullopt; }));
+    join.emplace(
+        THandshake::Join(*link, "Bob", "1.0.0", [](const std::string&) { return std::nullopt; }));
   }
   void Say(const TMessage& m) {
     raw->Send(EncodeMessage(m), true);

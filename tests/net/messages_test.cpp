@@ -1,11 +1,12 @@
 // The wire format: every message reads back as written, and every way a packet can be broken is
 // refused with ENetPacketError, never read past its end.
+#include "net/messages.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "net/messages.h"
 #include "net/net_errors.h"
 
 namespace bb::net {
@@ -80,27 +81,35 @@ TEST(Messages, BrokenPacketsAreRefusedWithTheReason) {
       {"command above five bits", InputWith(18 + 3, 32), "command 32 out of range"},
       {"too many commands", InputWith(17, 65), "65 commands in one packet"},
       {"unknown flag", InputWith(18 + 7 + 5, 7), "unknown flags 7"},
-      {"oversized input", [] {
+      {"oversized input",
+       [] {
          std::vector<uint8_t> b = EncodeMessage(FullInput());
          b.resize(kMaxInputPacketBytes + 1);
          return b;
-       }(), "at most 128"},
-      {"commands past the last tick", [] {
+       }(),
+       "at most 128"},
+      {"commands past the last tick",
+       [] {
          TInputMessage m;
          m.FirstTick = UINT32_MAX - 1;
          m.Commands = {1, 2};
          return EncodeMessage(m);
-       }(), "past the last tick"},
-      {"level bigger than allowed", [] {
+       }(),
+       "past the last tick"},
+      {"level bigger than allowed",
+       [] {
          std::vector<uint8_t> b = {4, 0, 0, 0x20, 0};
          return b;
-       }(), "at most 1048576"},
-      {"name longer than its field", [] {
+       }(),
+       "at most 1048576"},
+      {"name longer than its field",
+       [] {
          std::vector<uint8_t> b = EncodeMessage(THelloMessage{kProtocolVersion, "v", ""});
          b.back() = 40;
          b.resize(b.size() + 40, 'a');
          return b;
-       }(), "name of 40 bytes"},
+       }(),
+       "name of 40 bytes"},
       {"empty", {}, "empty packet"},
   };
   for (const TBadPacket& c : cases) {
@@ -127,7 +136,8 @@ TEST(Messages, LongTextIsCutToItsFieldSoWhatIsSentAlwaysReads) {
   const auto back = std::get<THelloMessage>(DecodeMessage(EncodeMessage(hello)));
   EXPECT_EQ(back.GameVersion.size(), kMaxVersionBytes);
   EXPECT_EQ(back.Name.size(), kMaxNameBytes);
-  EXPECT_THROW(EncodeMessage(TLevelDataMessage{std::vector<uint8_t>(kMaxLevelBytes + 1)}), ENetError);
+  EXPECT_THROW(EncodeMessage(TLevelDataMessage{std::vector<uint8_t>(kMaxLevelBytes + 1)}),
+               ENetError);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The networked session against a peer that misbehaves: broken, stale, repeated and lying
 // packets are dropped and change nothing; silence, leaving and a differing state end the match
 // with a message on both sides.
+#include "net/net_session.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "net/memory_link.h"
 #include "net/messages.h"
 #include "net/net_errors.h"
-#include "net/net_session.h"
 #include "tests/net/network_conditions.h"
 #include "tests/net/toy_game.h"
 
@@ -32,8 +33,8 @@ struct TSessionWithRawPeer {
     raw = std::move(links.second);
     TRollbackOptions options;
     options.EndTick = endTick;
-    session = std::make_unique<TNetSession>(*link, game, 0, options,
-                                            [this](const std::string& w) { warnings.push_back(w); });
+    session = std::make_unique<TNetSession>(
+        *link, game, 0, options, [this](const std::string& w) { warnings.push_back(w); });
   }
   void Deliver(const std::vector<uint8_t>& bytes) {
     raw->Pump(now);
@@ -51,7 +52,8 @@ struct TSessionWithRawPeer {
   }
 };
 
-TInputMessage Input(uint32_t sequence, uint32_t first, std::vector<uint8_t> commands, uint32_t tick) {
+TInputMessage Input(uint32_t sequence, uint32_t first, std::vector<uint8_t> commands,
+                    uint32_t tick) {
   TInputMessage m;
   m.Sequence = sequence;
   m.FirstTick = first;
@@ -73,13 +75,16 @@ TEST(NetSession, DropsWhatDoesNotFitAndKeepsPlaying) {
       {"truncated", {0x10, 1, 2}, "packet ends inside"},
       {"repeated", EncodeMessage(Input(5, 0, {1, 1, 1}, 1)), ""},
       {"older", EncodeMessage(Input(4, 0, {1, 1}, 1)), ""},
-      {"rewrites a tick", EncodeMessage(Input(6, 0, {1, 2, 1, 1}, 2)), "changed its command of tick 1"},
+      {"rewrites a tick", EncodeMessage(Input(6, 0, {1, 2, 1, 1}, 2)),
+       "changed its command of tick 1"},
       {"skips ticks", EncodeMessage(Input(7, 4, {1}, 3)), "when tick 3 is the next one missing"},
-      {"acknowledges the future", [] {
+      {"acknowledges the future",
+       [] {
          TInputMessage m = Input(8, 3, {1}, 2);
          m.Ack = 99;
          return EncodeMessage(m);
-       }(), "acknowledges tick 98"},
+       }(),
+       "acknowledges tick 98"},
       {"too far ahead of its tick", EncodeMessage(Input(9, 3, std::vector<uint8_t>(20, 1), 2)),
        "commands for tick 22 at tick 2"},
       {"tick goes back", EncodeMessage(Input(10, 3, {1}, 0)), "its tick went back"},
@@ -154,7 +159,8 @@ TEST(NetSession, BothSidesStopWhenTheirStatesDiffer) {
     if (hostDone && joinDone) break;
   }
   const auto h = host.Result(), j = join.Result();
-  EXPECT_NE(h.Error.find("EDesyncError: the two sides' matches differ after tick"), std::string::npos)
+  EXPECT_NE(h.Error.find("EDesyncError: the two sides' matches differ after tick"),
+            std::string::npos)
       << h.Error;
   EXPECT_NE(j.Error.find("EDesyncError"), std::string::npos) << j.Error;
   EXPECT_LT(h.Final.Tick, 20);

@@ -29,9 +29,10 @@ std::string DescribeRun(const char* name, const TNetRun& run) {
                 name, (long long)h.Rollback.StallFrames, (long long)j.Rollback.StallFrames,
                 (long long)h.Rollback.Rollbacks, (long long)j.Rollback.Rollbacks,
                 (long long)h.Rollback.MaxDepth, (long long)j.Rollback.MaxDepth, h.RoundTripMs,
-                j.RoundTripMs, double(h.Link.BytesSent) / seconds, double(j.Link.BytesSent) / seconds,
-                (unsigned long long)h.Net.PacketsDropped, (unsigned long long)j.Net.PacketsDropped,
-                (unsigned long long)h.Net.PacketsStale, (unsigned long long)j.Net.PacketsStale);
+                j.RoundTripMs, double(h.Link.BytesSent) / seconds,
+                double(j.Link.BytesSent) / seconds, (unsigned long long)h.Net.PacketsDropped,
+                (unsigned long long)j.Net.PacketsDropped, (unsigned long long)h.Net.PacketsStale,
+                (unsigned long long)j.Net.PacketsStale);
   return line;
 }
 

@@ -1,11 +1,12 @@
 // What the player types and what the peer sends, read safely: names, level file names,
 // addresses and impairment settings.
+#include "net/peer_text.h"
+
 #include <gtest/gtest.h>
 
 #include "net/endpoint.h"
 #include "net/impairment.h"
 #include "net/net_errors.h"
-#include "net/peer_text.h"
 
 namespace bb::net {
 namespace {
@@ -39,7 +40,7 @@ TEST(PeerText, NamesLoseControlCharactersAndBrokenUtf8) {
   EXPECT_EQ(SanitiseName("x\xc3", 32), "x?");
   EXPECT_EQ(SanitiseName("\xed\xa0\x80", 32), "???");  // a surrogate
   EXPECT_EQ(SanitiseName("\xc0\xaf", 32), "??");       // an overlong '/'
-  EXPECT_EQ(SanitiseName("安娜安娜", 7), "安娜");     // cut between characters, not inside
+  EXPECT_EQ(SanitiseName("安娜安娜", 7), "安娜");      // cut between characters, not inside
 }
 
 TEST(PeerText, HashesTellFilesApart) {
@@ -51,7 +52,8 @@ TEST(PeerText, HashesTellFilesApart) {
 TEST(Endpoint, HostAndOptionalPort) {
   EXPECT_EQ(ParseEndpoint("example.org", 24680), (TEndpoint{"example.org", 24680}));
   EXPECT_EQ(ParseEndpoint("10.0.0.2:7000", 24680), (TEndpoint{"10.0.0.2", 7000}));
-  for (const char* bad : {"", ":7000", "host:", "host:0", "host:65536", "host:12ab", "::1", "h:1:2"})
+  for (const char* bad :
+       {"", ":7000", "host:", "host:0", "host:65536", "host:12ab", "::1", "h:1:2"})
     EXPECT_THROW(ParseEndpoint(bad, 24680), ENetError) << bad;
 }
 
@@ -60,16 +62,20 @@ TEST(Impairment, SettingsReadInAnyOrderAndRefuseNonsense) {
             (TImpairment{100, 20, 5, 10, 9}));
   EXPECT_EQ(ParseImpairment(""), TImpairment{});
   EXPECT_EQ(ParseImpairment(FormatImpairment({1, 2, 3, 4, 5})), (TImpairment{1, 2, 3, 4, 5}));
-  for (const char* bad : {"delay", "delay=", "delay=-1", "loss=101", "lag=3", "delay=1x", "delay=99999"})
+  for (const char* bad :
+       {"delay", "delay=", "delay=-1", "loss=101", "lag=3", "delay=1x", "delay=99999"})
     EXPECT_THROW(ParseImpairment(bad), ENetError) << bad;
 }
 
 std::vector<int> Fates(const TImpairment& im, int packets, bool reliable = false) {
   TImpairedQueue queue(im);
   std::vector<int> arrival(size_t(packets), -1);
-  for (int i = 0; i < packets; ++i) queue.Push(uint32_t(i * 16), {uint8_t(i), uint8_t(i >> 8)}, reliable);
+  for (int i = 0; i < packets; ++i)
+    queue.Push(uint32_t(i * 16), {uint8_t(i), uint8_t(i >> 8)}, reliable);
   for (uint32_t now = 0; now < uint32_t(packets * 16 + 20000); ++now)
-    queue.ReleaseDue(now, [&](const std::vector<uint8_t>& b, bool) { arrival[size_t(b[0] | b[1] << 8)] = int(now); });
+    queue.ReleaseDue(now, [&](const std::vector<uint8_t>& b, bool) {
+      arrival[size_t(b[0] | b[1] << 8)] = int(now);
+    });
   return arrival;
 }
 

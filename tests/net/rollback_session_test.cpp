@@ -108,7 +108,8 @@ TEST(RollbackSession, AChecksumThatDiffersStopsTheMatch) {
     side.Run(1);
     ADD_FAILURE() << "no desync found";
   } catch (const EDesyncError& error) {
-    EXPECT_NE(std::string(error.what()).find("differ after tick 5"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("differ after tick 5"), std::string::npos)
+        << error.what();
   }
 }
 
@@ -151,7 +152,8 @@ TEST(SyncTest, FindsStateTheGameForgetsToSave) {
     for (int t = 0; t < 50; ++t) test.Tick(1, 2);
     ADD_FAILURE() << "the forgotten counter went unnoticed";
   } catch (const EDesyncError& error) {
-    EXPECT_NE(std::string(error.what()).find("after a 2-tick rollback"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("after a 2-tick rollback"), std::string::npos)
+        << error.what();
   }
   EXPECT_THROW(TSyncTest(game, 0), ENetError);
   EXPECT_THROW(TSyncTest(game, kStateSlots), ENetError);

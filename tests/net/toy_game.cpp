@@ -31,10 +31,14 @@ void TToyGame::AdvanceTick(uint8_t player1, uint8_t player2, bool replaying) {
   for (size_t i = 0; i < 2; ++i) {
     const uint8_t c = commands[i];
     // Up over down over left over right, as the players of the real game.
-    if (c & 1) state_.Y[i] = (state_.Y[i] + 15) % 16;
-    else if (c & 2) state_.Y[i] = (state_.Y[i] + 1) % 16;
-    else if (c & 4) state_.X[i] = (state_.X[i] + 15) % 16;
-    else if (c & 8) state_.X[i] = (state_.X[i] + 1) % 16;
+    if (c & 1)
+      state_.Y[i] = (state_.Y[i] + 15) % 16;
+    else if (c & 2)
+      state_.Y[i] = (state_.Y[i] + 1) % 16;
+    else if (c & 4)
+      state_.X[i] = (state_.X[i] + 15) % 16;
+    else if (c & 8)
+      state_.X[i] = (state_.X[i] + 1) % 16;
     uint8_t& cell = state_.Cells[size_t(state_.Y[i] * 16 + state_.X[i]) % 64];
     if (c & 16) cell = uint8_t(cell ^ (i + 1));
     state_.Score[i] += cell;

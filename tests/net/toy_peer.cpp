@@ -4,9 +4,13 @@
 
 namespace bb::test {
 
-TToyPeer::TToyPeer(std::unique_ptr<net::INetLink> link, bool hosting, int64_t endTick, int inputDelay,
-                   uint64_t gameSeed)
-    : link_(std::move(link)), hosting_(hosting), endTick_(endTick), inputDelay_(inputDelay), game_(gameSeed) {
+TToyPeer::TToyPeer(std::unique_ptr<net::INetLink> link, bool hosting, int64_t endTick,
+                   int inputDelay, uint64_t gameSeed)
+    : link_(std::move(link)),
+      hosting_(hosting),
+      endTick_(endTick),
+      inputDelay_(inputDelay),
+      game_(gameSeed) {
   auto warn = [this](const std::string& text) { warnings_.push_back(text); };
   if (hosting) {
     net::TMatchOffer offer;
@@ -42,7 +46,8 @@ bool TToyPeer::Step(uint32_t nowMs) {
     }
     if (closing_) {
       link_->Pump(nowMs);
-      if (link_->State() == net::TLinkState::Closed || nowMs - closeStartMs_ > kCloseGraceMs) Finish("");
+      if (link_->State() == net::TLinkState::Closed || nowMs - closeStartMs_ > kCloseGraceMs)
+        Finish("");
       return done_;
     }
     session_->Service(nowMs);
