@@ -80,6 +80,21 @@ TSprite* TSprite::ChildAt(int32_t i) const {
   return children_[size_t(i)].get();
 }
 
+void TSprite::RestoreDrawOrder(const std::vector<TSprite*>& order) {
+  bool valid = order.size() == children_.size();
+  for (size_t i = 0; valid && i < order.size(); ++i)
+    valid = order[i] && order[i]->parent_ == this && order[i]->attached_ &&
+            (i == 0 || order[i - 1]->z_ <= order[i]->z_);
+  // Each child once: with the sizes equal and every entry a child, a repeat means a child is missing.
+  if (valid) {
+    std::vector<TSprite*> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    valid = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+  }
+  if (!valid) throw ESpriteError("The draw order to restore is not the children's by depth");
+  drawOrder_ = order;
+}
+
 void TSprite::Kill() {
   if (!engine_ || dead_) return;
   dead_ = true;
