@@ -25,7 +25,8 @@ class TIndexOf {
   // -1 for none; a sprite outside the tree cannot be recorded.
   int32_t operator()(const TSprite* sprite) const {
     if (sprite == nullptr) return -1;
-    const auto it = std::lower_bound(pairs_.begin(), pairs_.end(), std::pair<const TSprite*, int32_t>{sprite, -1});
+    const auto it = std::lower_bound(pairs_.begin(), pairs_.end(),
+                                     std::pair<const TSprite*, int32_t>{sprite, -1});
     if (it == pairs_.end() || it->first != sprite)
       throw ESnapshotError("A reference to a sprite that is not in the match");
     return it->second;
@@ -51,7 +52,9 @@ class THash {
     for (char c : text) Add(c);
     return *this;
   }
-  THash& AddImage(const TPictureCollectionItem* image) { return image ? Add(image->Name()) : Add(int32_t(-1)); }
+  THash& AddImage(const TPictureCollectionItem* image) {
+    return image ? Add(image->Name()) : Add(int32_t(-1));
+  }
   uint64_t Value() const { return hash_; }
 
  private:
@@ -80,9 +83,12 @@ void TWorldSnapshot::Save(TGameHub& hub) {
     auto* image = dynamic_cast<TImageSprite*>(sprite);
     if (image == nullptr) throw ESnapshotError("A sprite that is not an image sprite");
     TSpriteRecord& r = sprites_[size_t(i)];
-    r.X = image->X, r.Y = image->Y, r.Width = image->Width, r.Height = image->Height, r.Z = image->Z();
-    r.Visible = image->Visible, r.Collides = image->Collides, r.Moves = image->Moves, r.Dead = image->IsDead();
-    r.FrameCount = image->FrameCount, r.FirstFrame = image->FirstFrame, r.LoopFrames = image->LoopFrames;
+    r.X = image->X, r.Y = image->Y, r.Width = image->Width, r.Height = image->Height,
+    r.Z = image->Z();
+    r.Visible = image->Visible, r.Collides = image->Collides, r.Moves = image->Moves,
+    r.Dead = image->IsDead();
+    r.FrameCount = image->FrameCount, r.FirstFrame = image->FirstFrame,
+    r.LoopFrames = image->LoopFrames;
     r.ExactHit = image->ExactHit, r.Wrap = image->Wrap, r.FramePos = image->FramePos;
     r.FrameSpeed = image->FrameSpeed, r.Image = image->Image;
     const std::type_info& type = typeid(*sprite);
@@ -105,15 +111,18 @@ void TWorldSnapshot::Save(TGameHub& hub) {
       f.DeathTick = p.DeathTick, f.BombTick = p.BombTick, f.WalkTick = p.WalkTick;
       f.StepLength = p.StepLength, f.OldX = p.OldX, f.OldY = p.OldY, f.Speed = p.Speed;
       f.WalkFrame = p.WalkFrame, f.BodyOffsetX = p.BodyOffsetX, f.ControlSet = p.ControlSet;
-      f.MaxBombs = p.MaxBombs, f.BombCount = p.BombCount, f.Power = p.Power, f.HitPoints = p.HitPoints;
-      f.Moving = p.Moving, f.Stopped = p.Stopped, f.Defeated = p.Defeated, f.DeadShown = p.DeadShown;
+      f.MaxBombs = p.MaxBombs, f.BombCount = p.BombCount, f.Power = p.Power,
+      f.HitPoints = p.HitPoints;
+      f.Moving = p.Moving, f.Stopped = p.Stopped, f.Defeated = p.Defeated,
+      f.DeadShown = p.DeadShown;
       f.Direction = p.Direction, f.Shadow = p.Shadow, f.Body = indexOf(p.Body);
       f.Bombs.clear();
       for (const TBombSprite* bomb : p.Bombs) f.Bombs.push_back(indexOf(bomb));
     } else if (type == typeid(TBombSprite)) {
       const auto& b = static_cast<TBombSprite&>(*sprite);
       r.Kind = TKind::Bomb;
-      r.Fields = TBombFields{b.PlacedTick, indexOf(b.TileSprite), indexOf(b.Owner), b.Col, b.Row, b.OwnerNear, b.Exploded};
+      r.Fields = TBombFields{b.PlacedTick, indexOf(b.TileSprite), indexOf(b.Owner), b.Col,
+                             b.Row,        b.OwnerNear,           b.Exploded};
     } else if (type == typeid(TBombTileSprite)) {
       r.Kind = TKind::BombTile;
       r.Fields = std::monostate{};
@@ -125,7 +134,8 @@ void TWorldSnapshot::Save(TGameHub& hub) {
       r.Kind = TKind::Goods;
       r.Fields = TGoodsFields{g.BobTick, g.BobUp, g.Kind};
     } else {
-      throw ESnapshotError(std::string("A sprite of a class the snapshot does not know: ") + type.name());
+      throw ESnapshotError(std::string("A sprite of a class the snapshot does not know: ") +
+                           type.name());
     }
   }
   drawOrder_.resize(size_t(n));
@@ -161,14 +171,30 @@ void TWorldSnapshot::Restore(TGameHub& hub) const {
   made.clear();
   for (const TSpriteRecord& r : sprites_) {
     switch (r.Kind) {
-      case TKind::Image: made.push_back(Make<TImageSprite>(engine, hub)); break;
-      case TKind::Tile: made.push_back(Make<TTileSprite>(engine, hub)); break;
-      case TKind::Object: made.push_back(Make<TObjectSprite>(engine, hub)); break;
-      case TKind::Player: made.push_back(Make<TPlayerSprite>(engine, hub)); break;
-      case TKind::Bomb: made.push_back(Make<TBombSprite>(engine, hub)); break;
-      case TKind::BombTile: made.push_back(Make<TBombTileSprite>(engine, hub)); break;
-      case TKind::Fire: made.push_back(Make<TFireSprite>(engine, hub)); break;
-      case TKind::Goods: made.push_back(Make<TGoodsSprite>(engine, hub)); break;
+      case TKind::Image:
+        made.push_back(Make<TImageSprite>(engine, hub));
+        break;
+      case TKind::Tile:
+        made.push_back(Make<TTileSprite>(engine, hub));
+        break;
+      case TKind::Object:
+        made.push_back(Make<TObjectSprite>(engine, hub));
+        break;
+      case TKind::Player:
+        made.push_back(Make<TPlayerSprite>(engine, hub));
+        break;
+      case TKind::Bomb:
+        made.push_back(Make<TBombSprite>(engine, hub));
+        break;
+      case TKind::BombTile:
+        made.push_back(Make<TBombTileSprite>(engine, hub));
+        break;
+      case TKind::Fire:
+        made.push_back(Make<TFireSprite>(engine, hub));
+        break;
+      case TKind::Goods:
+        made.push_back(Make<TGoodsSprite>(engine, hub));
+        break;
     }
   }
   const auto at = [&](int32_t index) { return index < 0 ? nullptr : made[size_t(index)]; };
@@ -178,7 +204,8 @@ void TWorldSnapshot::Restore(TGameHub& hub) const {
     image.X = r.X, image.Y = r.Y, image.Width = r.Width, image.Height = r.Height;
     image.SetZ(r.Z);
     image.Visible = r.Visible, image.Collides = r.Collides, image.Moves = r.Moves;
-    image.FrameCount = r.FrameCount, image.FirstFrame = r.FirstFrame, image.LoopFrames = r.LoopFrames;
+    image.FrameCount = r.FrameCount, image.FirstFrame = r.FirstFrame,
+    image.LoopFrames = r.LoopFrames;
     image.ExactHit = r.ExactHit, image.Wrap = r.Wrap, image.FramePos = r.FramePos;
     image.FrameSpeed = r.FrameSpeed, image.Image = r.Image;
     switch (r.Kind) {
@@ -201,8 +228,10 @@ void TWorldSnapshot::Restore(TGameHub& hub) const {
         p.DeathTick = f.DeathTick, p.BombTick = f.BombTick, p.WalkTick = f.WalkTick;
         p.StepLength = f.StepLength, p.OldX = f.OldX, p.OldY = f.OldY, p.Speed = f.Speed;
         p.WalkFrame = f.WalkFrame, p.BodyOffsetX = f.BodyOffsetX, p.ControlSet = f.ControlSet;
-        p.MaxBombs = f.MaxBombs, p.BombCount = f.BombCount, p.Power = f.Power, p.HitPoints = f.HitPoints;
-        p.Moving = f.Moving, p.Stopped = f.Stopped, p.Defeated = f.Defeated, p.DeadShown = f.DeadShown;
+        p.MaxBombs = f.MaxBombs, p.BombCount = f.BombCount, p.Power = f.Power,
+        p.HitPoints = f.HitPoints;
+        p.Moving = f.Moving, p.Stopped = f.Stopped, p.Defeated = f.Defeated,
+        p.DeadShown = f.DeadShown;
         p.Direction = f.Direction, p.Shadow = f.Shadow;
         p.Body = static_cast<TImageSprite*>(at(f.Body));
         p.Bombs.clear();
@@ -262,20 +291,40 @@ uint64_t TWorldSnapshot::Checksum() const {
   for (const TSpriteRecord& r : sprites_) {
     h.Add(r.Kind).Add(r.X).Add(r.Y).Add(r.Width).Add(r.Height).Add(r.Z);
     h.Add(r.Visible).Add(r.Collides).Add(r.Moves).Add(r.Dead).Add(r.FrameCount).Add(r.FirstFrame);
-    h.Add(r.LoopFrames).Add(r.ExactHit).Add(r.Wrap).Add(r.FramePos).Add(r.FrameSpeed).AddImage(r.Image);
+    h.Add(r.LoopFrames)
+        .Add(r.ExactHit)
+        .Add(r.Wrap)
+        .Add(r.FramePos)
+        .Add(r.FrameSpeed)
+        .AddImage(r.Image);
     std::visit(
         [&](const auto& f) {
           using T = std::decay_t<decltype(f)>;
           if constexpr (std::is_same_v<T, TCellFields>) {
             h.Add(f.Col).Add(f.Row).Add(f.InGround).Add(f.View);
           } else if constexpr (std::is_same_v<T, TPlayerFields>) {
-            h.Add(f.DeathTick).Add(f.BombTick).Add(f.WalkTick).Add(f.StepLength).Add(f.OldX).Add(f.OldY);
+            h.Add(f.DeathTick)
+                .Add(f.BombTick)
+                .Add(f.WalkTick)
+                .Add(f.StepLength)
+                .Add(f.OldX)
+                .Add(f.OldY);
             h.Add(f.Speed).Add(f.WalkFrame).Add(f.BodyOffsetX).Add(f.ControlSet).Add(f.MaxBombs);
-            h.Add(f.BombCount).Add(f.Power).Add(f.HitPoints).Add(f.Moving).Add(f.Stopped).Add(f.Defeated);
+            h.Add(f.BombCount)
+                .Add(f.Power)
+                .Add(f.HitPoints)
+                .Add(f.Moving)
+                .Add(f.Stopped)
+                .Add(f.Defeated);
             h.Add(f.DeadShown).Add(f.Direction).AddImage(f.Shadow).Add(f.Body).Add(f.Bombs.size());
             for (int32_t bomb : f.Bombs) h.Add(bomb);
           } else if constexpr (std::is_same_v<T, TBombFields>) {
-            h.Add(f.PlacedTick).Add(f.TileSprite).Add(f.Owner).Add(f.Col).Add(f.Row).Add(f.OwnerNear);
+            h.Add(f.PlacedTick)
+                .Add(f.TileSprite)
+                .Add(f.Owner)
+                .Add(f.Col)
+                .Add(f.Row)
+                .Add(f.OwnerNear);
             h.Add(f.Exploded);
           } else if constexpr (std::is_same_v<T, TFireFields>) {
             h.Add(f.BornTick);
@@ -290,7 +339,11 @@ uint64_t TWorldSnapshot::Checksum() const {
   h.Add(hitRect_.Left).Add(hitRect_.Top).Add(hitRect_.Right).Add(hitRect_.Bottom);
   for (const auto& column : map_)
     for (const TMapCell& cell : column)
-      h.Add(cell.Ground).Add(cell.Obstacle).Add(cell.Pushable).Add(cell.Breakable).Add(cell.Reserved);
+      h.Add(cell.Ground)
+          .Add(cell.Obstacle)
+          .Add(cell.Pushable)
+          .Add(cell.Breakable)
+          .Add(cell.Reserved);
   for (const TPoint& start : startPos_) h.Add(start.X).Add(start.Y);
   for (const TTagged& t : levelSprites_) h.Add(t.Tag).Add(t.Sprite);
   for (const TTagged& t : playerList_) h.Add(t.Tag).Add(t.Sprite);

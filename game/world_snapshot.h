@@ -72,7 +72,8 @@ class TWorldSnapshot {
     bool LoopFrames, ExactHit, Wrap;
     double FramePos, FrameSpeed;
     TPictureCollectionItem* Image;
-    std::variant<std::monostate, TCellFields, TPlayerFields, TBombFields, TFireFields, TGoodsFields> Fields;
+    std::variant<std::monostate, TCellFields, TPlayerFields, TBombFields, TFireFields, TGoodsFields>
+        Fields;
   };
 
   struct TTagged {

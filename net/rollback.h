@@ -74,6 +74,7 @@ class TRollbackSession {
   // Ticks simulated with both sides' real commands: their states are final.
   int64_t ConfirmedTicks() const;
   int64_t EndTick() const { return options_.EndTick; }
+  int InputDelay() const { return options_.InputDelay; }
   bool AtEnd() const { return options_.EndTick > 0 && tick_ >= options_.EndTick; }
   // This side's commands from tick 0 (the first InputDelay are empty), and the other side's as
   // received: together the match's replay.

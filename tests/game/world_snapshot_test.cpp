@@ -1,11 +1,12 @@
 // The world snapshot that rollback stands on: a world put back and played again with the same
 // keys must go exactly where it went the first time, whatever was made or destroyed since the
 // snapshot (bombs, fire, boxes, power-ups), and the checksum must tell different worlds apart.
+#include "game/world_snapshot.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "game/world_snapshot.h"
 #include "tests/game/test_world.h"
 
 namespace bb::test {

@@ -27,9 +27,7 @@ void Drive(TToyPeer& peer) {
   };
   for (uint32_t t = now(); t < kLimitMs; t = now()) {
     if (peer.Step(t)) return;
-    const uint32_t due = peer.NextFrameMs();
-    const uint32_t wait = int32_t(due - t) > 0 ? std::min<uint32_t>(due - t, 5) : 0;
-    peer.Link().Wait(t, wait == 0 ? 1 : wait);
+    peer.Peer().Wait(t, 5);
   }
 }
 

@@ -3,68 +3,60 @@
 #include "net/net_errors.h"
 
 namespace bb::test {
+namespace {
 
-TToyPeer::TToyPeer(std::unique_ptr<net::INetLink> link, bool hosting, int64_t endTick,
-                   int inputDelay, uint64_t gameSeed)
-    : link_(std::move(link)),
-      hosting_(hosting),
-      endTick_(endTick),
-      inputDelay_(inputDelay),
-      game_(gameSeed) {
-  auto warn = [this](const std::string& text) { warnings_.push_back(text); };
+net::TNetPeer MakePeer(std::unique_ptr<net::INetLink> link, bool hosting, net::TWarningSink warn) {
   if (hosting) {
     net::TMatchOffer offer;
     offer.HostName = "Ann";
     offer.GameVersion = "test";
     offer.LevelName = "toy";
     offer.LevelBytes = {1, 2, 3};
-    offer.Seed = kGameSeed;
-    handshake_.emplace(net::THandshake::Host(*link_, offer, warn));
-  } else {
-    handshake_.emplace(net::THandshake::Join(
-        *link_, "Bob", "test", [](const std::string&) { return std::nullopt; }, warn));
+    offer.Seed = TToyPeer::kGameSeed;
+    return net::TNetPeer::Host(std::move(link), offer, warn);
   }
+  return net::TNetPeer::Join(
+      std::move(link), "Bob", "test", [](const std::string&) { return std::nullopt; }, warn);
 }
 
-void TToyPeer::Finish(const std::string& error) {
-  done_ = true;
-  error_ = error;
-}
+}  // namespace
+
+TToyPeer::TToyPeer(std::unique_ptr<net::INetLink> link, bool hosting, int64_t endTick,
+                   int inputDelay, uint64_t gameSeed)
+    : hosting_(hosting),
+      endTick_(endTick),
+      inputDelay_(inputDelay),
+      game_(gameSeed),
+      peer_(MakePeer(std::move(link), hosting,
+                     [this](const std::string& text) { warnings_.push_back(text); })) {}
 
 bool TToyPeer::Step(uint32_t nowMs) {
   if (done_) return true;
   try {
-    if (!session_) {
-      if (!handshake_->Service(nowMs)) return false;
+    if (closing_) {
+      done_ = peer_.Closed(nowMs);
+      return done_;
+    }
+    if (!peer_.Started()) {
+      if (!peer_.Agreed(nowMs)) return false;
       net::TRollbackOptions options;
       options.InputDelay = inputDelay_;
       options.EndTick = endTick_;
-      session_ = std::make_unique<net::TNetSession>(
-          *link_, game_, hosting_ ? 0 : 1, options,
-          [this](const std::string& text) { warnings_.push_back(text); });
-      nextFrameMs_ = firstFrameMs_ = nowMs;
+      peer_.Start(game_, options, nowMs);
+      firstFrameMs_ = nowMs;
     }
-    if (closing_) {
-      link_->Pump(nowMs);
-      if (link_->State() == net::TLinkState::Closed || nowMs - closeStartMs_ > kCloseGraceMs)
-        Finish("");
-      return done_;
-    }
-    session_->Service(nowMs);
-    if (int32_t(nowMs - nextFrameMs_) >= 0) {
-      const int64_t tick = session_->Rollback().Tick() + inputDelay_;
-      session_->Frame(nowMs, ScriptedCommand(ScriptSeed(), tick));
+    if (peer_.Step(nowMs, [&](int64_t tick) { return ScriptedCommand(ScriptSeed(), tick); })) {
       ++frames_;
       lastFrameMs_ = nowMs;
-      nextFrameMs_ += session_->FrameIntervalMs();
     }
-    if (session_->Finished()) {
+    if (peer_.Session().Finished()) {
       closing_ = true;
-      closeStartMs_ = nowMs;
-      link_->Close();
+      peer_.Close(nowMs);
     }
   } catch (const Exception& error) {
-    Finish(DescribeError(error));
+    error_ = DescribeError(error);
+    closing_ = true;
+    peer_.Close(nowMs);
   }
   return done_;
 }
@@ -74,15 +66,16 @@ TToyPeerResult TToyPeer::Result() const {
   r.Error = done_ ? error_ : "not finished";
   r.Final = game_.State();
   r.FinalSum = game_.Sum();
-  if (session_) {
-    const auto& rollback = session_->Rollback();
+  if (peer_.Started()) {
+    const auto& session = peer_.Session();
+    const auto& rollback = session.Rollback();
     r.Player1 = hosting_ ? rollback.LocalCommands() : rollback.RemoteCommands();
     r.Player2 = hosting_ ? rollback.RemoteCommands() : rollback.LocalCommands();
     r.Rollback = rollback.Stats();
-    r.Net = session_->Stats();
-    r.RoundTripMs = session_->RoundTripMs();
+    r.Net = session.Stats();
+    r.RoundTripMs = session.RoundTripMs();
   }
-  r.Link = link_->Counters();
+  r.Link = peer_.Link().Counters();
   r.Frames = frames_;
   r.PlayMs = lastFrameMs_ - firstFrameMs_;
   r.Warnings = warnings_;

@@ -1,18 +1,14 @@
 #pragma once
-// One side of a networked toy match, driven step by step with a clock the caller gives: the
-// handshake, then a frame every FrameIntervalMs with the scripted command of the tick, until
-// the match is finished and the link closed. Run two of them over memory links on a virtual
-// clock (the same every time) or over ENet on the real one.
+// One side of a networked toy match, driven step by step with a clock the caller gives: a
+// TNetPeer with the toy game and a scripted player. Run two of them over memory links on a
+// virtual clock (the same every time) or over ENet on the real one.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "net/handshake.h"
-#include "net/impairment.h"
-#include "net/link.h"
-#include "net/net_session.h"
+#include "net/net_peer.h"
 #include "tests/net/toy_game.h"
 
 namespace bb::test {
@@ -37,33 +33,24 @@ class TToyPeer {
 
   TToyPeer(std::unique_ptr<net::INetLink> link, bool hosting, int64_t endTick, int inputDelay = 2,
            uint64_t gameSeed = kGameSeed);
-  // Does what is due at nowMs. True once the peer is done (finished or failed).
+  // Does what is due at nowMs. True once the peer is done (finished or failed, link closed).
   bool Step(uint32_t nowMs);
-  // When the next frame is due.
-  uint32_t NextFrameMs() const { return nextFrameMs_; }
-  net::INetLink& Link() { return *link_; }
+  net::TNetPeer& Peer() { return peer_; }
   TToyPeerResult Result() const;
   // The seed of this side's scripted player.
   uint64_t ScriptSeed() const { return hosting_ ? 11 : 22; }
 
  private:
-  void Finish(const std::string& error);
-
-  std::unique_ptr<net::INetLink> link_;
   bool hosting_;
   int64_t endTick_;
   int inputDelay_;
   TToyGame game_;
-  std::optional<net::THandshake> handshake_;
-  std::unique_ptr<net::TNetSession> session_;
-  uint32_t nextFrameMs_ = 0, firstFrameMs_ = 0, lastFrameMs_ = 0, closeStartMs_ = 0;
+  std::vector<std::string> warnings_;
+  net::TNetPeer peer_;
+  uint32_t firstFrameMs_ = 0, lastFrameMs_ = 0;
   bool closing_ = false, done_ = false;
   int64_t frames_ = 0;
   std::string error_;
-  std::vector<std::string> warnings_;
 };
-
-// How long a side may linger closing its link before it is done anyway.
-constexpr uint32_t kCloseGraceMs = 2000;
 
 }  // namespace bb::test
