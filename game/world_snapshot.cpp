@@ -69,6 +69,15 @@ T* Make(TSpriteEngine& engine, TGameHub& hub) {
     return NewSprite<T>(engine);
 }
 
+// The match's own sprite classes.
+bool IsMatchSprite(const TSprite& sprite) {
+  const std::type_info& type = typeid(sprite);
+  return type == typeid(TImageSprite) || type == typeid(TTileSprite) ||
+         type == typeid(TObjectSprite) || type == typeid(TPlayerSprite) ||
+         type == typeid(TBombSprite) || type == typeid(TBombTileSprite) ||
+         type == typeid(TFireSprite) || type == typeid(TGoodsSprite);
+}
+
 }  // namespace
 
 void TWorldSnapshot::Save(TGameHub& hub) {
@@ -76,13 +85,17 @@ void TWorldSnapshot::Save(TGameHub& hub) {
   static thread_local TIndexOf indexOf;
   indexOf.Build(engine);
   const int32_t n = engine.ChildCount();
-  sprites_.resize(size_t(n));
-  for (int32_t i = 0; i < n; ++i) {
+  foreign_.clear();
+  while (int32_t(foreign_.size()) < n && !IsMatchSprite(*engine.ChildAt(int32_t(foreign_.size()))))
+    foreign_.push_back(engine.ChildAt(int32_t(foreign_.size())));
+  const int32_t first = int32_t(foreign_.size());
+  sprites_.resize(size_t(n - first));
+  for (int32_t i = first; i < n; ++i) {
     TSprite* sprite = engine.ChildAt(i);
     if (sprite->ChildCount() != 0) throw ESnapshotError("A sprite with sprites under it");
     auto* image = dynamic_cast<TImageSprite*>(sprite);
     if (image == nullptr) throw ESnapshotError("A sprite that is not an image sprite");
-    TSpriteRecord& r = sprites_[size_t(i)];
+    TSpriteRecord& r = sprites_[size_t(i - first)];
     r.X = image->X, r.Y = image->Y, r.Width = image->Width, r.Height = image->Height,
     r.Z = image->Z();
     r.Visible = image->Visible, r.Collides = image->Collides, r.Moves = image->Moves,
@@ -164,11 +177,15 @@ void TWorldSnapshot::Save(TGameHub& hub) {
 
 void TWorldSnapshot::Restore(TGameHub& hub) const {
   TSpriteEngine& engine = hub.Engine();
+  const int32_t first = int32_t(foreign_.size());
+  bool same = engine.ChildCount() >= first;
+  for (int32_t i = 0; same && i < first; ++i) same = engine.ChildAt(i) == foreign_[size_t(i)];
+  if (!same) throw ESnapshotError("The sprites before the match's own are not the ones recorded");
   // Killed in creation order, freed last killed first: each from the end of the list.
-  for (int32_t i = 0; i < engine.ChildCount(); ++i) engine.ChildAt(i)->Kill();
+  for (int32_t i = first; i < engine.ChildCount(); ++i) engine.ChildAt(i)->Kill();
   engine.Purge();
   static thread_local std::vector<TSprite*> made;
-  made.clear();
+  made.assign(foreign_.begin(), foreign_.end());
   for (const TSpriteRecord& r : sprites_) {
     switch (r.Kind) {
       case TKind::Image:
@@ -200,7 +217,7 @@ void TWorldSnapshot::Restore(TGameHub& hub) const {
   const auto at = [&](int32_t index) { return index < 0 ? nullptr : made[size_t(index)]; };
   for (size_t i = 0; i < sprites_.size(); ++i) {
     const TSpriteRecord& r = sprites_[i];
-    auto& image = static_cast<TImageSprite&>(*made[i]);
+    auto& image = static_cast<TImageSprite&>(*made[size_t(first) + i]);
     image.X = r.X, image.Y = r.Y, image.Width = r.Width, image.Height = r.Height;
     image.SetZ(r.Z);
     image.Visible = r.Visible, image.Collides = r.Collides, image.Moves = r.Moves;
@@ -266,7 +283,7 @@ void TWorldSnapshot::Restore(TGameHub& hub) const {
   for (int32_t index : drawOrder_) order.push_back(made[size_t(index)]);
   engine.RestoreDrawOrder(order);
   for (size_t i = 0; i < sprites_.size(); ++i)
-    if (sprites_[i].Dead) made[i]->Kill();
+    if (sprites_[i].Dead) made[size_t(first) + i]->Kill();
   engine.HitCount = hitCount_, engine.PaintCount = paintCount_, engine.HitDone = hitDone_;
   engine.HitRect = hitRect_;
   engine.HitSprite = at(hitSprite_);
@@ -288,6 +305,8 @@ void TWorldSnapshot::Restore(TGameHub& hub) const {
 
 uint64_t TWorldSnapshot::Checksum() const {
   THash h;
+  // Only how many: the play screen's own sprites follow the mouse, not the match.
+  h.Add(foreign_.size());
   for (const TSpriteRecord& r : sprites_) {
     h.Add(r.Kind).Add(r.X).Add(r.Y).Add(r.Width).Add(r.Height).Add(r.Z);
     h.Add(r.Visible).Add(r.Collides).Add(r.Moves).Add(r.Dead).Add(r.FrameCount).Add(r.FirstFrame);

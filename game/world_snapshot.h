@@ -5,6 +5,10 @@
 // command differs from the guess; the sync test does both every tick to prove that nothing is
 // left out. Putting back frees the sprites and makes blank ones in the recorded order (sprites
 // come and go within a few ticks: bombs, fire, boxes), so every address changes but nothing else.
+//
+// Sprites that are not the match's own (the play screen's cursor and button, made before the
+// level) may lead the tree: they are left where they are, as they are, and only their place in
+// the draw order is kept.
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -20,15 +24,16 @@ BB_DECLARE_ERROR(ESnapshotError, Exception)
 
 class TWorldSnapshot {
  public:
-  // Records hub's world. Throws ESnapshotError for a sprite of an unknown class or a sprite
-  // that is not directly under the engine.
+  // Records hub's world. Throws ESnapshotError for a sprite of the match after one that is not,
+  // or with sprites under it.
   void Save(TGameHub& hub);
-  // Makes hub's world the recorded one (the same hub the snapshot was saved from, or one with the
-  // same images).
+  // Makes hub's world the recorded one (the hub the snapshot was saved from). Throws
+  // ESnapshotError when the leading sprites that are not the match's own have changed.
   void Restore(TGameHub& hub) const;
   // A checksum of the recorded world: no addresses in it, so equal worlds on two machines give
   // equal sums.
   uint64_t Checksum() const;
+  // The match's own sprites recorded.
   size_t SpriteCount() const { return sprites_.size(); }
 
  private:
@@ -81,6 +86,8 @@ class TWorldSnapshot {
     int32_t Sprite;
   };
 
+  // The leading sprites that are not the match's; the match's own are indexed after them.
+  std::vector<TSprite*> foreign_;
   std::vector<TSpriteRecord> sprites_;
   std::vector<int32_t> drawOrder_;
   int32_t hitCount_ = 0, paintCount_ = 0, hitSprite_ = -1;

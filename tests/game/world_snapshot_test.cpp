@@ -15,10 +15,20 @@ namespace {
 constexpr uint16_t kR = 82, kF = 70, kD = 68, kG = 71, kA = 65;
 constexpr uint16_t kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kSlash = 191;
 
-// A busy little match: boxes all around, both players walking and laying bombs.
+// A sprite of the screen's, not of the match: made before the level, left alone by snapshots.
+class TPointerSprite : public TImageSprite {
+ public:
+  using TImageSprite::TImageSprite;
+};
+
+// A busy little match: boxes all around, both players walking and laying bombs, a pointer of
+// the screen's on top.
 struct TBusyWorld {
   TTestHub hub;
+  TPointerSprite* pointer = nullptr;
   TBusyWorld() {
+    pointer = NewSprite<TPointerSprite>(hub.Engine());
+    pointer->SetZ(10000);
     hub.GroundEverywhere();
     for (int32_t col = 1; col < 14; col += 2)
       for (int32_t row = 1; row < 12; row += 2) hub.PutBox(col, row, col % 4 == 1);
@@ -108,6 +118,28 @@ TEST(WorldSnapshot, SyncTestEveryFrameFindsNoDifference) {
       ASSERT_EQ(w.Sum(), sums[size_t(g % (kBack + 1))]) << "frame " << g << " replayed at " << f;
     }
   }
+}
+
+TEST(WorldSnapshot, TheScreensOwnSpritesStayAsTheyAre) {
+  TBusyWorld w;
+  w.Play(0, 30);
+  TWorldSnapshot snapshot;
+  snapshot.Save(w.hub);
+  const uint64_t sum = snapshot.Checksum();
+  w.Play(30, 90);
+  w.pointer->X = 123;
+  snapshot.Restore(w.hub);
+  EXPECT_EQ(w.hub.Engine().ChildAt(0), w.pointer);
+  EXPECT_EQ(w.pointer->X, 123);
+  EXPECT_EQ(w.hub.Engine().DrawAt(w.hub.Engine().DrawCount() - 1), w.pointer);
+  EXPECT_EQ(w.Sum(), sum);
+  // A pointer that moved is no difference in the match.
+  w.pointer->Y = 77;
+  EXPECT_EQ(w.Sum(), sum);
+  // One that is gone cannot be put back around.
+  w.pointer->Kill();
+  w.hub.Engine().Purge();
+  EXPECT_THROW(snapshot.Restore(w.hub), ESnapshotError);
 }
 
 TEST(WorldSnapshot, TheChecksumSeesEveryKindOfChange) {
