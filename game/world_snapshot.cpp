@@ -128,7 +128,8 @@ void TWorldSnapshot::Save(TGameHub& hub) {
       f.HitPoints = p.HitPoints;
       f.Moving = p.Moving, f.Stopped = p.Stopped, f.Defeated = p.Defeated,
       f.DeadShown = p.DeadShown;
-      f.Direction = p.Direction, f.Shadow = p.Shadow, f.Body = indexOf(p.Body);
+      f.Direction = p.Direction, f.Command = p.Command.Bits(), f.Shadow = p.Shadow,
+      f.Body = indexOf(p.Body);
       f.Bombs.clear();
       for (const TBombSprite* bomb : p.Bombs) f.Bombs.push_back(indexOf(bomb));
     } else if (type == typeid(TBombSprite)) {
@@ -145,7 +146,7 @@ void TWorldSnapshot::Save(TGameHub& hub) {
     } else if (type == typeid(TGoodsSprite)) {
       const auto& g = static_cast<TGoodsSprite&>(*sprite);
       r.Kind = TKind::Goods;
-      r.Fields = TGoodsFields{g.BobTick, g.BobUp, g.Kind};
+      r.Fields = TGoodsFields{g.BobTick, g.BobUp, g.Kind, g.BobOffset};
     } else {
       throw ESnapshotError(std::string("A sprite of a class the snapshot does not know: ") +
                            type.name());
@@ -250,6 +251,7 @@ void TWorldSnapshot::Restore(TGameHub& hub) const {
         p.Moving = f.Moving, p.Stopped = f.Stopped, p.Defeated = f.Defeated,
         p.DeadShown = f.DeadShown;
         p.Direction = f.Direction, p.Shadow = f.Shadow;
+        p.Command = TPlayerCommand::FromBits(f.Command);
         p.Body = static_cast<TImageSprite*>(at(f.Body));
         p.Bombs.clear();
         for (int32_t bomb : f.Bombs) p.Bombs.push_back(static_cast<TBombSprite*>(at(bomb)));
@@ -270,7 +272,7 @@ void TWorldSnapshot::Restore(TGameHub& hub) const {
       case TKind::Goods: {
         const auto& f = std::get<TGoodsFields>(r.Fields);
         auto& g = static_cast<TGoodsSprite&>(image);
-        g.BobTick = f.BobTick, g.BobUp = f.BobUp, g.Kind = f.Kind;
+        g.BobTick = f.BobTick, g.BobUp = f.BobUp, g.Kind = f.Kind, g.BobOffset = f.BobOffset;
         break;
       }
       case TKind::Image:
@@ -335,7 +337,12 @@ uint64_t TWorldSnapshot::Checksum() const {
                 .Add(f.Moving)
                 .Add(f.Stopped)
                 .Add(f.Defeated);
-            h.Add(f.DeadShown).Add(f.Direction).AddImage(f.Shadow).Add(f.Body).Add(f.Bombs.size());
+            h.Add(f.DeadShown)
+                .Add(f.Direction)
+                .Add(f.Command)
+                .AddImage(f.Shadow)
+                .Add(f.Body)
+                .Add(f.Bombs.size());
             for (int32_t bomb : f.Bombs) h.Add(bomb);
           } else if constexpr (std::is_same_v<T, TBombFields>) {
             h.Add(f.PlacedTick)
@@ -348,7 +355,7 @@ uint64_t TWorldSnapshot::Checksum() const {
           } else if constexpr (std::is_same_v<T, TFireFields>) {
             h.Add(f.BornTick);
           } else if constexpr (std::is_same_v<T, TGoodsFields>) {
-            h.Add(f.BobTick).Add(f.BobUp).Add(f.Kind);
+            h.Add(f.BobTick).Add(f.BobUp).Add(f.Kind).Add(f.BobOffset);
           }
         },
         r.Fields);

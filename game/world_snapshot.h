@@ -45,6 +45,7 @@ class TWorldSnapshot {
     int32_t WalkFrame, BodyOffsetX, ControlSet, MaxBombs, BombCount, Power, HitPoints;
     bool Moving, Stopped, Defeated, DeadShown;
     uint8_t Direction;
+    uint8_t Command;
     TPictureCollectionItem* Shadow;
     int32_t Body;
     std::vector<int32_t> Bombs;
@@ -62,7 +63,7 @@ class TWorldSnapshot {
   struct TGoodsFields {
     uint32_t BobTick;
     bool BobUp;
-    int32_t Kind;
+    int32_t Kind, BobOffset;
   };
   struct TFireFields {
     uint32_t BornTick;
