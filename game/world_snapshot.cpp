@@ -15,18 +15,18 @@ namespace bb {
 namespace {
 
 // Sprite addresses to their index in the engine's children, sorted for lookups.
+// Sprite addresses to their code in the snapshot (the match's own: 0, 1, ... in creation order;
+// the screen's: -2, -3, ...), sorted for lookups.
 class TIndexOf {
  public:
-  void Build(TSpriteEngine& engine) {
-    pairs_.clear();
-    for (int32_t i = 0; i < engine.ChildCount(); ++i) pairs_.push_back({engine.ChildAt(i), i});
-    std::sort(pairs_.begin(), pairs_.end());
-  }
+  void Clear() { pairs_.clear(); }
+  void Add(const TSprite* sprite, int32_t code) { pairs_.push_back({sprite, code}); }
+  void Sort() { std::sort(pairs_.begin(), pairs_.end()); }
   // -1 for none; a sprite outside the tree cannot be recorded.
   int32_t operator()(const TSprite* sprite) const {
     if (sprite == nullptr) return -1;
     const auto it = std::lower_bound(pairs_.begin(), pairs_.end(),
-                                     std::pair<const TSprite*, int32_t>{sprite, -1});
+                                     std::pair<const TSprite*, int32_t>{sprite, INT32_MIN});
     if (it == pairs_.end() || it->first != sprite)
       throw ESnapshotError("A reference to a sprite that is not in the match");
     return it->second;
@@ -83,19 +83,27 @@ bool IsMatchSprite(const TSprite& sprite) {
 void TWorldSnapshot::Save(TGameHub& hub) {
   TSpriteEngine& engine = hub.Engine();
   static thread_local TIndexOf indexOf;
-  indexOf.Build(engine);
-  const int32_t n = engine.ChildCount();
+  indexOf.Clear();
   foreign_.clear();
-  while (int32_t(foreign_.size()) < n && !IsMatchSprite(*engine.ChildAt(int32_t(foreign_.size()))))
-    foreign_.push_back(engine.ChildAt(int32_t(foreign_.size())));
-  const int32_t first = int32_t(foreign_.size());
-  sprites_.resize(size_t(n - first));
-  for (int32_t i = first; i < n; ++i) {
+  childOrder_.clear();
+  const int32_t n = engine.ChildCount();
+  int32_t own = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    TSprite* sprite = engine.ChildAt(i);
+    const int32_t code = IsMatchSprite(*sprite) ? own++ : -2 - int32_t(foreign_.size());
+    if (code < 0) foreign_.push_back(sprite);
+    indexOf.Add(sprite, code);
+    childOrder_.push_back(code);
+  }
+  indexOf.Sort();
+  sprites_.resize(size_t(own));
+  for (int32_t i = 0; i < n; ++i) {
+    if (childOrder_[size_t(i)] < 0) continue;
     TSprite* sprite = engine.ChildAt(i);
     if (sprite->ChildCount() != 0) throw ESnapshotError("A sprite with sprites under it");
     auto* image = dynamic_cast<TImageSprite*>(sprite);
     if (image == nullptr) throw ESnapshotError("A sprite that is not an image sprite");
-    TSpriteRecord& r = sprites_[size_t(i - first)];
+    TSpriteRecord& r = sprites_[size_t(childOrder_[size_t(i)])];
     r.X = image->X, r.Y = image->Y, r.Width = image->Width, r.Height = image->Height,
     r.Z = image->Z();
     r.Visible = image->Visible, r.Collides = image->Collides, r.Moves = image->Moves,
@@ -159,7 +167,7 @@ void TWorldSnapshot::Save(TGameHub& hub) {
   // The hit walk's last sprite may be gone since: only a live one is kept.
   hitSprite_ = -1;
   for (int32_t i = 0; i < n && engine.HitSprite; ++i)
-    if (engine.ChildAt(i) == engine.HitSprite) hitSprite_ = i;
+    if (engine.ChildAt(i) == engine.HitSprite) hitSprite_ = childOrder_[size_t(i)];
   map_ = hub.FMap;
   startPos_ = hub.FStartPos;
   const auto record = [&](const TSpriteList& list, std::vector<TTagged>& out) {
@@ -178,15 +186,24 @@ void TWorldSnapshot::Save(TGameHub& hub) {
 
 void TWorldSnapshot::Restore(TGameHub& hub) const {
   TSpriteEngine& engine = hub.Engine();
-  const int32_t first = int32_t(foreign_.size());
-  bool same = engine.ChildCount() >= first;
-  for (int32_t i = 0; same && i < first; ++i) same = engine.ChildAt(i) == foreign_[size_t(i)];
-  if (!same) throw ESnapshotError("The sprites before the match's own are not the ones recorded");
+  // The screen's sprites must all be there still; the match's own all go.
+  int32_t foreignFound = 0;
+  for (int32_t i = 0; i < engine.ChildCount(); ++i) {
+    TSprite* sprite = engine.ChildAt(i);
+    if (IsMatchSprite(*sprite)) {
+      sprite->Kill();
+    } else {
+      if (std::find(foreign_.begin(), foreign_.end(), sprite) == foreign_.end())
+        throw ESnapshotError("A sprite of the screen's that was not there when the match was saved");
+      ++foreignFound;
+    }
+  }
+  if (foreignFound != int32_t(foreign_.size()))
+    throw ESnapshotError("A sprite of the screen's that was there when the match was saved is gone");
   // Killed in creation order, freed last killed first: each from the end of the list.
-  for (int32_t i = first; i < engine.ChildCount(); ++i) engine.ChildAt(i)->Kill();
   engine.Purge();
   static thread_local std::vector<TSprite*> made;
-  made.assign(foreign_.begin(), foreign_.end());
+  made.clear();
   for (const TSpriteRecord& r : sprites_) {
     switch (r.Kind) {
       case TKind::Image:
@@ -215,10 +232,13 @@ void TWorldSnapshot::Restore(TGameHub& hub) const {
         break;
     }
   }
-  const auto at = [&](int32_t index) { return index < 0 ? nullptr : made[size_t(index)]; };
+  const auto at = [&](int32_t code) -> TSprite* {
+    if (code == -1) return nullptr;
+    return code < 0 ? foreign_[size_t(-2 - code)] : made[size_t(code)];
+  };
   for (size_t i = 0; i < sprites_.size(); ++i) {
     const TSpriteRecord& r = sprites_[i];
-    auto& image = static_cast<TImageSprite&>(*made[size_t(first) + i]);
+    auto& image = static_cast<TImageSprite&>(*made[i]);
     image.X = r.X, image.Y = r.Y, image.Width = r.Width, image.Height = r.Height;
     image.SetZ(r.Z);
     image.Visible = r.Visible, image.Collides = r.Collides, image.Moves = r.Moves;
@@ -282,10 +302,13 @@ void TWorldSnapshot::Restore(TGameHub& hub) const {
   }
   static thread_local std::vector<TSprite*> order;
   order.clear();
-  for (int32_t index : drawOrder_) order.push_back(made[size_t(index)]);
+  for (int32_t code : childOrder_) order.push_back(at(code));
+  engine.RestoreChildOrder(order);
+  order.clear();
+  for (int32_t code : drawOrder_) order.push_back(at(code));
   engine.RestoreDrawOrder(order);
   for (size_t i = 0; i < sprites_.size(); ++i)
-    if (sprites_[i].Dead) made[size_t(first) + i]->Kill();
+    if (sprites_[i].Dead) made[i]->Kill();
   engine.HitCount = hitCount_, engine.PaintCount = paintCount_, engine.HitDone = hitDone_;
   engine.HitRect = hitRect_;
   engine.HitSprite = at(hitSprite_);
@@ -360,7 +383,8 @@ uint64_t TWorldSnapshot::Checksum() const {
         },
         r.Fields);
   }
-  for (int32_t index : drawOrder_) h.Add(index);
+  for (int32_t code : childOrder_) h.Add(code);
+  for (int32_t code : drawOrder_) h.Add(code);
   h.Add(hitCount_).Add(paintCount_).Add(hitSprite_).Add(hitDone_);
   h.Add(hitRect_.Left).Add(hitRect_.Top).Add(hitRect_.Right).Add(hitRect_.Bottom);
   for (const auto& column : map_)

@@ -6,9 +6,8 @@
 // left out. Putting back frees the sprites and makes blank ones in the recorded order (sprites
 // come and go within a few ticks: bombs, fire, boxes), so every address changes but nothing else.
 //
-// Sprites that are not the match's own (the play screen's cursor and button, made before the
-// level) may lead the tree: they are left where they are, as they are, and only their place in
-// the draw order is kept.
+// Sprites that are not the match's own (the play screen's cursor and button) are left as they
+// are; only their places in the creation and draw orders are kept.
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -24,11 +23,10 @@ BB_DECLARE_ERROR(ESnapshotError, Exception)
 
 class TWorldSnapshot {
  public:
-  // Records hub's world. Throws ESnapshotError for a sprite of the match after one that is not,
-  // or with sprites under it.
+  // Records hub's world. Throws ESnapshotError for a sprite with sprites under it.
   void Save(TGameHub& hub);
   // Makes hub's world the recorded one (the hub the snapshot was saved from). Throws
-  // ESnapshotError when the leading sprites that are not the match's own have changed.
+  // ESnapshotError when the sprites that are not the match's own have come or gone.
   void Restore(TGameHub& hub) const;
   // A checksum of the recorded world: no addresses in it, so equal worlds on two machines give
   // equal sums.
@@ -87,8 +85,10 @@ class TWorldSnapshot {
     int32_t Sprite;
   };
 
-  // The leading sprites that are not the match's; the match's own are indexed after them.
+  // The sprites that are not the match's own (code -2 - i); the match's own are coded 0, 1, ...
+  // in creation order, and the children's order as codes.
   std::vector<TSprite*> foreign_;
+  std::vector<int32_t> childOrder_;
   std::vector<TSpriteRecord> sprites_;
   std::vector<int32_t> drawOrder_;
   int32_t hitCount_ = 0, paintCount_ = 0, hitSprite_ = -1;

@@ -56,6 +56,9 @@ class TSprite {
   // Puts the children in the draw order a snapshot recorded: every child once, by ascending
   // depth (equal depths in any order). Throws ESpriteError otherwise and changes nothing.
   void RestoreDrawOrder(const std::vector<TSprite*>& order);
+  // Puts the children in the creation order a snapshot recorded: every child once. Throws
+  // ESpriteError otherwise and changes nothing.
+  void RestoreChildOrder(const std::vector<TSprite*>& order);
 
   // Marks the sprite dead and queues it for Purge; the engine and dead sprites ignore it.
   void Kill();
