@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/command_source.h"
+#include "app/match_rollback.h"
 #include "game/match.h"
 #include "game/random.h"
 #include "platform/application.h"
@@ -22,6 +23,7 @@
 #include "sprites/dx_sprite_engine.h"
 #include "sprites/image_list.h"
 #include "sprites/image_sprite.h"
+#include "net/rollback.h"
 
 namespace bb {
 
@@ -48,6 +50,9 @@ struct TFormOptions {
   bool Windowed = false;
   // Seed for the random generator; 0: seeded from the clock.
   uint64_t Seed = 0;
+  // Every tick of play, roll the match back this many ticks and play them again, comparing
+  // checksums (0: off). A difference stops the frame with EDesyncError.
+  int32_t SyncTestDepth = 0;
 };
 
 constexpr const char* kCaption = "砰砰屋单机测试版";
@@ -151,6 +156,9 @@ class TFormMain : public IMainWindow {
   TRandom random_;
   uint32_t now_ = 0;
   std::array<TPlayerCommand, 2> lastCommands_{};
+  // The sync test of the current match (SyncTestDepth), made with its first tick.
+  std::unique_ptr<TMatchRollback> syncGame_;
+  std::unique_ptr<net::TSyncTest> syncTest_;
   bool closing_ = false;
   // Nothing on the title screen moves by itself: a title frame with no event since the last
   // one and the same view is already in the back buffer (and presented), so it is not drawn

@@ -33,6 +33,8 @@ struct THeadlessOptions {
   // drops them, which spares the simulator a frame-sized copy per frame (the back buffer still
   // holds the picture).
   bool KeepPresentedFrames = true;
+  // The form's SyncTestDepth: every tick rolled back this many ticks and played again.
+  int32_t SyncTestDepth = 0;
 };
 
 class THeadlessGame {

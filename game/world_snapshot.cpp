@@ -385,7 +385,8 @@ uint64_t TWorldSnapshot::Checksum() const {
   }
   for (int32_t code : childOrder_) h.Add(code);
   for (int32_t code : drawOrder_) h.Add(code);
-  h.Add(hitCount_).Add(paintCount_).Add(hitSprite_).Add(hitDone_);
+  // Not the paint count: drawing or not is the same match.
+  h.Add(hitCount_).Add(hitSprite_).Add(hitDone_);
   h.Add(hitRect_.Left).Add(hitRect_.Top).Add(hitRect_.Right).Add(hitRect_.Bottom);
   for (const auto& column : map_)
     for (const TMapCell& cell : column)
