@@ -11,7 +11,7 @@ WERROR     ?= ON
 
 RUN_PACKAGES  := cmake make g++ pkg-config zlib1g-dev libpng-dev libsdl2-dev \
                  libsdl2-ttf-dev libfontconfig-dev fonts-wqy-zenhei nlohmann-json3-dev \
-                 librsvg2-bin
+                 librsvg2-bin libenet-dev
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
 
 # Sanitizer and fuzz builds live in folders of their own.

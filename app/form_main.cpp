@@ -434,8 +434,16 @@ void TFormMain::DrawPlayFrame(int32_t lag) {
     return;
   }
   lastCommands_ = ReadCommands();
-  FMatch->Tick(now_ - clockOffset_ - FMatch->Now(), lag, lastCommands_[0], lastCommands_[1],
-               &DXDraw.Surface());
+  if (options_.SyncTestDepth > 0) {
+    if (!syncGame_ || &syncGame_->Match() != FMatch.get()) {
+      syncGame_ = std::make_unique<TMatchRollback>(*FMatch);
+      syncTest_ = std::make_unique<net::TSyncTest>(*syncGame_, options_.SyncTestDepth);
+    }
+    syncGame_->NextTick(now_ - clockOffset_ - FMatch->Now(), lag, &DXDraw.Surface());
+    syncTest_->Tick(lastCommands_[0].Bits(), lastCommands_[1].Bits());
+  } else {
+    FMatch->Tick(now_ - clockOffset_ - FMatch->Now(), lag, lastCommands_[0], lastCommands_[1], &DXDraw.Surface());
+  }
   if (FMatch->Over()) {
     // Nobody acts once the result is in.
     FGameState = kStateResult;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/command_source.h"
+#include "app/match_rollback.h"
 #include "game/match.h"
 #include "game/random.h"
 #include "platform/application.h"
@@ -25,6 +26,7 @@
 #include "sprites/dx_sprite_engine.h"
 #include "sprites/image_list.h"
 #include "sprites/image_sprite.h"
+#include "net/rollback.h"
 
 namespace bb {
 
@@ -54,6 +56,9 @@ struct TFormOptions {
   // The player's settings file, read at start and written when the options change; empty: the
   // defaults, kept for this run only.
   std::filesystem::path SettingsFile;
+  // Every tick of play, roll the match back this many ticks and play them again, comparing
+  // checksums (0: off). A difference stops the frame with EDesyncError.
+  int32_t SyncTestDepth = 0;
 };
 
 constexpr const char* kCaption = "砰砰屋单机测试版";
@@ -194,6 +199,9 @@ class TFormMain : public IMainWindow {
   // The tick count minus the match clock: grows by the time spent paused, so that the match
   // clock stands still meanwhile and goes on from there.
   uint32_t clockOffset_ = 0;
+  // The sync test of the current match (SyncTestDepth), made with its first tick.
+  std::unique_ptr<TMatchRollback> syncGame_;
+  std::unique_ptr<net::TSyncTest> syncTest_;
   bool closing_ = false;
   // Nothing on the title screen moves by itself: a title frame with no event since the last
   // one and the same view is already in the back buffer (and presented), so it is not drawn

@@ -11,6 +11,8 @@
 
 #include "app/replay.h"
 #include "app/simulation.h"
+#include "net/messages.h"
+#include "net/peer_text.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "resources/archive_writer.h"
@@ -364,6 +366,55 @@ TBytesList ReplaySeeds(const fs::path& binaryDir) {
 
 }  // namespace
 
+// ---- Network packets: each message alone, and conversations cut as the target cuts them ----
+
+void AppendPacket(std::vector<uint8_t>& out, const std::vector<uint8_t>& packet) {
+  out.push_back(uint8_t(std::min<size_t>(packet.size(), 255)));
+  out.insert(out.end(), packet.begin(), packet.begin() + std::ptrdiff_t(std::min<size_t>(packet.size(), 255)));
+}
+
+net::TInputMessage InputSeed(uint32_t sequence, uint32_t first, uint32_t count) {
+  net::TInputMessage m;
+  m.Sequence = sequence;
+  m.SenderTick = first + count > 2 ? first + count - 2 : 0;
+  m.Ack = sequence > 2 ? sequence - 2 : 0;
+  m.FirstTick = first;
+  for (uint32_t i = 0; i < count; ++i) m.Commands.push_back(uint8_t((first + i) * 7 % 32));
+  m.Lead = int8_t(sequence % 5) - 2;
+  m.Stamp = sequence * 16;
+  m.HasEcho = sequence > 1;
+  m.EchoStamp = sequence * 16 - 20;
+  m.EchoHoldMs = 3;
+  m.HasChecksum = sequence % 3 == 0;
+  m.ChecksumTick = first;
+  m.Checksum = 0x1234 + sequence;
+  return m;
+}
+
+TBytesList PacketSeeds() {
+  const std::vector<uint8_t> level = {'B', 'B', 'M', 'A', 'P', 1, 2, 3};
+  const net::TWelcomeMessage welcome{net::kProtocolVersion, "1.0.0", "Ann", "Classic", net::Fnv1a64(level),
+                                     uint32_t(level.size()), 42, 1000};
+  TBytesList seeds = {
+      {"hello", net::EncodeMessage(net::THelloMessage{net::kProtocolVersion, "1.0.0", "Bob"})},
+      {"welcome", net::EncodeMessage(welcome)},
+      {"level", net::EncodeMessage(net::TLevelDataMessage{level})},
+      {"bye", net::EncodeMessage(net::TByeMessage{"finished"})},
+      {"input", net::EncodeMessage(InputSeed(3, 0, 5))},
+  };
+  // The host's side of a handshake, the level sent.
+  std::vector<uint8_t> handshake;
+  AppendPacket(handshake, net::EncodeMessage(welcome));
+  AppendPacket(handshake, net::EncodeMessage(net::TLevelDataMessage{level}));
+  AppendPacket(handshake, net::EncodeMessage(net::TStartMessage{}));
+  seeds.emplace_back("handshake", handshake);
+  // A stream of play, each packet repeating what is not yet acknowledged.
+  std::vector<uint8_t> play;
+  for (uint32_t seq = 1; seq <= 12; ++seq) AppendPacket(play, net::EncodeMessage(InputSeed(seq, seq / 3, 3 + seq % 4)));
+  seeds.emplace_back("play", play);
+  return seeds;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: bangbang-fuzz-seeds OUT_DIR\n");
@@ -380,6 +431,7 @@ int main(int argc, char** argv) {
     WriteSeeds(out / "level_text", LevelTextSeeds(levels));
     WriteSeeds(out / "sim_script", SimScriptSeeds());
     WriteSeeds(out / "replay", ReplaySeeds(binaryDir));
+    WriteSeeds(out / "packet", PacketSeeds());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bangbang-fuzz-seeds: %s\n", error.what());
     return 1;

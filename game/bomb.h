@@ -35,6 +35,7 @@ class TBombTileSprite : public TImageSprite {
 
 class TBombSprite : public TImageSprite {
  public:
+  TBombSprite(TSprite* parent, TGameHub& hub, TBlankSprite) : TImageSprite(parent), hub_(hub) {}
   // Lays a bomb for owner on the cell nearest to it and counts it in owner.BombCount. Throws
   // EPictureCollectionError when "p" or "boom" is missing.
   TBombSprite(TSprite* parent, TGameHub& hub, TPlayerSprite& owner);
@@ -68,6 +69,7 @@ class TBombSprite : public TImageSprite {
 
 class TFireSprite : public TImageSprite {
  public:
+  TFireSprite(TSprite* parent, TGameHub& hub, TBlankSprite) : TImageSprite(parent), hub_(hub) {}
   // A piece of fire born now; the explosion places it and picks its pattern. Throws
   // EPictureCollectionError when "boob" is missing.
   TFireSprite(TSprite* parent, TGameHub& hub);

@@ -17,6 +17,10 @@ namespace bb {
 
 class TPlayerSprite;
 
+// Asks a game sprite's constructor for a blank object that a world snapshot fills in: no picture
+// looked up, no sprite made beside it, no roll taken, nothing counted.
+struct TBlankSprite {};
+
 // A list of tagged sprite references ("ts", "os", "Player1", ...). Refers, never owns.
 struct TTaggedSprite {
   std::string Tag;

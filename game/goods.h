@@ -17,6 +17,7 @@ constexpr double kSpeedBoost = 500.0;
 
 class TGoodsSprite : public TImageSprite {
  public:
+  TGoodsSprite(TSprite* parent, TGameHub& hub, TBlankSprite) : TImageSprite(parent), hub_(hub) {}
   // A power-up of a random kind (0 and 1 of four rolls give kind 1); the caller places it.
   // Throws EPictureCollectionError when "goods" is missing.
   TGoodsSprite(TSprite* parent, TGameHub& hub);

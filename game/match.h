@@ -70,6 +70,8 @@ class TMatch : public TGameHub {
   void Cue(TSoundEvent event, int32_t variant = 0) override { cues_.push_back({event, variant}); }
 
  private:
+  // Saves and puts back the clock, the tick count and the generator with the world.
+  friend class TMatchSnapshot;
   void Draw(TSurface& canvas);
 
   TPictureCollection& images_;

@@ -36,6 +36,7 @@ enum : uint8_t { kDirNone = 0, kDirUp = 1, kDirDown = 2, kDirLeft = 3, kDirRight
 
 class TPlayerSprite : public TImageSprite {
  public:
+  TPlayerSprite(TSprite* parent, TGameHub& hub, TBlankSprite) : TImageSprite(parent), hub_(hub) {}
   // A player at (0, 0) with the first player's figure, speed 0, power 1, one bomb, 10 hit points.
   // Throws EPictureCollectionError when "player2", "shadow" or "P" is missing.
   TPlayerSprite(TSprite* parent, TGameHub& hub);

@@ -80,6 +80,39 @@ TSprite* TSprite::ChildAt(int32_t i) const {
   return children_[size_t(i)].get();
 }
 
+void TSprite::RestoreDrawOrder(const std::vector<TSprite*>& order) {
+  bool valid = order.size() == children_.size();
+  for (size_t i = 0; valid && i < order.size(); ++i)
+    valid = order[i] && order[i]->parent_ == this && order[i]->attached_ &&
+            (i == 0 || order[i - 1]->z_ <= order[i]->z_);
+  // Each child once: with the sizes equal and every entry a child, a repeat means a child is missing.
+  if (valid) {
+    std::vector<TSprite*> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    valid = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+  }
+  if (!valid) throw ESpriteError("The draw order to restore is not the children's by depth");
+  drawOrder_ = order;
+}
+
+void TSprite::RestoreChildOrder(const std::vector<TSprite*>& order) {
+  // Where each sprite is to go, sorted by address for the lookups below.
+  std::vector<std::pair<TSprite*, size_t>> places(order.size());
+  for (size_t i = 0; i < order.size(); ++i) places[i] = {order[i], i};
+  std::sort(places.begin(), places.end());
+  bool valid = order.size() == children_.size();
+  for (size_t i = 0; valid && i < places.size(); ++i)
+    valid = places[i].first && places[i].first->parent_ == this && places[i].first->attached_ &&
+            (i == 0 || places[i - 1].first != places[i].first);
+  if (!valid) throw ESpriteError("The creation order to restore is not the children's");
+  std::vector<std::unique_ptr<TSprite>> owned(children_.size());
+  for (auto& child : children_) {
+    const auto place = std::lower_bound(places.begin(), places.end(), std::pair<TSprite*, size_t>{child.get(), 0});
+    owned[place->second] = std::move(child);
+  }
+  children_ = std::move(owned);
+}
+
 void TSprite::Kill() {
   if (!engine_ || dead_) return;
   dead_ = true;

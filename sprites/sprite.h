@@ -53,6 +53,13 @@ class TSprite {
   int32_t DrawCount() const { return int32_t(drawOrder_.size()); }
   TSprite* DrawAt(int32_t i) const { return drawOrder_[size_t(i)]; }
 
+  // Puts the children in the draw order a snapshot recorded: every child once, by ascending
+  // depth (equal depths in any order). Throws ESpriteError otherwise and changes nothing.
+  void RestoreDrawOrder(const std::vector<TSprite*>& order);
+  // Puts the children in the creation order a snapshot recorded: every child once. Throws
+  // ESpriteError otherwise and changes nothing.
+  void RestoreChildOrder(const std::vector<TSprite*>& order);
+
   // Marks the sprite dead and queues it for Purge; the engine and dead sprites ignore it.
   void Kill();
   // Runs the hit walk for this sprite over its engine's tree; returns the number of hits.

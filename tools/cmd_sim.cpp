@@ -10,6 +10,7 @@
 #include "app/screenshot.h"
 #include "app/simulation.h"
 #include "bot/command_source.h"
+#include "net/rollback.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "tools/commands.h"
@@ -172,6 +173,12 @@ void RunSim(const TArgs& args, std::ostream& out) {
                         std::to_string(std::numeric_limits<int32_t>::max()) + ": " + std::string(bad));
     setup.Game.Rolls = *parsed;
   }
+  if (const auto depth = SingleValue(args, "--synctest")) {
+    setup.Game.SyncTestDepth = ParseNumber<int32_t>(*depth, "--synctest", 1);
+    if (setup.Game.SyncTestDepth >= net::kStateSlots)
+      throw TUsageError("--synctest must be a whole number from 1 to " + std::to_string(net::kStateSlots - 1) +
+                        ": " + *depth);
+  }
   TRunOptions run = ParseRunOptions(args);
   setup.Record = !run.Record.empty();
   // --p1/--p2: that player is the computer; the script drives the other only.
@@ -226,12 +233,12 @@ const TRegisterCommand kSim(
     {"sim",
      "--level NAME --names P1,P2 [--data DIR] [--seed N] [--input FILE] "
      "[--frames N] [--until-result] [--lag-ms MS] [--clock-start T] [--rolls LIST] "
-     "[--state-every K] [--screenshot FRAME:OUT.png ...] [--record FILE] [--p1 SPEC] [--p2 SPEC]",
+     "[--state-every K] [--screenshot FRAME:OUT.png ...] [--record FILE] [--p1 SPEC] [--p2 SPEC] [--synctest K]",
      0,
      {"--until-result"},
      RunSim,
      {"--data", "--level", "--names", "--seed", "--input", "--frames", "--lag-ms", "--clock-start",
-      "--rolls", "--state-every", "--screenshot", "--record", "--p1", "--p2"}});
+      "--rolls", "--state-every", "--screenshot", "--record", "--p1", "--p2", "--synctest"}});
 const TRegisterCommand kReplay({"replay",
                                 "FILE [--data DIR] [--frames N] [--until-result] [--state-every K] "
                                 "[--screenshot FRAME:OUT.png ...]",

@@ -63,6 +63,26 @@ TEST_P(GoldenRuns, PlayOutAsRecordedFromScriptAndReplay) {
   EXPECT_EQ(FirstDifference(expected, fromReplay.Out), "") << name << " from its replay";
 }
 
+// Rolled back eight ticks and played again every tick, each golden run must find no checksum that
+// differs and print the same state lines: nothing of the match escapes its snapshot.
+TEST_P(GoldenRuns, PassTheSyncTest) {
+  const std::string name = GetParam();
+  std::vector<std::string> sim = {"sim"};
+  for (const std::string& word : Words(ReadText(kGoldenDir / (name + ".args")))) sim.push_back(word);
+  sim.insert(sim.end(), {"--input", (kGoldenDir / (name + ".input")).string(), "--synctest", "8"});
+  const TToolRun run = Run(sim);
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(FirstDifference(ReadText(kGoldenDir / (name + ".states")), run.Out), "") << name;
+}
+
+TEST_F(ToolTest, SyncTestDepthOutOfRangeIsRefused) {
+  for (const char* depth : {"0", "16", "x"}) {
+    const TToolRun run = Run({"sim", "--level", "Classic", "--names", "a,b", "--synctest", depth});
+    EXPECT_EQ(run.Exit, 2) << depth << ": " << run.Err;
+    EXPECT_NE(run.Err.find("--synctest"), std::string::npos) << run.Err;
+  }
+}
+
 // Frames of a golden run as the screen showed them: the play screen drawn exactly as recorded.
 TEST_F(ToolTest, GoldenFramesAreDrawnAsRecorded) {
   const std::string name = "classic-seed1";

@@ -1,0 +1,49 @@
+#pragma once
+// The match as rollback drives it: a saved match per slot, one tick per call (a fresh tick with
+// the frame's time, lag and canvas; a replayed one with the time and lag it first ran with and
+// nothing drawn), a checksum, and the sounds of each tick passed on only the first time they
+// happen. The network session and the sync test both play the match through it.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "game/match.h"
+#include "game/match_snapshot.h"
+#include "net/cue_ledger.h"
+#include "net/rollback.h"
+
+namespace bb {
+
+class TMatchRollback : public net::IRollbackGame {
+ public:
+  explicit TMatchRollback(TMatch& match) : match_(match) {}
+
+  // The time, lag and canvas of the next fresh tick (none: nothing drawn).
+  void NextTick(uint32_t elapsedMs, int32_t lag, TSurface* canvas);
+  // The cues to be heard from the ticks run since the last call, in order.
+  std::vector<TSoundCue> TakeCues();
+  TMatch& Match() { return match_; }
+
+  void SaveState(int slot) override { slots_[size_t(slot)].Save(match_); }
+  void LoadState(int slot) override { slots_[size_t(slot)].Restore(match_); }
+  void AdvanceTick(uint8_t player1, uint8_t player2, bool replaying) override;
+  uint64_t Checksum() override;
+
+ private:
+  struct TTiming {
+    uint32_t ElapsedMs = 16;
+    int32_t Lag = 1;
+  };
+
+  TMatch& match_;
+  std::array<TMatchSnapshot, net::kStateSlots> slots_;
+  std::array<TTiming, net::kStateSlots> timings_{};
+  TTiming next_;
+  TSurface* canvas_ = nullptr;
+  TMatchSnapshot scratch_;
+  net::TCueLedger ledger_;
+  std::vector<uint32_t> ids_, play_;
+  std::vector<TSoundCue> heard_;
+};
+
+}  // namespace bb

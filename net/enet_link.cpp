@@ -1,0 +1,186 @@
+// ENet's host and peer behind INetLink. Depends on libenet only; knows nothing of the messages.
+#include "net/enet_link.h"
+
+#include <enet/enet.h>
+
+#include <mutex>
+
+#include "net/messages.h"
+#include "net/net_errors.h"
+
+namespace bb::net {
+namespace {
+
+constexpr uint8_t kReliableChannel = 0, kInputChannel = 1, kChannels = 2;
+// The connect code: what a joiner of this game says when it knocks ("BBNG").
+constexpr uint32_t kConnectCode = 0x474E4242;
+// The same silence that ends a match ends ENet's connection.
+constexpr uint32_t kTimeoutMs = 5000;
+
+void InitialiseEnetOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (enet_initialize() != 0) throw ENetError("the network library (ENet) could not start");
+    std::atexit(enet_deinitialize);
+  });
+}
+
+std::string AddressText(const ENetAddress& address) {
+  char ip[64] = "?";
+  enet_address_get_host_ip(&address, ip, sizeof ip);
+  return std::string(ip) + ":" + std::to_string(address.port);
+}
+
+}  // namespace
+
+void TEnetLink::THostDeleter::operator()(_ENetHost* host) const { enet_host_destroy(host); }
+
+TEnetLink::TEnetLink(_ENetHost* host, bool hosting, const TImpairment& impairment,
+                     std::string peerName)
+    : host_(host), hosting_(hosting), peerName_(std::move(peerName)), queue_(impairment) {
+  host_->maximumPacketSize = kMaxPacketBytes;
+}
+
+TEnetLink::~TEnetLink() {
+  // A last word so that the other side does not wait for the silence to end the match.
+  if (peer_ != nullptr && state_ == TLinkState::Connected) {
+    enet_peer_disconnect_now(peer_, 0);
+    enet_host_flush(host_.get());
+  }
+}
+
+std::unique_ptr<TEnetLink> TEnetLink::Host(const std::string& bindAddress, uint16_t port,
+                                           const TImpairment& impairment) {
+  InitialiseEnetOnce();
+  ENetAddress address{};
+  address.host = ENET_HOST_ANY;
+  address.port = port;
+  if (!bindAddress.empty() && enet_address_set_host_ip(&address, bindAddress.c_str()) != 0)
+    throw ENetError("\"" + bindAddress + "\" is not an IPv4 address to listen on");
+  // Room for a second caller, only so that it can be told no at once instead of waiting.
+  ENetHost* host = enet_host_create(&address, 2, kChannels, 0, 0);
+  if (host == nullptr)
+    throw ENetError("cannot listen on port " + std::to_string(port) +
+                    " (is another program or game using it?)");
+  return std::unique_ptr<TEnetLink>(new TEnetLink(host, true, impairment, "the joiner"));
+}
+
+std::unique_ptr<TEnetLink> TEnetLink::Join(const std::string& hostName, uint16_t port,
+                                           const TImpairment& impairment) {
+  InitialiseEnetOnce();
+  ENetAddress address{};
+  address.port = port;
+  if (enet_address_set_host(&address, hostName.c_str()) != 0)
+    throw ENetError("cannot find the host \"" + hostName + "\"");
+  ENetHost* host = enet_host_create(nullptr, 1, kChannels, 0, 0);
+  if (host == nullptr) throw ENetError("cannot open a network socket");
+  std::unique_ptr<TEnetLink> link(
+      new TEnetLink(host, false, impairment, hostName + ":" + std::to_string(port)));
+  link->peer_ = enet_host_connect(host, &address, kChannels, kConnectCode);
+  if (link->peer_ == nullptr) throw ENetError("cannot connect to " + link->peerName_);
+  enet_peer_timeout(link->peer_, 0, kTimeoutMs, kTimeoutMs);
+  return link;
+}
+
+uint16_t TEnetLink::Port() const {
+  ENetAddress address{};
+  if (enet_socket_get_address(host_->socket, &address) != 0) return host_->address.port;
+  return address.port;
+}
+
+void TEnetLink::Send(std::span<const uint8_t> bytes, bool reliable) {
+  if (closing_ || state_ != TLinkState::Connected) return;
+  queue_.Push(now_, {bytes.begin(), bytes.end()}, reliable);
+}
+
+void TEnetLink::Pump(uint32_t nowMs) {
+  now_ = nowMs;
+  if (state_ == TLinkState::Connected) {
+    queue_.ReleaseDue(nowMs, [&](const std::vector<uint8_t>& bytes, bool reliable) {
+      ENetPacket* packet =
+          enet_packet_create(bytes.data(), bytes.size(),
+                             reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+      if (packet == nullptr) return;
+      if (enet_peer_send(peer_, reliable ? kReliableChannel : kInputChannel, packet) != 0) {
+        enet_packet_destroy(packet);
+        return;
+      }
+      ++counters_.PacketsSent;
+      counters_.BytesSent += bytes.size();
+    });
+    if (closing_ && queue_.Empty() && !disconnectSent_) {
+      // Leaves once ENet has delivered everything reliable that is still queued.
+      enet_peer_disconnect_later(peer_, 0);
+      disconnectSent_ = true;
+    }
+  }
+  HandleEvents();
+}
+
+void TEnetLink::HandleEvents() {
+  ENetEvent event;
+  while (state_ != TLinkState::Closed && enet_host_service(host_.get(), &event, 0) > 0) {
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        if (hosting_ && (peer_ != nullptr || event.data != kConnectCode)) {
+          // Not a joiner of this game, or one too many: turned away.
+          enet_peer_disconnect_now(event.peer, 0);
+          break;
+        }
+        peer_ = event.peer;
+        if (hosting_) peerName_ = AddressText(event.peer->address);
+        enet_peer_timeout(peer_, 0, kTimeoutMs, kTimeoutMs);
+        state_ = TLinkState::Connected;
+        break;
+      case ENET_EVENT_TYPE_RECEIVE:
+        if (event.peer == peer_ && state_ == TLinkState::Connected) {
+          ++counters_.PacketsReceived;
+          counters_.BytesReceived += event.packet->dataLength;
+          inbox_.emplace_back(event.packet->data, event.packet->data + event.packet->dataLength);
+        }
+        enet_packet_destroy(event.packet);
+        break;
+      case ENET_EVENT_TYPE_DISCONNECT:
+        if (event.peer != peer_) break;
+        if (closing_)
+          CloseNow("this side closed the connection");
+        else if (state_ == TLinkState::Connecting)
+          CloseNow("no answer from " + peerName_);
+        else
+          CloseNow("the connection to " + peerName_ + " was lost");
+        break;
+      case ENET_EVENT_TYPE_NONE:
+        break;
+    }
+  }
+  enet_host_flush(host_.get());
+}
+
+void TEnetLink::CloseNow(const std::string& reason) {
+  state_ = TLinkState::Closed;
+  reason_ = reason;
+  peer_ = nullptr;
+}
+
+std::optional<std::vector<uint8_t>> TEnetLink::Receive() {
+  if (inbox_.empty()) return std::nullopt;
+  std::vector<uint8_t> bytes = std::move(inbox_.front());
+  inbox_.pop_front();
+  return bytes;
+}
+
+void TEnetLink::Close() {
+  if (state_ == TLinkState::Connecting) {
+    if (peer_ != nullptr) enet_peer_reset(peer_);
+    CloseNow("this side closed the connection");
+  }
+  closing_ = true;
+}
+
+void TEnetLink::Wait(uint32_t nowMs, uint32_t timeoutMs) {
+  const uint32_t held = queue_.WaitMs(nowMs);
+  enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
+  enet_socket_wait(host_->socket, &condition, held < timeoutMs ? held : timeoutMs);
+}
+
+}  // namespace bb::net

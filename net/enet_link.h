@@ -1,0 +1,65 @@
+#pragma once
+// The link over UDP, by ENet: channel 0 reliable and ordered (the handshake), channel 1
+// unsequenced (the input packets, which order themselves). A host takes one joiner and turns
+// away anything that does not greet with this game's connect code. IPv4 only (ENet 1.3).
+#include <deque>
+#include <memory>
+
+#include "net/impairment.h"
+#include "net/link.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace bb::net {
+
+// The port a host listens on unless told otherwise.
+constexpr uint16_t kDefaultPort = 24680;
+
+class TEnetLink : public INetLink {
+ public:
+  // Listens on bindAddress ("" for every interface) at port (0: any free port, see Port()).
+  // Throws ENetError when the port cannot be had.
+  static std::unique_ptr<TEnetLink> Host(const std::string& bindAddress, uint16_t port,
+                                         const TImpairment& impairment = {});
+  // Starts connecting to host:port; Pump until Connected or Closed (no answer in about 5 s).
+  // Throws ENetError when the host name does not resolve.
+  static std::unique_ptr<TEnetLink> Join(const std::string& host, uint16_t port,
+                                         const TImpairment& impairment = {});
+  ~TEnetLink() override;
+
+  // The UDP port this side is bound to.
+  uint16_t Port() const;
+
+  void Send(std::span<const uint8_t> bytes, bool reliable) override;
+  void Pump(uint32_t nowMs) override;
+  std::optional<std::vector<uint8_t>> Receive() override;
+  TLinkState State() const override { return state_; }
+  std::string CloseReason() const override { return reason_; }
+  void Close() override;
+  void Wait(uint32_t nowMs, uint32_t timeoutMs) override;
+  TCounters Counters() const override { return counters_; }
+
+ private:
+  TEnetLink(_ENetHost* host, bool hosting, const TImpairment& impairment, std::string peerName);
+  void HandleEvents();
+  void CloseNow(const std::string& reason);
+
+  struct THostDeleter {
+    void operator()(_ENetHost* host) const;
+  };
+  std::unique_ptr<_ENetHost, THostDeleter> host_;
+  _ENetPeer* peer_ = nullptr;  // belongs to host_
+  bool hosting_;
+  std::string peerName_;
+  TLinkState state_ = TLinkState::Connecting;
+  std::string reason_;
+  TImpairedQueue queue_;
+  std::deque<std::vector<uint8_t>> inbox_;
+  uint32_t now_ = 0;
+  bool closing_ = false;
+  bool disconnectSent_ = false;
+  TCounters counters_;
+};
+
+}  // namespace bb::net

@@ -1,0 +1,164 @@
+#include "net/handshake.h"
+
+#include "net/net_errors.h"
+#include "net/peer_text.h"
+
+namespace bb::net {
+
+THandshake::THandshake(INetLink& link, bool hosting, TWarningSink warn)
+    : link_(link), hosting_(hosting), warn_(std::move(warn)) {}
+
+THandshake THandshake::Host(INetLink& link, TMatchOffer offer, TWarningSink warn) {
+  THandshake h(link, true, std::move(warn));
+  if (offer.LevelBytes.size() > kMaxLevelBytes)
+    throw ENetError("the level file is too big to send (" +
+                    std::to_string(offer.LevelBytes.size()) + " bytes, at most " +
+                    std::to_string(kMaxLevelBytes) + ")");
+  h.agreement_.HostName = offer.HostName;
+  h.agreement_.LevelName = offer.LevelName;
+  h.agreement_.LevelBytes = offer.LevelBytes;
+  h.agreement_.LevelHash = Fnv1a64(offer.LevelBytes);
+  h.agreement_.Seed = offer.Seed;
+  h.agreement_.StartTick = offer.StartTick;
+  h.offer_ = std::move(offer);
+  return h;
+}
+
+THandshake THandshake::Join(INetLink& link, std::string name, std::string gameVersion,
+                            TLevelLookup lookup, TWarningSink warn) {
+  THandshake h(link, false, std::move(warn));
+  h.agreement_.JoinName = std::move(name);
+  h.gameVersion_ = std::move(gameVersion);
+  h.lookup_ = std::move(lookup);
+  return h;
+}
+
+void THandshake::Send(const TMessage& message) {
+  const std::vector<uint8_t> bytes = EncodeMessage(message);
+  link_.Send(bytes, true);
+}
+
+void THandshake::Refuse(const std::string& toPeer, const std::string& here) {
+  Send(TByeMessage{toPeer});
+  link_.Close();
+  // Out now if the impairment lets it; the owner may pump the closing link a little longer.
+  link_.Pump(nowMs_);
+  throw ENetError(here);
+}
+
+bool THandshake::Service(uint32_t nowMs) {
+  nowMs_ = nowMs;
+  link_.Pump(nowMs);
+  if (step_ == TStep::Done) return true;
+  if (step_ == TStep::Connecting) {
+    if (link_.State() == TLinkState::Connected) {
+      lastHeardMs_ = nowMs;
+      if (hosting_) {
+        step_ = TStep::AwaitHello;
+      } else {
+        Send(THelloMessage{kProtocolVersion, gameVersion_, agreement_.JoinName});
+        step_ = TStep::AwaitWelcome;
+      }
+    }
+  }
+  while (step_ != TStep::Done) {
+    std::optional<std::vector<uint8_t>> packet = link_.Receive();
+    if (!packet) break;
+    lastHeardMs_ = nowMs;
+    try {
+      Handle(DecodeMessage(*packet));
+    } catch (const ENetPacketError& error) {
+      if (warn_) warn_(std::string("dropped a bad packet: ") + error.what());
+    }
+  }
+  if (step_ == TStep::Done) {
+    link_.Pump(nowMs);
+    return true;
+  }
+  if (link_.State() == TLinkState::Closed) throw ENetError(link_.CloseReason());
+  if (step_ != TStep::Connecting && nowMs - lastHeardMs_ > kHandshakeTimeoutMs)
+    Refuse("no answer in time", "the other side did not answer within " +
+                                    std::to_string(kHandshakeTimeoutMs / 1000) + " s");
+  return false;
+}
+
+void THandshake::Handle(const TMessage& message) {
+  if (const auto* bye = std::get_if<TByeMessage>(&message)) {
+    link_.Close();
+    throw ENetError("the other side ended the connection: " +
+                    SanitiseName(bye->Reason, kMaxReasonBytes));
+  }
+  if (step_ == TStep::AwaitHello && std::holds_alternative<THelloMessage>(message)) {
+    OnHello(std::get<THelloMessage>(message));
+  } else if (step_ == TStep::AwaitReply && std::holds_alternative<TNeedLevelMessage>(message)) {
+    Send(TLevelDataMessage{offer_.LevelBytes});
+  } else if (step_ == TStep::AwaitReply && std::holds_alternative<TReadyMessage>(message)) {
+    Send(TStartMessage{});
+    step_ = TStep::Done;
+  } else if (step_ == TStep::AwaitWelcome && std::holds_alternative<TWelcomeMessage>(message)) {
+    OnWelcome(std::get<TWelcomeMessage>(message));
+  } else if (step_ == TStep::AwaitLevel && std::holds_alternative<TLevelDataMessage>(message)) {
+    OnLevel(std::get<TLevelDataMessage>(message));
+  } else if (step_ == TStep::AwaitStart && std::holds_alternative<TStartMessage>(message)) {
+    step_ = TStep::Done;
+  } else if (!std::holds_alternative<TInputMessage>(message) && warn_) {
+    // Input may overtake the start message; anything else is out of turn.
+    warn_(std::string("dropped a ") + MessageName(message) + " message out of turn");
+  }
+}
+
+void THandshake::OnHello(const THelloMessage& hello) {
+  if (hello.Protocol != kProtocolVersion)
+    Refuse("the host speaks network protocol " + std::to_string(kProtocolVersion) + ", you " +
+               std::to_string(hello.Protocol),
+           "turned a joiner away: it speaks network protocol " + std::to_string(hello.Protocol) +
+               ", this game " + std::to_string(kProtocolVersion));
+  const std::string version = SanitiseName(hello.GameVersion, kMaxVersionBytes);
+  if (version != offer_.GameVersion)
+    Refuse("the host runs version " + offer_.GameVersion + " of the game, you " + version,
+           "turned a joiner away: it runs version " + version + " of the game, this one " +
+               offer_.GameVersion);
+  agreement_.JoinName = SanitiseName(hello.Name, kMaxNameBytes);
+  Send(TWelcomeMessage{kProtocolVersion, offer_.GameVersion, offer_.HostName, offer_.LevelName,
+                       agreement_.LevelHash, uint32_t(offer_.LevelBytes.size()), offer_.Seed,
+                       offer_.StartTick});
+  step_ = TStep::AwaitReply;
+}
+
+void THandshake::OnWelcome(const TWelcomeMessage& welcome) {
+  if (welcome.Protocol != kProtocolVersion)
+    Refuse("the joiner speaks network protocol " + std::to_string(kProtocolVersion),
+           "the host speaks network protocol " + std::to_string(welcome.Protocol) + ", this game " +
+               std::to_string(kProtocolVersion));
+  const std::string version = SanitiseName(welcome.GameVersion, kMaxVersionBytes);
+  if (version != gameVersion_)
+    Refuse("the joiner runs version " + gameVersion_ + " of the game",
+           "the host runs version " + version + " of the game, this one " + gameVersion_);
+  agreement_.HostName = SanitiseName(welcome.HostName, kMaxNameBytes);
+  agreement_.LevelName = SafeFileName(welcome.LevelName);
+  agreement_.LevelHash = welcome.LevelHash;
+  agreement_.Seed = welcome.Seed;
+  agreement_.StartTick = welcome.StartTick;
+  expectedSize_ = welcome.LevelSize;
+  std::optional<std::vector<uint8_t>> mine = lookup_ ? lookup_(agreement_.LevelName) : std::nullopt;
+  if (mine && mine->size() == expectedSize_ && Fnv1a64(*mine) == welcome.LevelHash) {
+    agreement_.LevelBytes = std::move(*mine);
+    Send(TReadyMessage{});
+    step_ = TStep::AwaitStart;
+  } else {
+    Send(TNeedLevelMessage{});
+    step_ = TStep::AwaitLevel;
+  }
+}
+
+void THandshake::OnLevel(const TLevelDataMessage& level) {
+  if (level.Bytes.size() != expectedSize_ || Fnv1a64(level.Bytes) != agreement_.LevelHash)
+    Refuse("the level file arrived damaged",
+           "the level file from the host is not the one it announced");
+  agreement_.LevelBytes = level.Bytes;
+  agreement_.LevelReceived = true;
+  Send(TReadyMessage{});
+  step_ = TStep::AwaitStart;
+}
+
+}  // namespace bb::net

@@ -1,0 +1,191 @@
+#include "net/messages.h"
+
+#include <algorithm>
+
+#include "net/byte_io.h"
+#include "net/net_errors.h"
+
+namespace bb::net {
+namespace {
+
+enum class TMessageType : uint8_t {
+  Hello = 1,
+  Welcome = 2,
+  NeedLevel = 3,
+  LevelData = 4,
+  Ready = 5,
+  Start = 6,
+  Bye = 7,
+  Input = 0x10,
+};
+
+constexpr uint8_t kHasEcho = 1, kHasChecksum = 2;
+
+std::string Cut(const std::string& text, size_t maxBytes) {
+  return text.size() <= maxBytes ? text : text.substr(0, maxBytes);
+}
+
+struct TEncoder {
+  TByteWriter& w;
+  void operator()(const THelloMessage& m) {
+    w.U8(uint8_t(TMessageType::Hello)).U16(m.Protocol);
+    w.ShortString(Cut(m.GameVersion, kMaxVersionBytes)).ShortString(Cut(m.Name, kMaxNameBytes));
+  }
+  void operator()(const TWelcomeMessage& m) {
+    w.U8(uint8_t(TMessageType::Welcome)).U16(m.Protocol);
+    w.ShortString(Cut(m.GameVersion, kMaxVersionBytes)).ShortString(Cut(m.HostName, kMaxNameBytes));
+    w.ShortString(Cut(m.LevelName, kMaxLevelNameBytes));
+    w.U64(m.LevelHash).U32(m.LevelSize).U64(m.Seed).U32(m.StartTick);
+  }
+  void operator()(const TNeedLevelMessage&) { w.U8(uint8_t(TMessageType::NeedLevel)); }
+  void operator()(const TLevelDataMessage& m) {
+    if (m.Bytes.size() > kMaxLevelBytes)
+      throw ENetError("the level file is too big to send (" + std::to_string(m.Bytes.size()) +
+                      " bytes, at most " + std::to_string(kMaxLevelBytes) + ")");
+    w.U8(uint8_t(TMessageType::LevelData)).U32(uint32_t(m.Bytes.size())).Bytes(m.Bytes);
+  }
+  void operator()(const TReadyMessage&) { w.U8(uint8_t(TMessageType::Ready)); }
+  void operator()(const TStartMessage&) { w.U8(uint8_t(TMessageType::Start)); }
+  void operator()(const TByeMessage& m) {
+    w.U8(uint8_t(TMessageType::Bye)).ShortString(Cut(m.Reason, kMaxReasonBytes));
+  }
+  void operator()(const TInputMessage& m) {
+    const size_t count = std::min(m.Commands.size(), kMaxCommandsPerPacket);
+    w.U8(uint8_t(TMessageType::Input))
+        .U32(m.Sequence)
+        .U32(m.SenderTick)
+        .U32(m.Ack)
+        .U32(m.FirstTick);
+    w.U8(uint8_t(count));
+    for (size_t i = 0; i < count; ++i) w.U8(m.Commands[i] & kCommandBitsMask);
+    w.U8(uint8_t(m.Lead)).U32(m.Stamp);
+    w.U8(uint8_t((m.HasEcho ? kHasEcho : 0) | (m.HasChecksum ? kHasChecksum : 0)));
+    if (m.HasEcho) w.U32(m.EchoStamp).U16(m.EchoHoldMs);
+    if (m.HasChecksum) w.U32(m.ChecksumTick).U64(m.Checksum);
+  }
+};
+
+TInputMessage ReadInput(TByteReader& r) {
+  TInputMessage m;
+  m.Sequence = r.U32("sequence");
+  m.SenderTick = r.U32("tick");
+  m.Ack = r.U32("acknowledgement");
+  m.FirstTick = r.U32("first tick");
+  const size_t count = r.U8("command count");
+  if (count > kMaxCommandsPerPacket)
+    throw ENetPacketError(std::to_string(count) + " commands in one packet (at most " +
+                          std::to_string(kMaxCommandsPerPacket) + ")");
+  if (uint64_t(m.FirstTick) + count > UINT32_MAX)
+    throw ENetPacketError("commands past the last tick");
+  for (uint8_t c : r.Bytes(count, "commands")) {
+    if ((c & ~kCommandBitsMask) != 0)
+      throw ENetPacketError("command " + std::to_string(c) + " out of range");
+    m.Commands.push_back(c);
+  }
+  m.Lead = int8_t(r.U8("lead"));
+  m.Stamp = r.U32("time stamp");
+  const uint8_t flags = r.U8("flags");
+  if ((flags & ~(kHasEcho | kHasChecksum)) != 0)
+    throw ENetPacketError("unknown flags " + std::to_string(flags));
+  m.HasEcho = (flags & kHasEcho) != 0;
+  m.HasChecksum = (flags & kHasChecksum) != 0;
+  if (m.HasEcho) {
+    m.EchoStamp = r.U32("echoed stamp");
+    m.EchoHoldMs = r.U16("hold time");
+  }
+  if (m.HasChecksum) {
+    m.ChecksumTick = r.U32("checksum tick");
+    m.Checksum = r.U64("checksum");
+  }
+  return m;
+}
+
+uint32_t LevelSize(TByteReader& r) {
+  const uint32_t size = r.U32("level size");
+  if (size > kMaxLevelBytes)
+    throw ENetPacketError("a level of " + std::to_string(size) + " bytes (at most " +
+                          std::to_string(kMaxLevelBytes) + ")");
+  return size;
+}
+
+TMessage Read(TByteReader& r) {
+  const uint8_t type = r.U8("message type");
+  switch (TMessageType(type)) {
+    case TMessageType::Hello: {
+      THelloMessage m;
+      m.Protocol = r.U16("protocol version");
+      // Another protocol may lay out the rest differently: the version alone is enough to refuse.
+      if (m.Protocol != kProtocolVersion) return m;
+      m.GameVersion = r.ShortString(kMaxVersionBytes, "game version");
+      m.Name = r.ShortString(kMaxNameBytes, "name");
+      return m;
+    }
+    case TMessageType::Welcome: {
+      TWelcomeMessage m;
+      m.Protocol = r.U16("protocol version");
+      if (m.Protocol != kProtocolVersion) return m;
+      m.GameVersion = r.ShortString(kMaxVersionBytes, "game version");
+      m.HostName = r.ShortString(kMaxNameBytes, "name");
+      m.LevelName = r.ShortString(kMaxLevelNameBytes, "level name");
+      m.LevelHash = r.U64("level hash");
+      m.LevelSize = LevelSize(r);
+      m.Seed = r.U64("seed");
+      m.StartTick = r.U32("start tick");
+      return m;
+    }
+    case TMessageType::NeedLevel:
+      return TNeedLevelMessage{};
+    case TMessageType::LevelData: {
+      const uint32_t size = LevelSize(r);
+      const auto bytes = r.Bytes(size, "level file");
+      return TLevelDataMessage{{bytes.begin(), bytes.end()}};
+    }
+    case TMessageType::Ready:
+      return TReadyMessage{};
+    case TMessageType::Start:
+      return TStartMessage{};
+    case TMessageType::Bye:
+      return TByeMessage{r.ShortString(kMaxReasonBytes, "reason")};
+    case TMessageType::Input:
+      return ReadInput(r);
+  }
+  throw ENetPacketError("unknown message type " + std::to_string(type));
+}
+
+bool ForeignProtocol(const TMessage& message) {
+  if (const auto* hello = std::get_if<THelloMessage>(&message))
+    return hello->Protocol != kProtocolVersion;
+  if (const auto* welcome = std::get_if<TWelcomeMessage>(&message))
+    return welcome->Protocol != kProtocolVersion;
+  return false;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeMessage(const TMessage& message) {
+  std::vector<uint8_t> out;
+  TByteWriter w(out);
+  std::visit(TEncoder{w}, message);
+  return out;
+}
+
+TMessage DecodeMessage(std::span<const uint8_t> bytes) {
+  if (bytes.empty()) throw ENetPacketError("empty packet");
+  const bool input = bytes[0] == uint8_t(TMessageType::Input);
+  const size_t limit = input ? kMaxInputPacketBytes : kMaxPacketBytes;
+  if (bytes.size() > limit)
+    throw ENetPacketError("packet of " + std::to_string(bytes.size()) + " bytes (at most " +
+                          std::to_string(limit) + ")");
+  TByteReader r(bytes);
+  TMessage message = Read(r);
+  if (!ForeignProtocol(message)) r.Finish();
+  return message;
+}
+
+const char* MessageName(const TMessage& message) {
+  static constexpr const char* kNames[] = {"hello", "welcome", "level request", "level file",
+                                           "ready", "start",   "bye",           "input"};
+  return kNames[message.index()];
+}
+
+}  // namespace bb::net

@@ -1,0 +1,86 @@
+#pragma once
+// A networked match after the handshake: every frame this side's commands go out in one small
+// unreliable packet that repeats all the other side has not acknowledged, with an
+// acknowledgement of the other side's, a time stamp for the round trip, this side's lead for
+// time sync and the checksum of the newest confirmed tick. Everything that arrives is checked
+// against the protocol and the session's state; a packet that does not fit is dropped with a
+// warning and changes nothing.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "net/handshake.h"
+#include "net/link.h"
+#include "net/rollback.h"
+
+namespace bb::net {
+
+// Silence from the other side that ends the match.
+constexpr uint32_t kSilenceTimeoutMs = 5000;
+// The fixed tick of a networked match.
+constexpr uint32_t kTickMs = 16;
+
+struct TNetStats {
+  uint64_t PacketsDropped = 0;  // broken, out of range or not fitting the session
+  uint64_t PacketsStale = 0;    // older than one already read, or repeated
+  uint64_t PacketsLate = 0;     // input that arrived after the session ended
+  int64_t SlowFrames = 0;       // frames stretched to let the other side catch up
+};
+
+class TNetSession {
+ public:
+  TNetSession(INetLink& link, IRollbackGame& game, int localPlayer, const TRollbackOptions& options,
+              TWarningSink warn = {});
+
+  // Reads everything that arrived by nowMs. Throws EDesyncError on a checksum that differs, and
+  // ENetError when the other side left or fell silent for kSilenceTimeoutMs before the end.
+  void Service(uint32_t nowMs);
+  // The frame: rollback session's AdvanceFrame, then this side's packet. Returns whether a tick
+  // was simulated.
+  bool Frame(uint32_t nowMs, uint8_t localCommand);
+  // The time until the next frame: kTickMs, a little more while this side is ahead.
+  uint32_t FrameIntervalMs() const;
+  // The smoothed round trip (0 until measured).
+  uint32_t RoundTripMs() const { return rttMs_; }
+  // Every tick up to the end is confirmed here, and the other side has all of this side's
+  // commands (or is gone with them): the match is over for both.
+  bool Finished() const;
+  // The other side left after sending everything (Finished may still need frames to simulate).
+  bool PeerGone() const { return peerGone_; }
+
+  const TRollbackSession& Rollback() const { return session_; }
+  const TNetStats& Stats() const { return stats_; }
+  INetLink& Link() { return link_; }
+
+ private:
+  void Handle(const std::vector<uint8_t>& packet, uint32_t nowMs);
+  void OnInput(const TInputMessage& input, uint32_t nowMs);
+  void OnPeerGone(const std::string& reason);
+  void SendInput(uint32_t nowMs);
+  void Drop(const std::string& why);
+
+  INetLink& link_;
+  TRollbackSession session_;
+  TWarningSink warn_;
+  TNetStats stats_;
+  uint32_t sequence_ = 1;
+  bool anyInput_ = false;
+  uint32_t lastSequence_ = 0;
+  uint32_t lastSenderTick_ = 0;
+  int64_t peerAck_ = 0;
+  bool started_ = false;
+  uint32_t lastHeardMs_ = 0;
+  bool peerGone_ = false;
+  // Round trip: the other side's newest stamp and when it came.
+  bool haveEcho_ = false;
+  uint32_t echoStamp_ = 0, echoReceivedMs_ = 0;
+  uint32_t rttMs_ = 0;
+  // Time sync: this side's lead and the other side's, over the last packets.
+  static constexpr int kLeadWindow = 16;
+  std::array<int32_t, kLeadWindow> leadGap_{};
+  int leadCount_ = 0;
+  int64_t leadGapSum_ = 0;
+  int32_t myLead_ = 0;
+};
+
+}  // namespace bb::net

@@ -1,0 +1,131 @@
+#pragma once
+// Rollback: each side runs its own player's commands at once and predicts the other's (the last
+// one it had, repeated); when the real command turns out different, the state goes back to that
+// tick and the ticks since are simulated again, all within the frame. Anything deterministic
+// that can save, load, advance one tick and checksum itself can be played this way.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace bb::net {
+
+// Saved states kept by the game: enough for the deepest rollback and the sync test.
+constexpr int kStateSlots = 16;
+constexpr int kMaxInputDelay = 4;
+constexpr int kMaxPrediction = 8;
+
+// What the session needs of the game. Commands are five-bit player commands.
+class IRollbackGame {
+ public:
+  virtual ~IRollbackGame() = default;
+  // Keeps the current state in slot (0 .. kSlots-1), replacing what was there.
+  virtual void SaveState(int slot) = 0;
+  // Makes the state the one last saved in slot.
+  virtual void LoadState(int slot) = 0;
+  // One tick with both players' commands. replaying: the tick ran before with other commands
+  // (its sounds and effects were shown then, unless different now).
+  virtual void AdvanceTick(uint8_t player1, uint8_t player2, bool replaying) = 0;
+  // A checksum of the whole state: equal states, equal sums.
+  virtual uint64_t Checksum() = 0;
+};
+
+struct TRollbackOptions {
+  // Ticks between a local key and the tick it acts on (0 .. kMaxInputDelay).
+  int InputDelay = 2;
+  // Ticks the simulation may run ahead of the other side's commands (1 .. kMaxPrediction).
+  int MaxPrediction = kMaxPrediction;
+  // No tick from here on is simulated (0: the match runs until it is stopped).
+  int64_t EndTick = 0;
+};
+
+struct TRollbackStats {
+  int64_t StallFrames = 0;     // frames that could not advance: too far ahead of the other side
+  int64_t Rollbacks = 0;       // corrections
+  int64_t ReplayedTicks = 0;   // ticks simulated again
+  int64_t MaxDepth = 0;        // the deepest correction, in ticks
+  int64_t Mispredictions = 0;  // remote commands that differed from the prediction
+};
+
+struct TTickChecksum {
+  int64_t Tick = 0;
+  uint64_t Sum = 0;
+};
+
+class TRollbackSession {
+ public:
+  // localPlayer: 0 when this side plays player one. Throws ENetError for options out of range.
+  TRollbackSession(IRollbackGame& game, int localPlayer, const TRollbackOptions& options);
+
+  // The frame: corrects any misprediction, then (unless too far ahead or at the end) takes this
+  // side's command for tick Tick() + InputDelay and simulates tick Tick(). Returns whether a
+  // tick was simulated. Throws EDesyncError when a checksum the other side sent differs.
+  bool AdvanceFrame(uint8_t localCommand);
+  // The other side's commands of ticks firstTick.. . Those already known must be the same, and
+  // they must follow on (firstTick <= RemoteCount()): else ENetPacketError and nothing changes.
+  void AddRemoteCommands(int64_t firstTick, std::span<const uint8_t> commands);
+  // The other side's checksum after one of its confirmed ticks: compared now or once this side
+  // confirms it (EDesyncError on a difference, here or in a later AdvanceFrame).
+  void AddRemoteChecksum(int64_t tick, uint64_t sum);
+
+  // The next tick to simulate.
+  int64_t Tick() const { return tick_; }
+  // Ticks simulated with both sides' real commands: their states are final.
+  int64_t ConfirmedTicks() const;
+  int64_t EndTick() const { return options_.EndTick; }
+  int InputDelay() const { return options_.InputDelay; }
+  bool AtEnd() const { return options_.EndTick > 0 && tick_ >= options_.EndTick; }
+  // This side's commands from tick 0 (the first InputDelay are empty), and the other side's as
+  // received: together the match's replay.
+  const std::vector<uint8_t>& LocalCommands() const { return local_; }
+  const std::vector<uint8_t>& RemoteCommands() const { return remote_; }
+  int64_t RemoteCount() const { return int64_t(remote_.size()); }
+  // The checksum after the newest confirmed tick, when there is one.
+  std::optional<TTickChecksum> NewestConfirmedChecksum() const;
+  const TRollbackStats& Stats() const { return stats_; }
+  int LocalPlayer() const { return localPlayer_; }
+
+ private:
+  void Simulate(int64_t tick, bool replaying);
+  void Correct();
+  void RecordConfirmed();
+  void Compare(int64_t tick, uint64_t remoteSum, uint64_t localSum) const;
+
+  IRollbackGame& game_;
+  int localPlayer_;
+  TRollbackOptions options_;
+  int64_t tick_ = 0;
+  std::vector<uint8_t> local_, remote_;
+  // Per slot (tick % kStateSlots): the remote command the tick ran with, the sum after it.
+  std::array<uint8_t, kStateSlots> usedRemote_{};
+  std::array<uint64_t, kStateSlots> sumAfter_{};
+  int64_t firstWrong_ = INT64_MAX;
+  // Checksums of confirmed ticks, kept to compare with the other side's (tick % kHistory).
+  static constexpr int kHistory = 256;
+  std::array<TTickChecksum, kHistory> confirmed_{};
+  int64_t confirmedCount_ = 0;
+  // The other side's sums for ticks this side has not confirmed yet.
+  std::vector<TTickChecksum> pendingRemote_;
+  TRollbackStats stats_;
+};
+
+// Every tick, rolls back K ticks and simulates them again, comparing each checksum with the
+// first run's: any state the game forgets to save, or any hidden input, shows at once.
+class TSyncTest {
+ public:
+  // k: 1 .. kStateSlots - 1. Throws ENetError otherwise.
+  TSyncTest(IRollbackGame& game, int k);
+  // Simulates the next tick, then rolls back and checks. Throws EDesyncError naming the tick.
+  void Tick(uint8_t player1, uint8_t player2);
+  int64_t Ticks() const { return tick_; }
+
+ private:
+  IRollbackGame& game_;
+  int k_;
+  int64_t tick_ = 0;
+  std::array<uint8_t, kStateSlots> commands1_{}, commands2_{};
+  std::array<uint64_t, kStateSlots> sums_{};
+};
+
+}  // namespace bb::net

@@ -1,0 +1,99 @@
+// The same toy matches over real ENet on 127.0.0.1, each side in its own thread on the real
+// clock, with the impairment inside the program: whatever the timing, both sides must end in
+// the state of the offline replay. Bounded: a side that is not done in 30 s fails.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "net/enet_link.h"
+#include "net/net_errors.h"
+#include "tests/net/network_conditions.h"
+
+namespace bb::test {
+namespace {
+
+constexpr int64_t kEndTick = 200;
+constexpr uint32_t kLimitMs = 30000;
+
+// Steps the peer at every packet and every frame until it is done or the limit passes.
+void Drive(TToyPeer& peer) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto now = [&] {
+    return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count());
+  };
+  for (uint32_t t = now(); t < kLimitMs; t = now()) {
+    if (peer.Step(t)) return;
+    peer.Peer().Wait(t, 5);
+  }
+}
+
+TNetRun RunEnetMatch(const TNetCondition& condition) {
+  auto hostLink = net::TEnetLink::Host("127.0.0.1", 0, condition.Host);
+  const uint16_t port = hostLink->Port();
+  auto joinLink = net::TEnetLink::Join("127.0.0.1", port, condition.Join);
+  TToyPeer host(std::move(hostLink), true, kEndTick);
+  TToyPeer join(std::move(joinLink), false, kEndTick);
+  std::thread hostThread([&] { Drive(host); });
+  Drive(join);
+  hostThread.join();
+  return {host.Result(), join.Result()};
+}
+
+class EnetMatch : public testing::TestWithParam<TNetCondition> {};
+
+TEST_P(EnetMatch, BothSidesEndInTheStateOfTheOfflineReplay) {
+  const TNetRun run = RunEnetMatch(GetParam());
+  ASSERT_EQ(run.Host.Error, "");
+  ASSERT_EQ(run.Join.Error, "");
+  EXPECT_EQ(run.Host.Final.Tick, kEndTick);
+  EXPECT_EQ(run.Host.Final, run.Join.Final);
+  EXPECT_EQ(PlayOffline(TToyPeer::kGameSeed, run.Join.Player1, run.Join.Player2), run.Join.Final);
+  EXPECT_EQ(run.Host.Player2[kEndTick - 1], ScriptedCommand(22, kEndTick - 1));
+  std::printf("%s\n", DescribeRun(GetParam().Name, run).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Conditions, EnetMatch, testing::ValuesIn(kNetConditions),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
+TEST(EnetLink, AHostTakesOneJoinerAndTurnsAwayTheNext) {
+  auto host = net::TEnetLink::Host("127.0.0.1", 0);
+  auto first = net::TEnetLink::Join("127.0.0.1", host->Port());
+  auto second = net::TEnetLink::Join("127.0.0.1", host->Port());
+  const auto start = std::chrono::steady_clock::now();
+  uint32_t now = 0;
+  while (now < 10000 && second->State() != net::TLinkState::Closed) {
+    now = uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now() - start)
+                       .count());
+    host->Pump(now);
+    first->Pump(now);
+    second->Pump(now);
+    host->Wait(now, 2);
+  }
+  EXPECT_EQ(host->State(), net::TLinkState::Connected);
+  EXPECT_EQ(first->State(), net::TLinkState::Connected);
+  EXPECT_EQ(second->State(), net::TLinkState::Closed);
+  // Packets go both ways on the one connection.
+  const std::vector<uint8_t> hello = {1, 2, 3};
+  first->Send(hello, true);
+  for (int i = 0; i < 200 && !host->Receive(); ++i) {
+    first->Pump(now);
+    host->Wait(now, 5);
+    host->Pump(now);
+  }
+  EXPECT_EQ(host->Counters().PacketsReceived, 1u);
+}
+
+TEST(EnetLink, APortInUseAndAnUnknownHostAreClearErrors) {
+  auto host = net::TEnetLink::Host("127.0.0.1", 0);
+  EXPECT_THROW(net::TEnetLink::Host("127.0.0.1", host->Port()), ENetError);
+  EXPECT_THROW(net::TEnetLink::Host("not-an-address", 0), ENetError);
+  EXPECT_THROW(net::TEnetLink::Join("no-such-host.invalid", 1), ENetError);
+}
+
+}  // namespace
+}  // namespace bb::test

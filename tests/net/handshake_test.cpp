@@ -1,0 +1,183 @@
+// Agreeing on a match: the level travels only when the joiner lacks it or has another, names
+// and level names arrive made safe, and different versions or a damaged level are refused with
+// a message on both sides.
+#include "net/handshake.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/memory_link.h"
+#include "net/net_errors.h"
+#include "net/peer_text.h"
+
+namespace bb::net {
+namespace {
+
+const std::vector<uint8_t> kLevel = {'L', 'E', 'V', 1, 2, 3};
+
+TMatchOffer Offer(std::string levelName = "Classic") {
+  TMatchOffer offer;
+  offer.HostName = "Ann";
+  offer.GameVersion = "1.0.0";
+  offer.LevelName = std::move(levelName);
+  offer.LevelBytes = kLevel;
+  offer.Seed = 77;
+  offer.StartTick = 1234;
+  return offer;
+}
+
+struct THandshakeRun {
+  std::optional<TMatchAgreement> Host, Join;
+  std::string HostError, JoinError;
+  std::vector<std::string> Asked;  // level names the joiner looked up
+};
+
+// Both sides until each is done or failed (virtual time, 30 s at most).
+THandshakeRun RunHandshake(TMatchOffer offer,
+                           std::map<std::string, std::vector<uint8_t>> joinerLevels,
+                           std::string joinVersion = "1.0.0", std::string joinName = "Bob") {
+  auto [hostLink, joinLink] = MakeMemoryLinks({20, 5, 0, 0, 1}, {20, 5, 0, 0, 2});
+  THandshakeRun run;
+  THandshake host = THandshake::Host(*hostLink, std::move(offer));
+  THandshake join =
+      THandshake::Join(*joinLink, joinName, joinVersion, [&](const std::string& name) {
+        run.Asked.push_back(name);
+        const auto found = joinerLevels.find(name);
+        return found == joinerLevels.end() ? std::nullopt : std::optional(found->second);
+      });
+  // A side that is done keeps pumping its link, as the session after it does.
+  bool hostFailed = false, joinFailed = false;
+  for (uint32_t now = 0; now < 30000 && !((run.Host || hostFailed) && (run.Join || joinFailed));
+       ++now) {
+    // A side that failed still lets its last word (the bye) leave.
+    if (hostFailed) hostLink->Pump(now);
+    if (joinFailed) joinLink->Pump(now);
+    try {
+      if (!hostFailed && host.Service(now)) run.Host = host.Agreement();
+    } catch (const ENetError& e) {
+      hostFailed = true, run.HostError = e.what();
+    }
+    try {
+      if (!joinFailed && join.Service(now)) run.Join = join.Agreement();
+    } catch (const ENetError& e) {
+      joinFailed = true, run.JoinError = e.what();
+    }
+  }
+  return run;
+}
+
+TEST(Handshake, TheJoinerGetsTheLevelOnlyWhenItLacksItOrHasAnother) {
+  const struct {
+    const char* Name;
+    std::map<std::string, std::vector<uint8_t>> Levels;
+    bool Sent;
+  } cases[] = {
+      {"has it", {{"Classic", kLevel}}, false},
+      {"lacks it", {}, true},
+      {"has another of that name", {{"Classic", {'L', 'E', 'V', 9}}}, true},
+      {"has one the same size but different", {{"Classic", {'L', 'E', 'V', 1, 2, 4}}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const THandshakeRun run = RunHandshake(Offer(), c.Levels);
+    ASSERT_TRUE(run.Host && run.Join) << run.HostError << " / " << run.JoinError;
+    EXPECT_EQ(run.Join->LevelReceived, c.Sent);
+    EXPECT_EQ(run.Join->LevelBytes, kLevel);
+    EXPECT_EQ(run.Join->LevelHash, Fnv1a64(kLevel));
+    EXPECT_EQ(run.Join->Seed, 77u);
+    EXPECT_EQ(run.Join->StartTick, 1234u);
+    EXPECT_EQ(run.Join->HostName, "Ann");
+    EXPECT_EQ(run.Host->JoinName, "Bob");
+  }
+}
+
+TEST(Handshake, NamesFromThePeerArriveSafe) {
+  const THandshakeRun run =
+      RunHandshake(Offer("../../.config/autostart/evil"), {}, "1.0.0", "Bob\r\n\x1b[31m");
+  ASSERT_TRUE(run.Host && run.Join) << run.HostError << " / " << run.JoinError;
+  EXPECT_EQ(run.Asked, std::vector<std::string>{"evil"});
+  EXPECT_EQ(run.Join->LevelName, "evil");
+  EXPECT_EQ(run.Host->JoinName, "Bob[31m");
+}
+
+TEST(Handshake, DifferentGameVersionsAreRefusedOnBothSides) {
+  const THandshakeRun run = RunHandshake(Offer(), {}, "0.9.0");
+  EXPECT_FALSE(run.Host || run.Join);
+  EXPECT_EQ(run.HostError,
+            "turned a joiner away: it runs version 0.9.0 of the game, this one 1.0.0");
+  EXPECT_EQ(
+      run.JoinError,
+      "the other side ended the connection: the host runs version 1.0.0 of the game, you 0.9.0");
+}
+
+// A host of the test's own making: whatever it sends, the joiner answers or refuses.
+struct TRawHost {
+  std::unique_ptr<TMemoryLink> raw, link;
+  std::optional<THandshake> join;
+  uint32_t now = 0;
+  TRawHost() {
+    auto links = MakeMemoryLinks();
+    raw = std::move(links.first);
+    link = std::move(links.second);
+    join.emplace(
+        THandshake::Join(*link, "Bob", "1.0.0", [](const std::string&) { return std::nullopt; }));
+  }
+  void Say(const TMessage& m) {
+    raw->Send(EncodeMessage(m), true);
+    raw->Pump(++now);
+  }
+  std::vector<TMessage> Heard() {
+    std::vector<TMessage> heard;
+    raw->Pump(++now);
+    while (auto p = raw->Receive()) heard.push_back(DecodeMessage(*p));
+    return heard;
+  }
+};
+
+TEST(Handshake, ALevelThatIsNotTheOneAnnouncedIsRefused) {
+  TRawHost host;
+  EXPECT_FALSE(host.join->Service(host.now));
+  host.Say(TWelcomeMessage{kProtocolVersion, "1.0.0", "Eve", "Classic", Fnv1a64(kLevel), 6, 1, 0});
+  EXPECT_FALSE(host.join->Service(host.now));
+  host.Say(TLevelDataMessage{{'E', 'V', 'I', 'L', 0, 0}});
+  try {
+    host.join->Service(host.now);
+    ADD_FAILURE() << "a damaged level was taken";
+  } catch (const ENetError& e) {
+    EXPECT_STREQ(e.what(), "the level file from the host is not the one it announced");
+  }
+  const std::vector<TMessage> heard = host.Heard();
+  ASSERT_EQ(heard.size(), 3u);  // hello, level request, bye
+  EXPECT_EQ(std::get<TByeMessage>(heard[2]).Reason, "the level file arrived damaged");
+}
+
+TEST(Handshake, AHostOfAnotherProtocolIsRefusedAndOutOfTurnMessagesAreDropped) {
+  TRawHost host;
+  std::vector<std::string> warnings;
+  host.join.emplace(THandshake::Join(*host.link, "Bob", "1.0.0", {},
+                                     [&](const std::string& w) { warnings.push_back(w); }));
+  host.join->Service(host.now);
+  host.Say(TStartMessage{});
+  host.raw->Send(std::vector<uint8_t>{0x99}, true);
+  host.raw->Pump(++host.now);
+  EXPECT_FALSE(host.join->Service(host.now));
+  EXPECT_EQ(warnings, (std::vector<std::string>{"dropped a start message out of turn",
+                                                "dropped a bad packet: unknown message type 153"}));
+  host.Say(TWelcomeMessage{2, "", "", "", 0, 0, 0, 0});
+  EXPECT_THROW(host.join->Service(host.now), ENetError);
+}
+
+TEST(Handshake, ASilentPeerEndsItAfterTheTimeout) {
+  auto [hostLink, joinLink] = MakeMemoryLinks();
+  THandshake host = THandshake::Host(*hostLink, Offer());
+  EXPECT_FALSE(host.Service(0));
+  EXPECT_FALSE(host.Service(kHandshakeTimeoutMs));
+  EXPECT_THROW(host.Service(kHandshakeTimeoutMs + 1), ENetError);
+}
+
+}  // namespace
+}  // namespace bb::net

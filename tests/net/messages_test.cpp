@@ -1,0 +1,144 @@
+// The wire format: every message reads back as written, and every way a packet can be broken is
+// refused with ENetPacketError, never read past its end.
+#include "net/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/net_errors.h"
+
+namespace bb::net {
+namespace {
+
+TInputMessage FullInput() {
+  TInputMessage m;
+  m.Sequence = 0xFFFFFFF0;
+  m.SenderTick = 1234;
+  m.Ack = 1200;
+  m.FirstTick = 1190;
+  m.Commands = {0, 1, 2, 4, 8, 16, 31};
+  m.Lead = -5;
+  m.Stamp = 99999;
+  m.HasEcho = true;
+  m.EchoStamp = 99000;
+  m.EchoHoldMs = 12;
+  m.HasChecksum = true;
+  m.ChecksumTick = 1180;
+  m.Checksum = 0x0123456789ABCDEFull;
+  return m;
+}
+
+std::vector<TMessage> EveryKind() {
+  return {THelloMessage{kProtocolVersion, "1.0.0", "安娜"},
+          TWelcomeMessage{kProtocolVersion, "1.0.0", "Bob", "Classic.map", 42, 3, 7, 900},
+          TNeedLevelMessage{},
+          TLevelDataMessage{{1, 2, 3}},
+          TReadyMessage{},
+          TStartMessage{},
+          TByeMessage{"finished"},
+          FullInput(),
+          TInputMessage{}};
+}
+
+TEST(Messages, EveryKindReadsBackAsWritten) {
+  for (const TMessage& m : EveryKind()) {
+    SCOPED_TRACE(MessageName(m));
+    EXPECT_EQ(DecodeMessage(EncodeMessage(m)), m);
+  }
+}
+
+TEST(Messages, EveryCutShortPacketIsRefused) {
+  for (const TMessage& m : EveryKind()) {
+    const std::vector<uint8_t> bytes = EncodeMessage(m);
+    for (size_t n = 0; n < bytes.size(); ++n) {
+      SCOPED_TRACE(std::string(MessageName(m)) + " cut to " + std::to_string(n));
+      EXPECT_THROW(DecodeMessage(std::span(bytes.data(), n)), ENetPacketError);
+    }
+    std::vector<uint8_t> longer = bytes;
+    longer.push_back(0);
+    EXPECT_THROW(DecodeMessage(longer), ENetPacketError) << MessageName(m) << " with a byte more";
+  }
+}
+
+struct TBadPacket {
+  const char* Name;
+  std::vector<uint8_t> Bytes;
+  const char* Message;  // part of the error
+};
+
+std::vector<uint8_t> InputWith(size_t at, uint8_t value) {
+  std::vector<uint8_t> b = EncodeMessage(FullInput());
+  b.at(at) = value;
+  return b;
+}
+
+TEST(Messages, BrokenPacketsAreRefusedWithTheReason) {
+  // The input layout: type 0, sequence 1, tick 5, ack 9, first tick 13, count 17, commands 18..
+  const TBadPacket cases[] = {
+      {"unknown type", {0x55, 1, 2}, "unknown message type 85"},
+      {"command above five bits", InputWith(18 + 3, 32), "command 32 out of range"},
+      {"too many commands", InputWith(17, 65), "65 commands in one packet"},
+      {"unknown flag", InputWith(18 + 7 + 5, 7), "unknown flags 7"},
+      {"oversized input",
+       [] {
+         std::vector<uint8_t> b = EncodeMessage(FullInput());
+         b.resize(kMaxInputPacketBytes + 1);
+         return b;
+       }(),
+       "at most 128"},
+      {"commands past the last tick",
+       [] {
+         TInputMessage m;
+         m.FirstTick = UINT32_MAX - 1;
+         m.Commands = {1, 2};
+         return EncodeMessage(m);
+       }(),
+       "past the last tick"},
+      {"level bigger than allowed",
+       [] {
+         std::vector<uint8_t> b = {4, 0, 0, 0x20, 0};
+         return b;
+       }(),
+       "at most 1048576"},
+      {"name longer than its field",
+       [] {
+         std::vector<uint8_t> b = EncodeMessage(THelloMessage{kProtocolVersion, "v", ""});
+         b.back() = 40;
+         b.resize(b.size() + 40, 'a');
+         return b;
+       }(),
+       "name of 40 bytes"},
+      {"empty", {}, "empty packet"},
+  };
+  for (const TBadPacket& c : cases) {
+    SCOPED_TRACE(c.Name);
+    try {
+      DecodeMessage(c.Bytes);
+      ADD_FAILURE() << "read";
+    } catch (const ENetPacketError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(Messages, AHelloOfAnotherProtocolIsReadOnlyAsFarAsItsVersion) {
+  // Whatever follows the version in another protocol, the host can still answer why it refuses.
+  const std::vector<uint8_t> bytes = {1, 9, 0, 0xFF, 0xFF, 0xFF};
+  const auto hello = std::get<THelloMessage>(DecodeMessage(bytes));
+  EXPECT_EQ(hello.Protocol, 9);
+  EXPECT_EQ(hello.Name, "");
+}
+
+TEST(Messages, LongTextIsCutToItsFieldSoWhatIsSentAlwaysReads) {
+  const THelloMessage hello{kProtocolVersion, std::string(100, 'v'), std::string(100, 'n')};
+  const auto back = std::get<THelloMessage>(DecodeMessage(EncodeMessage(hello)));
+  EXPECT_EQ(back.GameVersion.size(), kMaxVersionBytes);
+  EXPECT_EQ(back.Name.size(), kMaxNameBytes);
+  EXPECT_THROW(EncodeMessage(TLevelDataMessage{std::vector<uint8_t>(kMaxLevelBytes + 1)}),
+               ENetError);
+}
+
+}  // namespace
+}  // namespace bb::net
