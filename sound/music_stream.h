@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/audio_device.h"
 #include "sound/song.h"
 #include "sound/voice.h"
 
@@ -39,6 +40,16 @@ class TMusicStream {
   int32_t row_ = 0;
   int64_t frameInRow_ = 0;
   int64_t position_ = 0;
+};
+
+// A song as the device's music.
+class TSongAudioStream : public IAudioStream {
+ public:
+  explicit TSongAudioStream(std::shared_ptr<const TSong> song) : stream_(std::move(song)) {}
+  void Render(float* out, size_t frames) override { stream_.Render(out, frames); }
+
+ private:
+  TMusicStream stream_;
 };
 
 }  // namespace bb

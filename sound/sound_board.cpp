@@ -6,18 +6,6 @@
 #include "sound/music_stream.h"
 
 namespace bb {
-namespace {
-
-class TSongStream : public IAudioStream {
- public:
-  explicit TSongStream(std::shared_ptr<const TSong> song) : stream_(std::move(song)) {}
-  void Render(float* out, size_t frames) override { stream_.Render(out, frames); }
-
- private:
-  TMusicStream stream_;
-};
-
-}  // namespace
 
 // What the loader thread fills; shared, so that a loader stuck in a sound driver can be left
 // behind when the game ends.
@@ -97,7 +85,7 @@ void TSoundBoard::PlayMusic(std::string_view theme) {
 void TSoundBoard::StartMusic() {
   const auto song = loaded_->Library.Songs.find(music_);
   if (song == loaded_->Library.Songs.end()) loaded_->Device->SetMusic(nullptr);
-  else loaded_->Device->SetMusic(std::make_unique<TSongStream>(song->second));
+  else loaded_->Device->SetMusic(std::make_unique<TSongAudioStream>(song->second));
 }
 
 void TSoundBoard::ToggleMute() {
