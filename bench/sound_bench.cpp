@@ -33,7 +33,8 @@ void BM_SoundLibraryLoad(benchmark::State& state) {
   std::ostringstream warnings;
   for (auto _ : state) benchmark::DoNotOptimize(LoadSoundLibrary(BB_BINARY_DIR, warnings));
   size_t bytes = 0;
-  for (const auto& [name, effect] : Library().Effects) bytes += effect.Samples.size() * sizeof(float);
+  for (const auto& [name, effect] : Library().Effects)
+    bytes += effect.Samples.size() * sizeof(float);
   state.counters["effects"] = double(Library().Effects.size());
   state.counters["effect_kib"] = double(bytes) / 1024.0;
 }
@@ -44,8 +45,10 @@ void BM_SoundBoardStartOnGameThread(benchmark::State& state) {
   std::ostringstream warnings;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    TSoundBoard board(BB_BINARY_DIR, [] { return std::make_unique<TSilentAudioDevice>(); }, warnings);
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    TSoundBoard board(
+        BB_BINARY_DIR, [] { return std::make_unique<TSilentAudioDevice>(); }, warnings);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     board.WaitReady();
   }
 }
@@ -57,11 +60,12 @@ void BM_MusicPerSecondOfPlay(benchmark::State& state, const char* theme) {
   TMusicStream stream(song);
   std::vector<float> block(kAudioBufferFrames);
   for (auto _ : state) {
-    for (int32_t i = 0; i < kAudioRate / kAudioBufferFrames; ++i) stream.Render(block.data(), block.size());
+    for (int32_t i = 0; i < kAudioRate / kAudioBufferFrames; ++i)
+      stream.Render(block.data(), block.size());
     benchmark::ClobberMemory();
   }
-  state.counters["cpu_ms_per_s"] =
-      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["cpu_ms_per_s"] = benchmark::Counter(
+      double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK_CAPTURE(BM_MusicPerSecondOfPlay, title, "title")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MusicPerSecondOfPlay, field, "field")->Unit(benchmark::kMillisecond);
@@ -101,7 +105,10 @@ void BM_DeviceMixingPerSecondOfPlay(benchmark::State& state) {
   }
   state.SetLabel(device->Name());
 }
-BENCHMARK(BM_DeviceMixingPerSecondOfPlay)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeviceMixingPerSecondOfPlay)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bb

@@ -8,6 +8,8 @@ void TSilentAudioDevice::Play(int32_t sample, float, int32_t) {
   if (sample >= 0 && sample < samples_) played_.push_back(sample);
 }
 
-void TSilentAudioDevice::SetMusic(std::unique_ptr<IAudioStream> music) { music_ = std::move(music); }
+void TSilentAudioDevice::SetMusic(std::unique_ptr<IAudioStream> music) {
+  music_ = std::move(music);
+}
 
 }  // namespace bb

@@ -10,7 +10,8 @@ namespace bb {
 class TPeakLimiter {
  public:
   // ceiling: the highest output level (1 dB under full scale by default).
-  explicit TPeakLimiter(float ceiling = 0.891f, float releaseSec = 0.12f, int32_t sampleRate = 44100);
+  explicit TPeakLimiter(float ceiling = 0.891f, float releaseSec = 0.12f,
+                        int32_t sampleRate = 44100);
 
   // Multiplies the interleaved frames in place by inputGain, then limits them: no output
   // sample is beyond the ceiling.

@@ -26,7 +26,8 @@ constexpr size_t kMusicBlockFrames = 1024;
 class TSdlAudioDevice : public IAudioDevice {
  public:
   TSdlAudioDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw EAudioError(std::string("SDL audio: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+      throw EAudioError(std::string("SDL audio: ") + SDL_GetError());
     if (Mix_OpenAudioDevice(kAudioRate, AUDIO_F32SYS, 2, kAudioBufferFrames, nullptr, 0) != 0) {
       const std::string why = Mix_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -55,7 +56,8 @@ class TSdlAudioDevice : public IAudioDevice {
     // Stereo float at the device's format, with the mix's headroom taken off.
     std::vector<float>& data = sampleData_.emplace_back(mono.size() * 2);
     for (size_t i = 0; i < mono.size(); ++i) data[2 * i] = data[2 * i + 1] = mono[i] / kHeadroom;
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(data.data()), Uint32(data.size() * sizeof(float)));
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(data.data()),
+                                         Uint32(data.size() * sizeof(float)));
     if (!chunk) throw EAudioError(std::string("SDL_mixer: ") + Mix_GetError());
     chunks_.push_back(chunk);
     return int32_t(chunks_.size() - 1);
@@ -76,7 +78,8 @@ class TSdlAudioDevice : public IAudioDevice {
       if (oldest < 0 || Older(ch, oldest)) oldest = ch;
     }
     const int32_t ch = same >= maxVoices ? oldestSame : free >= 0 ? free : oldest;
-    Mix_Volume(ch, int(std::lround(std::clamp(gain * effectsVolume_, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(ch,
+               int(std::lround(std::clamp(gain * effectsVolume_, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     if (Mix_PlayChannel(ch, chunks_[size_t(sample)], 0) < 0) return;
     channels_[size_t(ch)] = {sample, ++serial_};
   }
@@ -99,7 +102,9 @@ class TSdlAudioDevice : public IAudioDevice {
     int32_t Sample = -1;
     uint64_t Serial = 0;
   };
-  bool Older(int32_t a, int32_t b) const { return channels_[size_t(a)].Serial < channels_[size_t(b)].Serial; }
+  bool Older(int32_t a, int32_t b) const {
+    return channels_[size_t(a)].Serial < channels_[size_t(b)].Serial;
+  }
 
   static void MusicHook(void* self, Uint8* stream, int bytes) {
     auto& device = *static_cast<TSdlAudioDevice*>(self);
@@ -117,8 +122,8 @@ class TSdlAudioDevice : public IAudioDevice {
 
   static void PostMix(void* self, Uint8* stream, int bytes) {
     auto& device = *static_cast<TSdlAudioDevice*>(self);
-    device.limiter_.Process(reinterpret_cast<float*>(stream), size_t(bytes) / (2 * sizeof(float)), 2,
-                            device.outputGain_.load(std::memory_order_relaxed));
+    device.limiter_.Process(reinterpret_cast<float*>(stream), size_t(bytes) / (2 * sizeof(float)),
+                            2, device.outputGain_.load(std::memory_order_relaxed));
   }
 
   std::string name_;

@@ -12,10 +12,15 @@ TEffectSource ParseEffect(std::string_view text, std::string_view sourceName) {
   TEffectSource effect;
   const TSourceSection& top = source.Sections.front();
   for (const TSourceEntry& entry : top.Entries) {
-    if (entry.Key == "voices") effect.Voices = int32_t(ParseSourceNumber(source, entry, 1, 16));
-    else if (entry.Key == "volume") effect.Volume = ParseSourceNumber(source, entry, 0, 1);
-    else if (entry.Key == "drive") effect.Drive = ParseSourceNumber(source, entry, 0, 10);
-    else source.Fail(entry.Line, "unknown key '" + entry.Key + "' (before the first [layer]: voices, volume, drive)");
+    if (entry.Key == "voices")
+      effect.Voices = int32_t(ParseSourceNumber(source, entry, 1, 16));
+    else if (entry.Key == "volume")
+      effect.Volume = ParseSourceNumber(source, entry, 0, 1);
+    else if (entry.Key == "drive")
+      effect.Drive = ParseSourceNumber(source, entry, 0, 10);
+    else
+      source.Fail(entry.Line, "unknown key '" + entry.Key +
+                                  "' (before the first [layer]: voices, volume, drive)");
   }
   if (!top.Rows.empty()) source.Fail(top.Rows.front().Line, "an effect has no row lines");
   for (size_t i = 1; i < source.Sections.size(); ++i) {
@@ -28,14 +33,18 @@ TEffectSource ParseEffect(std::string_view text, std::string_view sourceName) {
     if (double(TVoice::LengthFrames(layer)) / kSynthRate > kMaxEffectSec)
       source.Fail(section.Line, "the layer lasts longer than the longest effect (6 s)");
   }
-  if (effect.Layers.empty()) source.Fail(int32_t(std::count(text.begin(), text.end(), '\n')) + 1, "an effect needs at least one [layer]");
-  if (effect.Layers.size() > 8) source.Fail(source.Sections[9].Line, "an effect has at most 8 layers");
+  if (effect.Layers.empty())
+    source.Fail(int32_t(std::count(text.begin(), text.end(), '\n')) + 1,
+                "an effect needs at least one [layer]");
+  if (effect.Layers.size() > 8)
+    source.Fail(source.Sections[9].Line, "an effect has at most 8 layers");
   return effect;
 }
 
 std::vector<float> RenderEffect(const TEffectSource& effect) {
   int64_t frames = 0;
-  for (const TVoiceParams& layer : effect.Layers) frames = std::max(frames, TVoice::LengthFrames(layer));
+  for (const TVoiceParams& layer : effect.Layers)
+    frames = std::max(frames, TVoice::LengthFrames(layer));
   std::vector<float> samples(size_t(frames), 0.0f);
   for (const TVoiceParams& layer : effect.Layers) {
     TVoice voice;

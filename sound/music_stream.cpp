@@ -25,7 +25,8 @@ void TMusicStream::PlayRow() {
         size_t next = (channel.Current + 1) % kVoicesPerChannel;
         for (size_t i = 0; i < kVoicesPerChannel; ++i)
           if (!channel.Voices[i].Active()) next = i;
-        channel.Voices[next].Start(song_->Instruments[size_t(line.Instrument)], event.FrequencyHz, false);
+        channel.Voices[next].Start(song_->Instruments[size_t(line.Instrument)], event.FrequencyHz,
+                                   false);
         channel.Current = next;
         channel.Held = true;
         break;
@@ -40,7 +41,8 @@ void TMusicStream::Render(float* out, size_t frames) {
   size_t done = 0;
   while (done < frames) {
     if (frameInRow_ == 0) PlayRow();
-    const size_t run = size_t(std::min<int64_t>(int64_t(frames - done), framesPerRow - frameInRow_));
+    const size_t run =
+        size_t(std::min<int64_t>(int64_t(frames - done), framesPerRow - frameInRow_));
     for (TChannel& channel : channels_)
       for (TVoice& voice : channel.Voices)
         if (voice.Active()) voice.MixInto(out + done, run);

@@ -23,7 +23,8 @@ TNoteEvent ParseToken(const TSourceText& source, const TSourceRow& row, const st
   if (token == "x") return {TNoteEvent::TKind::Note, instrument.FrequencyHz};
   TNoteEvent note{TNoteEvent::TKind::Note, 0};
   if (!ParseNoteName(token, note.FrequencyHz))
-    source.Fail(row.Line, "'" + token + "' is not a row token (a note like C4 or F#3, x, '.', '-' or '|')");
+    source.Fail(row.Line,
+                "'" + token + "' is not a row token (a note like C4 or F#3, x, '.', '-' or '|')");
   return note;
 }
 
@@ -33,9 +34,12 @@ void ReadSettings(const TSourceText& source, TSong& song, std::vector<std::strin
   bool loopGiven = false;
   int32_t loopLine = 0;
   for (const TSourceEntry& entry : top.Entries) {
-    if (entry.Key == "tempo") song.Tempo = ParseSourceNumber(source, entry, 40, 300);
-    else if (entry.Key == "rows-per-beat") song.RowsPerBeat = int32_t(ParseSourceNumber(source, entry, 1, 16));
-    else if (entry.Key == "volume") song.Volume = ParseSourceNumber(source, entry, 0, 1);
+    if (entry.Key == "tempo")
+      song.Tempo = ParseSourceNumber(source, entry, 40, 300);
+    else if (entry.Key == "rows-per-beat")
+      song.RowsPerBeat = int32_t(ParseSourceNumber(source, entry, 1, 16));
+    else if (entry.Key == "volume")
+      song.Volume = ParseSourceNumber(source, entry, 0, 1);
     else if (entry.Key == "loop-from") {
       song.LoopFrom = int32_t(ParseSourceNumber(source, entry, 0, kMaxOrder - 1));
       loopGiven = true;
@@ -45,14 +49,16 @@ void ReadSettings(const TSourceText& source, TSong& song, std::vector<std::strin
       for (std::string word; in >> word;) order.push_back(word);
       orderLine = entry.Line;
     } else if (entry.Key != "title") {
-      source.Fail(entry.Line, "unknown key '" + entry.Key + "' (title, tempo, rows-per-beat, volume, order, loop-from)");
+      source.Fail(entry.Line, "unknown key '" + entry.Key +
+                                  "' (title, tempo, rows-per-beat, volume, order, loop-from)");
     }
   }
   if (!top.Rows.empty()) source.Fail(top.Rows.front().Line, "row lines belong in a [pattern]");
   if (order.empty()) source.Fail(std::max(orderLine, 1), "a song needs an 'order' of patterns");
   if (order.size() > kMaxOrder) source.Fail(orderLine, "the order has at most 256 places");
   if (loopGiven && size_t(song.LoopFrom) >= order.size())
-    source.Fail(loopLine, "'loop-from' must name a place in the order (0 .. " + std::to_string(order.size() - 1) + ")");
+    source.Fail(loopLine, "'loop-from' must name a place in the order (0 .. " +
+                              std::to_string(order.size() - 1) + ")");
 }
 
 }  // namespace
@@ -87,8 +93,10 @@ TSong ParseSong(std::string_view text, std::string_view sourceName) {
     if (section.Name.empty()) source.Fail(section.Line, "an [instrument] needs a name");
     if (FindIndex(song.InstrumentNames, section.Name) >= 0)
       source.Fail(section.Line, "instrument '" + section.Name + "' defined twice");
-    if (song.Instruments.size() == kMaxInstruments) source.Fail(section.Line, "a song has at most 16 instruments");
-    if (!section.Rows.empty()) source.Fail(section.Rows.front().Line, "row lines belong in a [pattern]");
+    if (song.Instruments.size() == kMaxInstruments)
+      source.Fail(section.Line, "a song has at most 16 instruments");
+    if (!section.Rows.empty())
+      source.Fail(section.Rows.front().Line, "row lines belong in a [pattern]");
     song.InstrumentNames.push_back(section.Name);
     ApplyVoiceEntries(source, section, true, song.Instruments.emplace_back());
   }
@@ -97,30 +105,41 @@ TSong ParseSong(std::string_view text, std::string_view sourceName) {
   for (size_t i = 1; i < source.Sections.size(); ++i) {
     const TSourceSection& section = source.Sections[i];
     if (section.Kind == "instrument") continue;
-    if (section.Kind != "pattern") source.Fail(section.Line, "unknown section [" + section.Kind + "] (instrument or pattern)");
+    if (section.Kind != "pattern")
+      source.Fail(section.Line, "unknown section [" + section.Kind + "] (instrument or pattern)");
     if (section.Name.empty()) source.Fail(section.Line, "a [pattern] needs a name");
-    if (FindIndex(patternNames, section.Name) >= 0) source.Fail(section.Line, "pattern '" + section.Name + "' defined twice");
-    if (!section.Entries.empty()) source.Fail(section.Entries.front().Line, "a pattern holds row lines only");
-    if (section.Rows.empty()) source.Fail(section.Line, "pattern '" + section.Name + "' has no rows");
+    if (FindIndex(patternNames, section.Name) >= 0)
+      source.Fail(section.Line, "pattern '" + section.Name + "' defined twice");
+    if (!section.Entries.empty())
+      source.Fail(section.Entries.front().Line, "a pattern holds row lines only");
+    if (section.Rows.empty())
+      source.Fail(section.Line, "pattern '" + section.Name + "' has no rows");
     TPattern pattern{section.Name, 0, {}};
     for (const TSourceRow& row : section.Rows) {
       const int32_t instrument = FindIndex(song.InstrumentNames, row.Label);
       if (instrument < 0) source.Fail(row.Line, "no instrument named '" + row.Label + "'");
       // A channel's rows may go on over several lines.
-      auto channel = std::find_if(pattern.Channels.begin(), pattern.Channels.end(),
-                                  [&](const TPatternChannel& c) { return c.Instrument == instrument; });
-      if (channel == pattern.Channels.end()) channel = pattern.Channels.insert(channel, {instrument, {}});
+      auto channel =
+          std::find_if(pattern.Channels.begin(), pattern.Channels.end(),
+                       [&](const TPatternChannel& c) { return c.Instrument == instrument; });
+      if (channel == pattern.Channels.end())
+        channel = pattern.Channels.insert(channel, {instrument, {}});
       for (const std::string& token : row.Tokens)
-        if (token != "|") channel->Rows.push_back(ParseToken(source, row, token, song.Instruments[size_t(instrument)]));
-      if (channel->Rows.size() > kMaxPatternRows) source.Fail(row.Line, "a pattern has at most 256 rows");
+        if (token != "|")
+          channel->Rows.push_back(
+              ParseToken(source, row, token, song.Instruments[size_t(instrument)]));
+      if (channel->Rows.size() > kMaxPatternRows)
+        source.Fail(row.Line, "a pattern has at most 256 rows");
     }
     pattern.Rows = int32_t(pattern.Channels.front().Rows.size());
     for (const TPatternChannel& channel : pattern.Channels)
       if (channel.Rows.size() != size_t(pattern.Rows))
-        source.Fail(section.Line, "pattern '" + section.Name + "': '" + song.InstrumentNames[size_t(channel.Instrument)] +
-                                      "' has " + std::to_string(channel.Rows.size()) + " rows, '" +
-                                      song.InstrumentNames[size_t(pattern.Channels.front().Instrument)] + "' has " +
-                                      std::to_string(pattern.Rows));
+        source.Fail(section.Line,
+                    "pattern '" + section.Name + "': '" +
+                        song.InstrumentNames[size_t(channel.Instrument)] + "' has " +
+                        std::to_string(channel.Rows.size()) + " rows, '" +
+                        song.InstrumentNames[size_t(pattern.Channels.front().Instrument)] +
+                        "' has " + std::to_string(pattern.Rows));
     if (pattern.Rows == 0) source.Fail(section.Line, "pattern '" + section.Name + "' has no rows");
     patternNames.push_back(section.Name);
     song.Patterns.push_back(std::move(pattern));

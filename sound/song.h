@@ -18,7 +18,8 @@
 //   kick: x  . .  . | x  . . .
 //   lead: A5 . . . | - . . .    ; a label again: the channel's rows go on
 //
-// Every channel of a pattern has as many rows as the others. Row tokens: a note (C4, F#3, Bb5) starts it; 'x' strikes the instrument at its own pitch;
+// Every channel of a pattern has as many rows as the others. Row tokens: a note (C4, F#3, Bb5)
+// starts it; 'x' strikes the instrument at its own pitch;
 // '.' lets what sounds go on; '-' releases the note. '|' only helps the eye (no row). A channel
 // that a pattern leaves out goes on sounding as it was. A new note on a channel takes over
 // from the one before, which fades within a few milliseconds.

@@ -15,9 +15,11 @@ struct TSoundBoard::TShared {
   std::promise<void> Finished;
 };
 
-TSoundBoard::TSoundBoard(std::filesystem::path dataDir, TDeviceOpener openDevice, std::ostream& warnings)
+TSoundBoard::TSoundBoard(std::filesystem::path dataDir, TDeviceOpener openDevice,
+                         std::ostream& warnings)
     : shared_(std::make_shared<TShared>()) {
-  loader_ = std::thread([shared = shared_, dataDir = std::move(dataDir), openDevice = std::move(openDevice), &warnings] {
+  loader_ = std::thread([shared = shared_, dataDir = std::move(dataDir),
+                         openDevice = std::move(openDevice), &warnings] {
     TLoaded& loaded = shared->Loaded;
     loaded.Library = LoadSoundLibrary(dataDir, warnings);
     loaded.Device = openDevice();
@@ -41,8 +43,10 @@ TSoundBoard::TSoundBoard(std::filesystem::path dataDir, TDeviceOpener openDevice
 TSoundBoard::~TSoundBoard() {
   if (!loader_.joinable()) return;
   // A loader still waiting for a sound driver must not keep the game from ending.
-  if (shared_->Done.load(std::memory_order_acquire)) loader_.join();
-  else loader_.detach();
+  if (shared_->Done.load(std::memory_order_acquire))
+    loader_.join();
+  else
+    loader_.detach();
 }
 
 bool TSoundBoard::Update() {
@@ -84,8 +88,10 @@ void TSoundBoard::PlayMusic(std::string_view theme) {
 
 void TSoundBoard::StartMusic() {
   const auto song = loaded_->Library.Songs.find(music_);
-  if (song == loaded_->Library.Songs.end()) loaded_->Device->SetMusic(nullptr);
-  else loaded_->Device->SetMusic(std::make_unique<TSongAudioStream>(song->second));
+  if (song == loaded_->Library.Songs.end())
+    loaded_->Device->SetMusic(nullptr);
+  else
+    loaded_->Device->SetMusic(std::make_unique<TSongAudioStream>(song->second));
 }
 
 void TSoundBoard::ToggleMute() {

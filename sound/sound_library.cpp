@@ -26,13 +26,16 @@ void ForEachSource(const std::filesystem::path& dir, std::ostream& warnings, TLo
 
 TSoundLibrary LoadSoundLibrary(const std::filesystem::path& dataDir, std::ostream& warnings) {
   TSoundLibrary library;
-  ForEachSource(dataDir / kEffectsFolder, warnings, [&](std::string name, const std::string& file, std::string_view text) {
-    const TEffectSource effect = ParseEffect(text, file);
-    library.Effects[std::move(name)] = {RenderEffect(effect), effect.Voices};
-  });
-  ForEachSource(dataDir / kMusicFolder, warnings, [&](std::string name, const std::string& file, std::string_view text) {
-    library.Songs[std::move(name)] = std::make_shared<const TSong>(ParseSong(text, file));
-  });
+  ForEachSource(dataDir / kEffectsFolder, warnings,
+                [&](std::string name, const std::string& file, std::string_view text) {
+                  const TEffectSource effect = ParseEffect(text, file);
+                  library.Effects[std::move(name)] = {RenderEffect(effect), effect.Voices};
+                });
+  ForEachSource(dataDir / kMusicFolder, warnings,
+                [&](std::string name, const std::string& file, std::string_view text) {
+                  library.Songs[std::move(name)] =
+                      std::make_shared<const TSong>(ParseSong(text, file));
+                });
   return library;
 }
 

@@ -57,7 +57,8 @@ TSourceText ReadSourceText(std::string_view text, std::string_view sourceName) {
     if (line.front() == '[') {
       if (line.back() != ']') source.Fail(lineNumber, "section header without its closing ']'");
       const auto words = SplitBlanks(line.substr(1, line.size() - 2));
-      if (words.empty() || words.size() > 2 || !IsName(words[0]) || (words.size() == 2 && !IsName(words[1])))
+      if (words.empty() || words.size() > 2 || !IsName(words[0]) ||
+          (words.size() == 2 && !IsName(words[1])))
         source.Fail(lineNumber, "a section header is [kind] or [kind name]");
       TSourceSection& section = source.Sections.emplace_back();
       section.Kind = words[0];
@@ -89,7 +90,8 @@ TSourceText ReadSourceText(std::string_view text, std::string_view sourceName) {
   return source;
 }
 
-double ParseSourceNumber(const TSourceText& source, const TSourceEntry& entry, double low, double high) {
+double ParseSourceNumber(const TSourceText& source, const TSourceEntry& entry, double low,
+                         double high) {
   const std::string& text = entry.Value;
   double value = 0;
   const char* first = text.data();

@@ -56,6 +56,7 @@ TSourceText ReadSourceText(std::string_view text, std::string_view sourceName);
 
 // Numbers in values: a decimal number (sign, fraction, exponent allowed) within [low, high];
 // an ESoundSourceError naming the key otherwise.
-double ParseSourceNumber(const TSourceText& source, const TSourceEntry& entry, double low, double high);
+double ParseSourceNumber(const TSourceText& source, const TSourceEntry& entry, double low,
+                         double high);
 
 }  // namespace bb

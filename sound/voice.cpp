@@ -81,7 +81,8 @@ void TVoice::UpdateControls() {
   const TVoiceParams& p = *params_;
   const double t = double(noteFrame_) / kSynthRate;
   double semitones = p.SlideOctavesPerSec * t * 12.0;
-  if (p.VibratoSemitones > 0) semitones += p.VibratoSemitones * std::sin(2 * std::numbers::pi * vibratoPhase_);
+  if (p.VibratoSemitones > 0)
+    semitones += p.VibratoSemitones * std::sin(2 * std::numbers::pi * vibratoPhase_);
   if (!p.ArpeggioSemitones.empty()) {
     const auto step = size_t(t / p.ArpeggioStepSec) % p.ArpeggioSemitones.size();
     semitones += p.ArpeggioSemitones[step];
@@ -93,7 +94,8 @@ void TVoice::UpdateControls() {
 
   // The filters' coefficients only when they can have moved (a slide), or at the start.
   if (lowPass_ && (noteFrame_ == 0 || p.LowPassSlideOctavesPerSec != 0)) {
-    const double cutoff = std::clamp(p.LowPassHz * std::exp2(p.LowPassSlideOctavesPerSec * t), 10.0, kMaxCutoffHz);
+    const double cutoff =
+        std::clamp(p.LowPassHz * std::exp2(p.LowPassSlideOctavesPerSec * t), 10.0, kMaxCutoffHz);
     const double g = std::tan(std::numbers::pi * cutoff / kSynthRate);
     const double k = 1.0 / p.Resonance;
     lpA1_ = float(1.0 / (1.0 + g * (g + k)));
@@ -164,8 +166,10 @@ float TVoice::Envelope() {
     case TStage::Hold:
       level_ = float(p.Sustain);
       // A struck sound (no sustain) is over at the end of its decay, held or not.
-      if (level_ <= 0.0f) stage_ = TStage::Done;
-      else if (autoRelease_ && stageFrame_ >= Frames(p.HoldSec)) Release();
+      if (level_ <= 0.0f)
+        stage_ = TStage::Done;
+      else if (autoRelease_ && stageFrame_ >= Frames(p.HoldSec))
+        Release();
       break;
     case TStage::Release:
       level_ = std::max(0.0f, level_ - releaseStep_);

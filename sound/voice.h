@@ -42,10 +42,10 @@ class TVoice {
   TStage stage_ = TStage::Done;
   bool autoRelease_ = false;
   double baseHz_ = 440;
-  int64_t stageFrame_ = 0;   // samples spent in the current stage
-  int64_t noteFrame_ = 0;    // samples since the note sounded (after its delay)
-  float level_ = 0;          // envelope level
-  float releaseStep_ = 0;    // level lost per sample while releasing
+  int64_t stageFrame_ = 0;  // samples spent in the current stage
+  int64_t noteFrame_ = 0;   // samples since the note sounded (after its delay)
+  float level_ = 0;         // envelope level
+  float releaseStep_ = 0;   // level lost per sample while releasing
   double phase_ = 0;
   double phaseStep_ = 0;
   double vibratoPhase_ = 0;

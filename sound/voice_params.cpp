@@ -20,7 +20,8 @@ TWave ParseWave(const TSourceText& source, const TSourceEntry& entry) {
                                                       {"noise", TWave::Noise}};
   const auto found = kWaves.find(entry.Value);
   if (found == kWaves.end())
-    source.Fail(entry.Line, "unknown wave '" + entry.Value + "' (square, saw, sine, triangle or noise)");
+    source.Fail(entry.Line,
+                "unknown wave '" + entry.Value + "' (square, saw, sine, triangle or noise)");
   return found->second;
 }
 
@@ -43,9 +44,12 @@ bool ParseNoteName(const std::string& text, double& frequencyHz) {
   int semitone = kSemitoneOfLetter[letter - 'A'];
   size_t at = 1;
   if (text.size() == 3) {
-    if (text[1] == '#') ++semitone;
-    else if (text[1] == 'b') --semitone;
-    else return false;
+    if (text[1] == '#')
+      ++semitone;
+    else if (text[1] == 'b')
+      --semitone;
+    else
+      return false;
     at = 2;
   }
   if (!std::isdigit(static_cast<unsigned char>(text[at]))) return false;

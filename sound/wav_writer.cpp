@@ -7,7 +7,9 @@
 namespace bb {
 namespace {
 
-void PutText(std::vector<uint8_t>& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+void PutText(std::vector<uint8_t>& out, std::string_view text) {
+  out.insert(out.end(), text.begin(), text.end());
+}
 
 void PutLittle(std::vector<uint8_t>& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
@@ -15,7 +17,8 @@ void PutLittle(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeWav(std::span<const float> samples, int32_t channels, int32_t sampleRate) {
+std::vector<uint8_t> EncodeWav(std::span<const float> samples, int32_t channels,
+                               int32_t sampleRate) {
   const uint32_t dataBytes = uint32_t(samples.size() * 2);
   std::vector<uint8_t> out;
   out.reserve(44 + dataBytes);

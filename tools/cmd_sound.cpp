@@ -1,9 +1,8 @@
 // sound render / sound check: an effect or music source as a WAV file to listen to while
 // tuning it, and the build's check of every source.
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/files.h"
 #include "sound/effect.h"
@@ -37,7 +36,8 @@ TRendered Render(const std::string& path, int32_t loops) {
   const std::string name = files::Path(path).filename().string();
   if (IsEffectSource(text, name)) return {"effect", RenderEffect(ParseEffect(text, name))};
   auto song = std::make_shared<const TSong>(ParseSong(text, name));
-  TRendered rendered{"music", std::vector<float>(size_t(song->IntroFrames() + loops * song->LoopFrames())),
+  TRendered rendered{"music",
+                     std::vector<float>(size_t(song->IntroFrames() + loops * song->LoopFrames())),
                      song->IntroFrames()};
   TMusicStream stream(song);
   stream.Render(rendered.Samples.data(), rendered.Samples.size());
@@ -47,10 +47,11 @@ TRendered Render(const std::string& path, int32_t loops) {
 void Describe(const TRendered& rendered, std::ostream& out) {
   float peak = 0;
   for (float s : rendered.Samples) peak = std::max(peak, std::abs(s));
-  nlohmann::ordered_json json = {{"kind", rendered.Kind},
-                                 {"frames", rendered.Samples.size()},
-                                 {"seconds", std::round(double(rendered.Samples.size()) / kSynthRate * 1000) / 1000},
-                                 {"peak", std::round(double(peak) * 1000) / 1000}};
+  nlohmann::ordered_json json = {
+      {"kind", rendered.Kind},
+      {"frames", rendered.Samples.size()},
+      {"seconds", std::round(double(rendered.Samples.size()) / kSynthRate * 1000) / 1000},
+      {"peak", std::round(double(peak) * 1000) / 1000}};
   if (rendered.LoopStartFrame >= 0) json["loop_start_frame"] = rendered.LoopStartFrame;
   out << json.dump(2) << "\n";
 }
@@ -68,9 +69,12 @@ void RunRender(const TArgs& args, std::ostream& out) {
   Describe(rendered, out);
 }
 
-void RunCheck(const TArgs& args, std::ostream& out) { Describe(Render(args.Positional[0], 1), out); }
+void RunCheck(const TArgs& args, std::ostream& out) {
+  Describe(Render(args.Positional[0], 1), out);
+}
 
-const TRegisterCommand kRender({"sound render", "SRC OUT.wav [--loops N]", 2, {}, RunRender, {"--loops"}});
+const TRegisterCommand kRender(
+    {"sound render", "SRC OUT.wav [--loops N]", 2, {}, RunRender, {"--loops"}});
 const TRegisterCommand kCheck({"sound check", "SRC", 1, {}, RunCheck});
 
 }  // namespace

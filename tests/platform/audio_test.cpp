@@ -2,7 +2,6 @@
 // sound alone; without a sound device the game gets the silent one after one line; with SDL's
 // disk driver the mix is written out, limited.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <chrono>
@@ -64,8 +63,10 @@ class AudioDriverTest : public testing::Test {
     if (const char* old = std::getenv("SDL_AUDIODRIVER")) saved_ = old;
   }
   void TearDown() override {
-    if (saved_.empty()) unsetenv("SDL_AUDIODRIVER");
-    else setenv("SDL_AUDIODRIVER", saved_.c_str(), 1);
+    if (saved_.empty())
+      unsetenv("SDL_AUDIODRIVER");
+    else
+      setenv("SDL_AUDIODRIVER", saved_.c_str(), 1);
     unsetenv("SDL_DISKAUDIOFILE");
   }
   std::string saved_;
@@ -88,7 +89,8 @@ TEST_F(AudioDriverTest, NoDeviceGivesTheSilentOneAfterOneLine) {
 }
 
 TEST_F(AudioDriverTest, TheDiskDriverWritesTheLimitedMix) {
-  const fs::path file = fs::temp_directory_path() / ("bb-audio-" + std::to_string(::getpid()) + ".raw");
+  const fs::path file =
+      fs::temp_directory_path() / ("bb-audio-" + std::to_string(::getpid()) + ".raw");
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   {
@@ -101,7 +103,8 @@ TEST_F(AudioDriverTest, TheDiskDriverWritesTheLimitedMix) {
     const int32_t sample = device->AddSample(tone);
     for (int i = 0; i < kMixChannels; ++i) device->Play(sample, 1.0f, kMixChannels);
     // The disk driver writes at the speed of a real device; wait for the tone, boundedly.
-    for (int wait = 0; wait < 100 && (!fs::exists(file) || fs::file_size(file) < tone.size() * 8); ++wait)
+    for (int wait = 0; wait < 100 && (!fs::exists(file) || fs::file_size(file) < tone.size() * 8);
+         ++wait)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   const auto bytes = files::ReadAll(file);

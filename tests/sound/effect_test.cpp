@@ -1,5 +1,7 @@
 // The effect synthesizer on the game's own sources and on small ones written here: each lasts
 // as long as it should, is heard, stays under full scale and comes out the same every time.
+#include "sound/effect.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "platform/files.h"
-#include "sound/effect.h"
 
 namespace bb {
 namespace {
@@ -36,10 +37,10 @@ struct TEffectCase {
 
 // Each game event's sound: short enough not to blur into the next, long enough to be heard.
 const TEffectCase kGameEffects[] = {
-    {"bomb-laid", 0.05, 0.3},      {"explosion", 0.4, 1.2},      {"box-broken", 0.06, 0.4},
-    {"powerup-appear", 0.1, 0.5},  {"powerup-taken", 0.1, 0.5},  {"powerup-taken-1", 0.1, 0.5},
+    {"bomb-laid", 0.05, 0.3},      {"explosion", 0.4, 1.2},       {"box-broken", 0.06, 0.4},
+    {"powerup-appear", 0.1, 0.5},  {"powerup-taken", 0.1, 0.5},   {"powerup-taken-1", 0.1, 0.5},
     {"powerup-taken-2", 0.1, 0.5}, {"powerup-taken-3", 0.1, 0.5}, {"hit", 0.1, 0.5},
-    {"defeat", 0.5, 2.0},          {"result", 0.6, 2.5},         {"typing", 0.005, 0.06},
+    {"defeat", 0.5, 2.0},          {"result", 0.6, 2.5},          {"typing", 0.005, 0.06},
     {"list-click", 0.02, 0.15},    {"start-click", 0.1, 0.5},
 };
 
@@ -54,7 +55,8 @@ TEST(EffectTest, EveryGameEffectLastsItsTimeIsHeardAndNeverClips) {
     EXPECT_LE(seconds, c.MaxSec);
     EXPECT_GT(Rms(first), 0.05);
     EXPECT_LE(Peak(first), kEffectPeak + 1e-6f);
-    EXPECT_EQ(RenderEffect(ParseEffect(text, file)), first) << "the same source must give the same samples";
+    EXPECT_EQ(RenderEffect(ParseEffect(text, file)), first)
+        << "the same source must give the same samples";
   }
 }
 
@@ -62,11 +64,14 @@ TEST(EffectTest, EveryWaveAndFilterStaysBoundedAndAudible) {
   // Settings at their edges: the loudest layers summed, a resonant sweep, a pitch sliding out
   // of hearing, noise above the sample rate.
   const char* sources[] = {
-      "[layer]\nwave = square\nvolume = 1\n[layer]\nwave = saw\nvolume = 1\n[layer]\nwave = sine\nvolume = 1\n",
-      "drive = 10\n[layer]\nwave = saw\nfrequency = 55\nlow-pass = 200\nlow-pass-slide = 8\nresonance = 8\nvolume = 1\n",
+      "[layer]\nwave = square\nvolume = 1\n[layer]\nwave = saw\nvolume = 1\n[layer]\nwave = "
+      "sine\nvolume = 1\n",
+      "drive = 10\n[layer]\nwave = saw\nfrequency = 55\nlow-pass = 200\nlow-pass-slide = "
+      "8\nresonance = 8\nvolume = 1\n",
       "[layer]\nwave = triangle\nfrequency = 8000\nslide = 20\nhold = 0.5\n",
       "[layer]\nwave = noise\nfrequency = 20000\nhigh-pass = 19000\nvolume = 1\n",
-      "[layer]\nwave = square\nduty = 0.05\nduty-slide = 10\nvibrato-depth = 12\nvibrato-rate = 100\n"
+      "[layer]\nwave = square\nduty = 0.05\nduty-slide = 10\nvibrato-depth = 12\nvibrato-rate = "
+      "100\n"
       "arpeggio = 0 48 -48\narpeggio-step = 0.005\n",
   };
   for (const char* text : sources) {
@@ -80,7 +85,8 @@ TEST(EffectTest, EveryWaveAndFilterStaysBoundedAndAudible) {
 
 TEST(EffectTest, LayersStartAfterTheirDelayAndTheEffectEndsWithTheLast) {
   const auto samples = RenderEffect(ParseEffect(
-      "[layer]\nwave = sine\nvolume = 1\ndelay = 0.1\nattack = 0\ndecay = 0.05\nsustain = 0\n", "delay.txt"));
+      "[layer]\nwave = sine\nvolume = 1\ndelay = 0.1\nattack = 0\ndecay = 0.05\nsustain = 0\n",
+      "delay.txt"));
   const size_t delayFrames = size_t(0.1 * kSynthRate);
   ASSERT_GT(samples.size(), delayFrames);
   EXPECT_EQ(Peak({samples.begin(), samples.begin() + long(delayFrames)}), 0.0f);

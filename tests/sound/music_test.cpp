@@ -17,13 +17,15 @@ namespace {
 
 std::shared_ptr<const TSong> GameSong(const std::string& name) {
   const auto bytes = files::ReadAll(std::string(BB_SOURCE_DIR) + "/assets/music/" + name + ".txt");
-  return std::make_shared<const TSong>(ParseSong({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, name));
+  return std::make_shared<const TSong>(
+      ParseSong({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, name));
 }
 
 std::vector<float> RenderFrames(std::shared_ptr<const TSong> song, size_t frames, size_t block) {
   std::vector<float> out(frames);
   TMusicStream stream(std::move(song));
-  for (size_t at = 0; at < frames; at += block) stream.Render(out.data() + at, std::min(block, frames - at));
+  for (size_t at = 0; at < frames; at += block)
+    stream.Render(out.data() + at, std::min(block, frames - at));
   return out;
 }
 
@@ -50,7 +52,8 @@ TEST_P(GameSongTest, LoopsRepeatExactlyAndJoinWithoutGapOrClick) {
 
   // Once the first pass's tails have rung out, every pass is the one before.
   for (size_t i = 0; i < loop; i += 7)
-    ASSERT_NEAR(samples[intro + loop + i], samples[intro + 2 * loop + i], 1e-5f) << "frame " << i << " of the loop";
+    ASSERT_NEAR(samples[intro + loop + i], samples[intro + 2 * loop + i], 1e-5f)
+        << "frame " << i << " of the loop";
 
   const size_t tenMs = kSynthRate / 100;
   const float bodyStep = LargestStep(samples, intro + loop, intro + 2 * loop);
@@ -87,14 +90,16 @@ TEST(MusicStreamTest, ANoteHeldAtTheEndRingsOnIntoTheNextPass) {
   const auto samples = RenderFrames(song, 2 * loop, 1000);
   EXPECT_EQ(Rms(samples, 0, loop - row), 0.0) << "nothing before the first note";
   EXPECT_GT(Rms(samples, loop, loop + row), 0.15) << "the note sounds on after the seam";
-  EXPECT_LE(LargestStep(samples, loop - 10, loop + 10), LargestStep(samples, loop - row, loop - 10) * 1.01f);
+  EXPECT_LE(LargestStep(samples, loop - 10, loop + 10),
+            LargestStep(samples, loop - row, loop - 10) * 1.01f);
 }
 
 TEST(MusicStreamTest, ANewNoteTakesOverWithoutAClick) {
-  const auto song = std::make_shared<const TSong>(ParseSong(
-      "order = a\n[instrument pad]\nwave = sine\nattack = 0.01\ndecay = 0\nsustain = 1\n[pattern a]\n"
-      "pad: C5 . . . G4 . . .\n",
-      "legato.txt"));
+  const auto song =
+      std::make_shared<const TSong>(ParseSong("order = a\n[instrument pad]\nwave = sine\nattack = "
+                                              "0.01\ndecay = 0\nsustain = 1\n[pattern a]\n"
+                                              "pad: C5 . . . G4 . . .\n",
+                                              "legato.txt"));
   const size_t row = size_t(song->FramesPerRow());
   const auto samples = RenderFrames(song, 8 * row, 256);
   // A sine at full level moves at most 2 pi f / rate per sample; the change of note adds
@@ -115,8 +120,10 @@ TEST(SongTest, BadSongsGetAnErrorNamingTheFileAndLine) {
       {"order = a\n[pattern a]\nbass: C3\n", "song.txt:3: no instrument named 'bass'"},
       {"order = a\n[pattern a]\nlead: C3 . H3\n", "song.txt:3: 'H3' is not a row token"},
       {"tempo = 9000\norder = a\n", "song.txt:1: 'tempo' must lie in 40 .. 300, not 9000"},
-      {"order = a\nloop-from = 1\n[pattern a]\nlead: C4\n", "song.txt:2: 'loop-from' must name a place in the order (0 .. 0)"},
-      {"order = a\n[pattern a]\nlead: C4 .\n[pattern a]\nlead: C4\n", "song.txt:4: pattern 'a' defined twice"},
+      {"order = a\nloop-from = 1\n[pattern a]\nlead: C4\n",
+       "song.txt:2: 'loop-from' must name a place in the order (0 .. 0)"},
+      {"order = a\n[pattern a]\nlead: C4 .\n[pattern a]\nlead: C4\n",
+       "song.txt:4: pattern 'a' defined twice"},
       {"order = a\n[chorus a]\n", "song.txt:2: unknown section [chorus]"},
       {"order = a\n[pattern]\n", "song.txt:2: a [pattern] needs a name"},
       {"order = a\n[pattern a]\n", "song.txt:2: pattern 'a' has no rows"},
@@ -147,7 +154,9 @@ TEST(SongTest, ChannelsGoOnOverSeveralLinesAndMustEndTogether) {
   EXPECT_NEAR(song.Patterns[0].Channels[1].Rows[0].FrequencyHz, 65.41, 0.01);
 
   try {
-    ParseSong("order = a\n[instrument lead]\n[instrument kick]\n[pattern a]\nlead: C4 . . .\nkick: x .\n", "uneven.txt");
+    ParseSong(
+        "order = a\n[instrument lead]\n[instrument kick]\n[pattern a]\nlead: C4 . . .\nkick: x .\n",
+        "uneven.txt");
     ADD_FAILURE() << "uneven channels accepted";
   } catch (const ESoundSourceError& error) {
     EXPECT_STREQ(error.what(), "uneven.txt:4: pattern 'a': 'kick' has 2 rows, 'lead' has 4");

@@ -1,15 +1,15 @@
 // The sound board over the silent device: events find their effect (a variant's own, else the
 // plain one), unknown names and a muted board play nothing, a bad source is left out with one
 // warning, and the music follows the theme asked for even before loading ends.
-#include <gtest/gtest.h>
+#include "sound/sound_board.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <sstream>
 
 #include "platform/files.h"
-#include "sound/sound_board.h"
 
 namespace bb {
 namespace {
@@ -25,14 +25,16 @@ class SoundBoardTest : public testing::Test {
     fs::create_directories(dir_ / kEffectsFolder);
     fs::create_directories(dir_ / kMusicFolder);
     const std::string blip = "[layer]\nwave = sine\ndecay = 0.02\nsustain = 0\n";
-    for (const char* name : {"explosion", "powerup-taken", "powerup-taken-2"}) Write(kEffectsFolder, name, blip);
+    for (const char* name : {"explosion", "powerup-taken", "powerup-taken-2"})
+      Write(kEffectsFolder, name, blip);
     Write(kEffectsFolder, "broken", "[layer]\nwave = wobbly\n");
     Write(kMusicFolder, "title", "order = a\n[instrument lead]\n[pattern a]\nlead: C4 . E4 .\n");
   }
   void TearDown() override { fs::remove_all(dir_); }
 
   void Write(const char* folder, const std::string& name, const std::string& text) {
-    files::WriteAll(dir_ / folder / (name + ".txt"), std::vector<uint8_t>(text.begin(), text.end()));
+    files::WriteAll(dir_ / folder / (name + ".txt"),
+                    std::vector<uint8_t>(text.begin(), text.end()));
   }
 
   // A board on a silent device it lets the test look at.
@@ -41,7 +43,9 @@ class SoundBoardTest : public testing::Test {
         dir_, [] { return std::make_unique<TSilentAudioDevice>(); }, warnings_);
     return board;
   }
-  static TSilentAudioDevice& Silent(TSoundBoard& board) { return *static_cast<TSilentAudioDevice*>(board.Device()); }
+  static TSilentAudioDevice& Silent(TSoundBoard& board) {
+    return *static_cast<TSilentAudioDevice*>(board.Device());
+  }
 
   fs::path dir_;
   std::ostringstream warnings_;
@@ -93,7 +97,8 @@ TEST_F(SoundBoardTest, MusicAskedForBeforeLoadingEndsStartsOnceReady) {
 }
 
 TEST_F(SoundBoardTest, AMissingDataFolderGivesASilentBoard) {
-  TSoundBoard board(dir_ / "nowhere", [] { return std::make_unique<TSilentAudioDevice>(); }, warnings_);
+  TSoundBoard board(
+      dir_ / "nowhere", [] { return std::make_unique<TSilentAudioDevice>(); }, warnings_);
   board.WaitReady();
   board.Play("explosion");
   EXPECT_TRUE(Silent(board).Played().empty());
