@@ -3,10 +3,12 @@
 // game's thread, the music synthesized per second of play, and the whole device (SDL_mixer's
 // channels, the music, the limiter) per second of play, measured as process CPU while it plays.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <thread>
@@ -82,10 +84,21 @@ void BM_LimiterPerSecondOfPlay(benchmark::State& state) {
 }
 BENCHMARK(BM_LimiterPerSecondOfPlay)->Unit(benchmark::kMicrosecond);
 
-// The real device on SDL's dummy driver (which mixes in real time and plays nowhere): a match's
-// worst second, four explosions every 100 ms on the play music, as process CPU per second.
+// The real device on SDL's dummy driver (which mixes in real time and plays nowhere) with every
+// effect loaded: a match's worst second, four explosions every 100 ms on the play music, as
+// process CPU per second, and the resident memory the device and its samples add.
+// Resident memory of the process in KiB.
+double ResidentKib() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1024.0;
+}
+
 void BM_DeviceMixingPerSecondOfPlay(benchmark::State& state) {
   if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Library();
+  const double residentBefore = ResidentKib();
   std::unique_ptr<IAudioDevice> device;
   try {
     device = OpenSdlAudioDevice();
@@ -93,7 +106,11 @@ void BM_DeviceMixingPerSecondOfPlay(benchmark::State& state) {
     state.SkipWithError(error.what());
     return;
   }
-  const int32_t explosion = device->AddSample(Library().Effects.at("explosion").Samples);
+  int32_t explosion = -1;
+  for (const auto& [name, effect] : Library().Effects) {
+    const int32_t sample = device->AddSample(effect.Samples);
+    if (name == "explosion") explosion = sample;
+  }
   device->SetMusic(std::make_unique<TSongAudioStream>(Library().Songs.at("field")));
   for (auto _ : state) {
     const std::clock_t cpu = std::clock();
@@ -103,6 +120,8 @@ void BM_DeviceMixingPerSecondOfPlay(benchmark::State& state) {
     }
     state.SetIterationTime(double(std::clock() - cpu) / CLOCKS_PER_SEC);
   }
+  // Every effect loaded on the device, the music playing: what sound adds to the game.
+  state.counters["added_rss_kib"] = ResidentKib() - residentBefore;
   state.SetLabel(device->Name());
 }
 BENCHMARK(BM_DeviceMixingPerSecondOfPlay)

@@ -89,8 +89,9 @@ void RunFind(const TArgs& args, std::ostream& out) {
   }
   const TRendered effect = Render(args.Positional[1], 1);
   // The opening 50 ms: the loudest and most particular part of a sound.
-  const std::vector<float> opening(effect.Samples.begin(),
-                                   effect.Samples.begin() + long(std::min<size_t>(effect.Samples.size(), kSynthRate / 20)));
+  const std::vector<float> opening(
+      effect.Samples.begin(),
+      effect.Samples.begin() + long(std::min<size_t>(effect.Samples.size(), kSynthRate / 20)));
   double openingEnergy = 0;
   for (float s : opening) openingEnergy += double(s) * s;
   double best = 0;
@@ -111,9 +112,10 @@ void RunFind(const TArgs& args, std::ostream& out) {
       if (correlation > best) best = correlation, bestAt = at;
     }
   }
-  nlohmann::ordered_json json = {{"correlation", std::round(best * 1000) / 1000},
-                                 {"at_seconds", std::round(double(bestAt) / kSynthRate * 1000) / 1000},
-                                 {"recording_seconds", std::round(double(mono.size()) / kSynthRate * 1000) / 1000}};
+  nlohmann::ordered_json json = {
+      {"correlation", std::round(best * 1000) / 1000},
+      {"at_seconds", std::round(double(bestAt) / kSynthRate * 1000) / 1000},
+      {"recording_seconds", std::round(double(mono.size()) / kSynthRate * 1000) / 1000}};
   out << json.dump(2) << "\n";
 }
 
