@@ -84,7 +84,8 @@ void ParseMap(std::span<const uint8_t> bytes, TMapGrid& grid, TStartPositions& s
   }
 }
 
-std::vector<uint8_t> SerializeMap(const TMapGrid& grid, const TStartPositions& start, std::string_view music) {
+std::vector<uint8_t> SerializeMap(const TMapGrid& grid, const TStartPositions& start,
+                                  std::string_view music) {
   std::vector<uint8_t> bytes(kMapFileBytes, 0);
   for (int32_t c = 0; c < kGridColumns; ++c) {
     for (int32_t r = 0; r < kGridRows; ++r) {
@@ -114,7 +115,8 @@ std::vector<uint8_t> SerializeMap(const TMapGrid& grid, const TStartPositions& s
 
 std::string MapMusic(std::span<const uint8_t> bytes) {
   if (bytes.size() <= kMapFileBytes) return {};
-  const std::string_view rest(reinterpret_cast<const char*>(bytes.data()) + kMapFileBytes, bytes.size() - kMapFileBytes);
+  const std::string_view rest(reinterpret_cast<const char*>(bytes.data()) + kMapFileBytes,
+                              bytes.size() - kMapFileBytes);
   if (!rest.starts_with(kMusicLinePrefix)) return {};
   const size_t end = rest.find('\n');
   if (end == std::string_view::npos) return {};

@@ -37,7 +37,8 @@ inline constexpr size_t kMaxMusicNameChars = 32;
 constexpr bool IsMusicName(std::string_view name) {
   if (name.empty() || name.size() > kMaxMusicNameChars) return false;
   for (char c : name)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+          c == '_'))
       return false;
   return true;
 }

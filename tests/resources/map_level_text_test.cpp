@@ -234,8 +234,9 @@ TEST(LevelText, TheMusicThemeGoesIntoTheLevelFileAndBack) {
 
 TEST(LevelText, OnlyAWellFormedMusicLineNamesATheme) {
   const std::vector<uint8_t> plain = SerializeMap(TMapGrid{}, TStartPositions{});
-  for (const std::string& tail : std::vector<std::string>{"music field", "music \n", "musik field\n", "music fi eld\n",
-                                 "music " + std::string(33, 'a') + "\n", std::string("music a\0b\n", 10)}) {
+  for (const std::string& tail : std::vector<std::string>{
+           "music field", "music \n", "musik field\n", "music fi eld\n",
+           "music " + std::string(33, 'a') + "\n", std::string("music a\0b\n", 10)}) {
     std::vector<uint8_t> file = plain;
     file.insert(file.end(), tail.begin(), tail.end());
     EXPECT_EQ(MapMusic(file), "") << tail;
