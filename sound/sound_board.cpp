@@ -17,27 +17,33 @@ struct TSoundBoard::TShared {
 
 TSoundBoard::TSoundBoard(std::filesystem::path dataDir, TDeviceOpener openDevice,
                          std::ostream& warnings)
-    : shared_(std::make_shared<TShared>()) {
-  loader_ = std::thread([shared = shared_, dataDir = std::move(dataDir),
-                         openDevice = std::move(openDevice), &warnings] {
-    TLoaded& loaded = shared->Loaded;
-    loaded.Library = LoadSoundLibrary(dataDir, warnings);
-    loaded.Device = openDevice();
-    try {
-      // The device keeps its own copy of each sample: the rendered one is let go.
-      for (auto& [name, effect] : loaded.Library.Effects) {
-        loaded.Effects[name] = {loaded.Device->AddSample(effect.Samples), effect.Voices};
-        std::vector<float>().swap(effect.Samples);
-      }
-    } catch (const std::exception& error) {
-      // A device that takes no samples plays none: the game goes on silent.
-      warnings << "warning: no sound (" << error.what() << ")\n";
-      loaded.Effects.clear();
-      loaded.Device = std::make_unique<TSilentAudioDevice>();
-    }
-    shared->Done.store(true, std::memory_order_release);
-    shared->Finished.set_value();
-  });
+    : dataDir_(std::move(dataDir)),
+      openDevice_(std::move(openDevice)),
+      warnings_(warnings),
+      shared_(std::make_shared<TShared>()) {}
+
+void TSoundBoard::Start() {
+  if (loader_.joinable() || ready_) return;
+  loader_ = std::thread(
+      [shared = shared_, dataDir = dataDir_, openDevice = openDevice_, &warnings = warnings_] {
+        TLoaded& loaded = shared->Loaded;
+        loaded.Library = LoadSoundLibrary(dataDir, warnings);
+        loaded.Device = openDevice();
+        try {
+          // The device keeps its own copy of each sample: the rendered one is let go.
+          for (auto& [name, effect] : loaded.Library.Effects) {
+            loaded.Effects[name] = {loaded.Device->AddSample(effect.Samples), effect.Voices};
+            std::vector<float>().swap(effect.Samples);
+          }
+        } catch (const std::exception& error) {
+          // A device that takes no samples plays none: the game goes on silent.
+          warnings << "warning: no sound (" << error.what() << ")\n";
+          loaded.Effects.clear();
+          loaded.Device = std::make_unique<TSilentAudioDevice>();
+        }
+        shared->Done.store(true, std::memory_order_release);
+        shared->Finished.set_value();
+      });
 }
 
 TSoundBoard::~TSoundBoard() {
@@ -61,7 +67,9 @@ bool TSoundBoard::Update() {
 }
 
 void TSoundBoard::WaitReady() {
-  if (!ready_) shared_->Finished.get_future().wait();
+  if (ready_) return;
+  Start();
+  shared_->Finished.get_future().wait();
   Update();
 }
 

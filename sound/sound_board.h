@@ -1,9 +1,9 @@
 #pragma once
 // What the game talks to for sound: effects by event name, music by theme name, the mute switch
 // and the two volumes. It loads in the background (the sources rendered and the device opened
-// off the game's thread), so the first frame never waits for sound; until it is ready, effects
-// asked for are dropped and the music asked for starts once it is. Sound is output only: nothing
-// here feeds back into the game.
+// off the game's thread), so no frame waits for sound; until it is ready, effects asked for are
+// dropped and the music asked for starts once it is. Sound is output only: nothing here feeds
+// back into the game.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -21,18 +21,21 @@ class TSoundBoard {
  public:
   using TDeviceOpener = std::function<std::unique_ptr<IAudioDevice>()>;
 
-  // Starts loading the sounds of dataDir and opening the device with openDevice (which must
-  // not throw: a machine without sound gets the silent device). Warnings about bad sources go
-  // to warnings, which must outlive the board.
+  // A board for the sounds of dataDir on the device openDevice opens (it must not throw: a
+  // machine without sound gets the silent device). Nothing starts yet. Warnings about bad
+  // sources go to warnings, which must outlive the board.
   TSoundBoard(std::filesystem::path dataDir, TDeviceOpener openDevice, std::ostream& warnings);
   ~TSoundBoard();
   TSoundBoard(const TSoundBoard&) = delete;
   TSoundBoard& operator=(const TSoundBoard&) = delete;
 
+  // Starts loading on a thread of its own (the first call; later ones do nothing). The game
+  // starts it once its first frame is on the screen, when SDL's other subsystems are up.
+  void Start();
   // Takes up the loaded sounds once they are ready (cheap when there is nothing to do); the
   // game calls it every frame. True once ready.
   bool Update();
-  // Waits until the sounds are loaded and taken up (tests and tools).
+  // Starts loading if need be and waits until the sounds are taken up (tests and tools).
   void WaitReady();
 
   // Starts the effect of an event: "<name>-<variant>" when variant is not 0 and that effect
@@ -67,6 +70,9 @@ class TSoundBoard {
   void ApplyVolumes();
   void StartMusic();
 
+  std::filesystem::path dataDir_;
+  TDeviceOpener openDevice_;
+  std::ostream& warnings_;
   std::shared_ptr<TShared> shared_;
   std::thread loader_;
   TLoaded* loaded_ = nullptr;
