@@ -49,6 +49,7 @@ void BM_SoundBoardStartOnGameThread(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     TSoundBoard board(
         BB_BINARY_DIR, [] { return std::make_unique<TSilentAudioDevice>(); }, warnings);
+    board.Start();
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     board.WaitReady();
