@@ -1,0 +1,74 @@
+// The golden runs: matches recorded once that must play out exactly the same ever after, from
+// their input scripts and from their replays.
+#include <algorithm>
+#include <sstream>
+
+#include "tool_fixture.h"
+
+namespace bb::test {
+namespace {
+
+const fs::path kGoldenDir = fs::path(BB_SOURCE_DIR) / "tests" / "golden";
+
+std::vector<std::string> GoldenNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(kGoldenDir))
+    if (entry.path().extension() == ".args") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// The first line where two outputs part, for a readable failure.
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+  std::istringstream a(expected), b(actual);
+  std::string x, y;
+  for (int line = 1;; ++line) {
+    const bool moreA = bool(std::getline(a, x)), moreB = bool(std::getline(b, y));
+    if (!moreA && !moreB) return "";
+    if (x != y || moreA != moreB)
+      return "line " + std::to_string(line) + "\nexpected: " + x.substr(0, 400) +
+             "\nactual:   " + y.substr(0, 400);
+  }
+}
+
+class GoldenRuns : public ToolTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(GoldenRuns, PlayOutAsRecordedFromScriptAndReplay) {
+  const std::string name = GetParam();
+  const std::string expected = ReadText(kGoldenDir / (name + ".states"));
+  ASSERT_FALSE(expected.empty());
+  std::vector<std::string> args = Words(ReadText(kGoldenDir / (name + ".args")));
+
+  std::vector<std::string> sim = {"sim"};
+  sim.insert(sim.end(), args.begin(), args.end());
+  sim.push_back("--input");
+  sim.push_back((kGoldenDir / (name + ".input")).string());
+  const TToolRun fromScript = Run(sim);
+  ASSERT_EQ(fromScript.Exit, 0) << fromScript.Err;
+  EXPECT_EQ(FirstDifference(expected, fromScript.Out), "") << name << " from its input script";
+
+  std::vector<std::string> replay = {"replay", (kGoldenDir / (name + ".replay")).string(),
+                                     "--state-every", "20"};
+  if (std::find(args.begin(), args.end(), "--until-result") != args.end())
+    replay.push_back("--until-result");
+  const TToolRun fromReplay = Run(replay);
+  ASSERT_EQ(fromReplay.Exit, 0) << fromReplay.Err;
+  EXPECT_EQ(FirstDifference(expected, fromReplay.Out), "") << name << " from its replay";
+}
+
+INSTANTIATE_TEST_SUITE_P(Recorded, GoldenRuns, ::testing::ValuesIn(GoldenNames()),
+                         [](const auto& info) {
+                           std::string id = info.param;
+                           std::replace(id.begin(), id.end(), '-', '_');
+                           return id;
+                         });
+
+}  // namespace
+}  // namespace bb::test
