@@ -64,8 +64,8 @@ TEST_P(GoldenRuns, PlayOutAsRecordedFromScriptAndReplay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Recorded, GoldenRuns, ::testing::ValuesIn(GoldenNames()),
-                         [](const auto& info) {
-                           std::string id = info.param;
+                         [](const auto& run) {
+                           std::string id = run.param;
                            std::replace(id.begin(), id.end(), '-', '_');
                            return id;
                          });
