@@ -175,30 +175,34 @@ void TFormMain::HandleEvent(const TEvent& event) {
   eventsSinceFrame_ = true;
   switch (event.Kind) {
     case TEventKind::KeyDown:
+      if (IsMuteKey(event)) {
+        if (!event.Repeat && options_.Sound) options_.Sound->ToggleMute();
+        break;
+      }
       // Auto-repeat of a held Alt+Enter must not switch the display again and again.
       // Nor a held F12 save a burst of screenshots.
       if (event.Repeat && ((event.Key == vk::Return && event.Shift.Alt) || event.Key == vk::F12))
         break;
       // The form sees every key before the focused control.
       FormKeyDown(event.Key, event.Shift);
-      if (!closing_ && FGameState == kStateTitle) Controls.HandleEvent(event);
+      if (!closing_ && FGameState == kStateTitle) TitleControlsEvent(event);
       break;
     case TEventKind::KeyUp:
       if (FGameState == kStateTitle) Controls.HandleEvent(event);
       break;
     case TEventKind::TextInput:
-      if (FGameState == kStateTitle) Controls.HandleEvent(event);
+      if (FGameState == kStateTitle) TitleControlsEvent(event);
       break;
     case TEventKind::MouseMove:
       if (FGameState == kStateTitle) Controls.HandleEvent(event);
       DXDrawMouseMove(event.X, event.Y);
       break;
     case TEventKind::MouseDown:
-      if (FGameState == kStateTitle) Controls.HandleEvent(event);
+      if (FGameState == kStateTitle) TitleControlsEvent(event);
       break;
     case TEventKind::MouseUp:
       // A release that a control took (an open level list, a box) is not the display's.
-      if (FGameState == kStateTitle && Controls.HandleEvent(event)) break;
+      if (FGameState == kStateTitle && TitleControlsEvent(event)) break;
       DXDrawMouseUp(event.Button, event.X, event.Y);
       break;
     case TEventKind::Quit:
@@ -244,7 +248,10 @@ void TFormMain::DXDrawMouseMove(int32_t x, int32_t y) {
 
 void TFormMain::DXDrawMouseUp(TMouseButton, int32_t x, int32_t y) {
   if (FGameState == kStateTitle) {
-    if (Contains(kStartArea, x, y)) StartMatch();
+    if (Contains(kStartArea, x, y)) {
+      PlaySound("start-click");
+      StartMatch();
+    }
   } else if (FGameState == kStatePlaying) {
     if (InExitButton(x, y)) Close();
   }
@@ -286,7 +293,7 @@ void TFormMain::StartMatch() {
     CreateCursor();
     if (ComboBox1.ItemIndex < 0) throw EFOpenError("没有可选的关卡：Map 文件夹里没有关卡文件");
     const auto folders = LevelFolders(options_.DataDir, options_.UserMapDir);
-    LoadMapFile(FindLevelFile(folders, level + ".map"), FMap, FStartPos);
+    LoadMapFile(FindLevelFile(folders, level + ".map"), FMap, FStartPos, &levelMusic_);
     BuildLevel(*this);
     CreatePlayers(*this);
     ShowPlayControls();
@@ -322,6 +329,7 @@ void TFormMain::Close() {
 
 void TFormMain::DXTimerTimer(int32_t lagCount) {
   if (!DXDraw.Ready()) return;
+  UpdateSound();
   now_ = Application.Backend().TickCount();
   DXInput.Update();
   if (FGameState == kStateTitle) {
@@ -354,6 +362,52 @@ void TFormMain::DXTimerTimer(int32_t lagCount) {
     DXDraw.Canvas().Release();
   }
   DXDraw.Flip();
+  frameShown_ = true;
+}
+
+// --- Sound ---
+
+void TFormMain::PlaySound(std::string_view name, int32_t variant) {
+  if (options_.Sound) options_.Sound->Play(name, variant);
+}
+
+std::string_view TFormMain::ScreenMusic() const {
+  switch (FGameState) {
+    case kStateTitle:
+      return "title";
+    case kStatePlaying:
+      return levelMusic_.empty() ? kDefaultPlayMusic : levelMusic_;
+    default:
+      return "";
+  }
+}
+
+void TFormMain::UpdateSound() {
+  // SDL's display and controllers are up once the first frame has been shown: the sound
+  // starts after them, on a thread of its own.
+  if (!options_.Sound || !frameShown_) return;
+  options_.Sound->Start();
+  options_.Sound->Update();
+  options_.Sound->PlayMusic(ScreenMusic());
+}
+
+bool TFormMain::IsMuteKey(const TEvent& event) const {
+  if (event.Key != vk::Letter('M') || event.Shift.Alt) return false;
+  if (event.Shift.Ctrl) return true;
+  // On the title screen the name boxes and the level list take letters.
+  return FGameState != kStateTitle || Controls.Focused() == nullptr;
+}
+
+bool TFormMain::TitleControlsEvent(const TEvent& event) {
+  if (!options_.Sound) return Controls.HandleEvent(event);
+  const TTitleView before = TitleView();
+  const bool taken = Controls.HandleEvent(event);
+  const TTitleView after = TitleView();
+  if (after.DroppedDown != before.DroppedDown || after.LevelIndex != before.LevelIndex)
+    PlaySound("list-click");
+  else if (after.Name1 != before.Name1 || after.Name2 != before.Name2)
+    PlaySound("typing");
+  return taken;
 }
 
 TFormMain::TTitleView TFormMain::TitleView() {

@@ -21,6 +21,7 @@
 #include "sprites/dx_sprite_engine.h"
 #include "sprites/image_list.h"
 #include "sprites/image_sprite.h"
+#include "sound/sound_board.h"
 
 namespace bb {
 
@@ -47,7 +48,13 @@ struct TFormOptions {
   bool Windowed = false;
   // Seed for the random generator; 0: seeded from the clock.
   uint64_t Seed = 0;
+  // The sound board (not owned); none: the game is silent (tests, the command line). Sound is
+  // output only: the game plays the same with or without it.
+  TSoundBoard* Sound = nullptr;
 };
+
+// The music of the play screen when the level names no theme.
+constexpr const char* kDefaultPlayMusic = "field";
 
 constexpr const char* kCaption = "砰砰屋单机测试版";
 constexpr const char* kInfoCaption = "提示";
@@ -119,6 +126,16 @@ class TFormMain : public TGameHub, public IMainWindow {
   void StartMatch();
   void AbandonMatch(int32_t firstNewSprite, TCursorSprite* previousCursor);
   void ShowInformation(const std::string& text);
+  // --- Sound (nothing here changes what the game does) ---
+  void PlaySound(std::string_view name, int32_t variant = 0);
+  // The music of the screen shown: the title's, the level's, none on the result screen.
+  std::string_view ScreenMusic() const;
+  // Once a frame: the board starts once the first frame is up, and the screen's music plays.
+  void UpdateSound();
+  // The mute key: M where no box or list takes the letter, Ctrl+M anywhere.
+  bool IsMuteKey(const TEvent& event) const;
+  // A title-screen event through the controls, with the click or tick of what it changed.
+  bool TitleControlsEvent(const TEvent& event);
   void DrawHelpBlock();
   bool InExitButton(int32_t x, int32_t y) const;
 
@@ -143,6 +160,9 @@ class TFormMain : public TGameHub, public IMainWindow {
   // again.
   bool eventsSinceFrame_ = true;
   std::optional<TTitleView> shownTitle_;
+  // The level's music theme (empty: kDefaultPlayMusic); whether a frame has been shown yet.
+  std::string levelMusic_;
+  bool frameShown_ = false;
 };
 
 }  // namespace bb
