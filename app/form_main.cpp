@@ -376,7 +376,7 @@ std::string_view TFormMain::ScreenMusic() const {
     case kStateTitle:
       return "title";
     case kStatePlaying:
-      return levelMusic_.empty() ? kDefaultPlayMusic : levelMusic_;
+      return levelMusic_.empty() ? std::string_view(kDefaultPlayMusic) : std::string_view(levelMusic_);
     default:
       return "";
   }

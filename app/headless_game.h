@@ -33,6 +33,8 @@ struct THeadlessOptions {
   // drops them, which spares the simulator a frame-sized copy per frame (the back buffer still
   // holds the picture).
   bool KeepPresentedFrames = true;
+  // The sound board the form plays on (not owned); none: silent.
+  TSoundBoard* Sound = nullptr;
 };
 
 class THeadlessGame {
