@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "app/data_paths.h"
+#include "app/screens.h"
 #include "app/screenshot.h"
-#include "game/level.h"
+#include "game/controls.h"
 #include "game/player.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -74,14 +75,14 @@ TFormMain::TFormMain(TApplication& application, TFontRenderer& fonts, TFormOptio
 }
 
 TFormMain::~TFormMain() {
+  FMatch.reset();
   // The sprites refer to images and to the form; take the tree down while both still exist.
   DXSpriteEngine.SetDXDraw(nullptr);
   DXImageList.SetDXDraw(nullptr);
 }
 
 void TFormMain::FormCreate() {
-  FLevelSprites.clear();
-  FPlayerList.clear();
+  FMatch.reset();
   FGameState = kStateTitle;
   now_ = Application.Backend().TickCount();
   if (options_.Windowed) {
@@ -130,15 +131,23 @@ void TFormMain::ToggleDisplayMode() {
 
 // --- Cursor, controls, exit button ---
 
+namespace {
+
+TCursorSprite* MakeCursor(TSpriteEngine& engine, TPictureCollectionItem& image) {
+  TCursorSprite* cursor = NewSprite<TCursorSprite>(engine);
+  cursor->Image = &image;
+  cursor->SetZ(9999);
+  return cursor;
+}
+
+}  // namespace
+
 void TFormMain::CreateCursor() {
   DXDraw.SetPointer(FGameState == kStatePlaying ? TPointer::None : TPointer::Default);
   TPictureCollectionItem& image = FindImage("cursor");
   // The previous cursor would otherwise stay in the engine for the rest of the run.
   if (FCursor) FCursor->Kill();
-  TCursorSprite* cursor = NewSprite<TCursorSprite>(Engine());
-  cursor->Image = &image;
-  cursor->SetZ(9999);
-  FCursor = cursor;
+  FCursor = MakeCursor(Engine(), image);
 }
 
 void TFormMain::ShowPlayControls() {
@@ -281,8 +290,11 @@ void TFormMain::StartMatch() {
     }
     return;
   }
+  if (ComboBox1.Items.empty()) {
+    ShowInformation(NoLevelsMessage());
+    return;
+  }
   // Everything made from here on is undone if any step fails: the title screen stays.
-  const int32_t firstNewSprite = Engine().ChildCount();
   TCursorSprite* previousCursor = FCursor;
   const std::string level = ComboBox1.Text();
   now_ = Application.Backend().TickCount();
@@ -290,29 +302,37 @@ void TFormMain::StartMatch() {
     FGameState = kStatePlaying;
     // Keep the start-up cursor alive until the match is sure to start.
     FCursor = nullptr;
-    CreateCursor();
-    if (ComboBox1.ItemIndex < 0) throw EFOpenError("没有可选的关卡：Map 文件夹里没有关卡文件");
-    const auto folders = LevelFolders(options_.DataDir, options_.UserMapDir);
-    LoadMapFile(FindLevelFile(folders, level + ".map"), FMap, FStartPos, &levelMusic_);
-    BuildLevel(*this);
-    CreatePlayers(*this);
+    DXDraw.SetPointer(TPointer::None);
+    TPictureCollectionItem& cursorImage = FindImage("cursor");
+    if (ComboBox1.ItemIndex < 0) throw EFOpenError("没有选择关卡");
+    TMatchSetup setup;
+    LoadMapFile(FindLevelFile(LevelFolders(options_.DataDir, options_.UserMapDir), level + ".map"),
+                setup.Map, setup.StartPos, &levelMusic_);
+    setup.StartTick = now_;
+    setup.Random = random_;
+    // The match's cursor is the first sprite of its tree, as it was made before the level.
+    setup.BeforeLevel = [&](TSpriteEngine& engine) { FCursor = MakeCursor(engine, cursorImage); };
+    FMatch = std::make_unique<TMatch>(Images, std::move(setup));
     ShowPlayControls();
-    if (previousCursor) previousCursor->Kill();
+    if (previousCursor) {
+      previousCursor->Kill();
+      DXSpriteEngine.Purge();
+    }
   } catch (const Exception& error) {
-    AbandonMatch(firstNewSprite, previousCursor);
+    AbandonMatch(previousCursor);
     ShowInformation("无法开始关卡“" + level + "”：" + error.what());
   }
 }
 
-void TFormMain::AbandonMatch(int32_t firstNewSprite, TCursorSprite* previousCursor) {
-  TSpriteEngine& engine = Engine();
-  for (int32_t i = engine.ChildCount() - 1; i >= firstNewSprite; --i) engine.ChildAt(i)->Kill();
-  engine.Purge();
-  FLevelSprites.clear();
-  FPlayerList.clear();
-  FPlayer1 = FPlayer2 = nullptr;
+std::string TFormMain::NoLevelsMessage() const {
+  std::string where = (options_.DataDir / "Map").string();
+  if (!options_.UserMapDir.empty()) where += "\n" + options_.UserMapDir.string();
+  return "没有找到任何关卡。请把关卡文件（*.map）放进：\n" + where;
+}
+
+void TFormMain::AbandonMatch(TCursorSprite* previousCursor) {
+  FMatch.reset();
   FExitButton = nullptr;
-  FMap = {};
   FGameState = kStateTitle;
   FCursor = previousCursor;
   DXDraw.SetPointer(TPointer::Default);
@@ -342,8 +362,9 @@ void TFormMain::DXTimerTimer(int32_t lagCount) {
   eventsSinceFrame_ = false;
   // The title and the play screen start with a picture over the whole back buffer: clearing
   // under it would be one more pass over all 960,000 bytes of it.
-  const bool covered = (FGameState == kStateTitle || FGameState == kStatePlaying) &&
-                       CoversSurface(FindImage(FGameState == kStateTitle ? "title" : "Frame"), DXDraw.Surface());
+  const bool covered =
+      (FGameState == kStateTitle || FGameState == kStatePlaying) &&
+      CoversSurface(FindImage(FGameState == kStateTitle ? "title" : "Frame"), DXDraw.Surface());
   if (!covered) DXDraw.Surface().Fill(0);
   switch (FGameState) {
     case kStateTitle:
@@ -426,8 +447,38 @@ TFormMain::TTitleView TFormMain::TitleView() {
   return view;
 }
 
+// --- The screens ---
+
+void TFormMain::DrawTitleScreen() { bb::DrawTitleScreen(DXDraw.Surface(), Images); }
+
+void TFormMain::DrawPlayFrame(int32_t lag) {
+  lastCommands_ = ReadCommands();
+  FMatch->Tick(now_ - FMatch->Now(), lag, lastCommands_[0], lastCommands_[1], &DXDraw.Surface());
+  if (FMatch->Over()) {
+    // Nobody acts once the result is in.
+    FGameState = kStateResult;
+    if (FMatch->FPlayer1) FMatch->FPlayer1->Stopped = true;
+    if (FMatch->FPlayer2) FMatch->FPlayer2->Stopped = true;
+  }
+  DrawPlayHelp(DXDraw.Canvas(), Application.Timer.FramesPerSecond());
+  if (FMatch->FPlayer1) DrawHitPoints(DXDraw.Canvas(), *FMatch->FPlayer1);
+  if (FMatch->FPlayer2) DrawHitPoints(DXDraw.Canvas(), *FMatch->FPlayer2);
+}
+
+void TFormMain::DrawResultScreen() {
+  bb::DrawResultScreen(DXDraw.Surface(), DXDraw.Canvas(), Images,
+                       FMatch ? FMatch->FPlayer1 : nullptr, FMatch ? FMatch->FPlayer2 : nullptr,
+                       Edit1.Text, Edit2.Text);
+}
+
 TPictureCollectionItem& TFormMain::FindImage(const std::string& name) {
   return Images.FindImage(name);
+}
+
+std::array<TPlayerCommand, 2> TFormMain::ReadCommands() {
+  if (CommandSource) return CommandSource->Commands(DXInput);
+  return {ReadControls(DXInput, FMatch->FPlayer1 ? FMatch->FPlayer1->ControlSet : 0),
+          ReadControls(DXInput, FMatch->FPlayer2 ? FMatch->FPlayer2->ControlSet : 1)};
 }
 
 }  // namespace bb

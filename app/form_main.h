@@ -1,21 +1,22 @@
 #pragma once
 // The program's one window: it starts the program, holds the game state, runs the frame on
-// every timer tick, turns mouse and keyboard into state changes, and switches between full
-// screen and a window. The match itself is played by the sprites under its engine.
+// every timer tick, turns mouse and keyboard into state changes and the players' commands, and
+// switches between full screen and a window. The match itself is its own object (TMatch), made
+// when a match starts; the screens draw it.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "game/game_hub.h"
-#include "game/ground_layer.h"
+#include "app/command_source.h"
+#include "game/match.h"
+#include "game/random.h"
 #include "platform/application.h"
 #include "platform/display.h"
 #include "platform/input.h"
-#include "platform/random.h"
 #include "platform/text_canvas.h"
-#include "platform/widgets.h"
+#include "ui/widgets.h"
 #include "resources/archive_preload.h"
 #include "resources/picture_collection.h"
 #include "sprites/dx_sprite_engine.h"
@@ -62,7 +63,7 @@ constexpr TRect kStartArea{580, 440, 660, 520};
 // Most lag handed to the match in one frame, so a stall never lets a player jump through walls.
 constexpr int32_t kMaxLag = 4;
 
-class TFormMain : public TGameHub, public IMainWindow {
+class TFormMain : public IMainWindow {
  public:
   TFormMain(TApplication& application, TFontRenderer& fonts, TFormOptions options);
   ~TFormMain() override;
@@ -90,18 +91,26 @@ class TFormMain : public TGameHub, public IMainWindow {
   void ListMaps();
   void DrawTitleScreen();
   void DrawPlayFrame(int32_t lag);
-  void DrawHitPoints(TPlayerSprite& player);
   void DrawResultScreen();
   // Closes the form: the program ends with status 0 once the current handler returns.
   void Close();
   bool Closing() const { return closing_; }
 
-  // --- TGameHub ---
-  TPictureCollectionItem& FindImage(const std::string& name) override;
-  TSpriteEngine& Engine() override { return DXSpriteEngine.Engine; }
-  uint32_t Now() const override { return now_; }
-  const TInput& Input() const override { return DXInput; }
-  TRandom& Random() override { return random_; }
+  TPictureCollectionItem& FindImage(const std::string& name);
+  // The engine the form's own sprites go to: the match's while there is one, else the form's.
+  TSpriteEngine& Engine() { return FMatch ? FMatch->Engine() : DXSpriteEngine.Engine; }
+  // The tick count of the current frame.
+  uint32_t Now() const { return now_; }
+  // The generator a match started now would draw from (each match takes a copy).
+  TRandom& Random() { return random_; }
+
+  // The match being played or shown on the result screen; none on the title screen.
+  TMatch* Match() { return FMatch.get(); }
+  // Where the players' commands come from; none: the keyboard and controllers through the
+  // default key sets. Not owned.
+  ICommandSource* CommandSource = nullptr;
+  // The commands handed to the last tick of the match.
+  const std::array<TPlayerCommand, 2>& LastCommands() const { return lastCommands_; }
 
   // --- Components ---
   TApplication& Application;
@@ -109,9 +118,8 @@ class TFormMain : public TGameHub, public IMainWindow {
   TInput DXInput;
   TPictureCollection Images;
   TDXImageList DXImageList;
+  // Holds the form's sprites while no match is on (the start-up cursor).
   TDXSpriteEngine DXSpriteEngine;
-  // The play screen's frame picture and floor tiles, kept drawn.
-  TGroundLayer Ground;
   TControlSet Controls;
   TEdit Edit1;
   TEdit Edit2;
@@ -119,12 +127,17 @@ class TFormMain : public TGameHub, public IMainWindow {
 
   TButtonSprite* FExitButton = nullptr;
   TCursorSprite* FCursor = nullptr;
+  uint8_t FGameState = kStateTitle;
+  std::unique_ptr<TMatch> FMatch;
 
   const TFormOptions& Options() const { return options_; }
 
  private:
   void StartMatch();
-  void AbandonMatch(int32_t firstNewSprite, TCursorSprite* previousCursor);
+  void AbandonMatch(TCursorSprite* previousCursor);
+  std::array<TPlayerCommand, 2> ReadCommands();
+  // What the information box says when the level list is empty.
+  std::string NoLevelsMessage() const;
   void ShowInformation(const std::string& text);
   // --- Sound (nothing here changes what the game does) ---
   void PlaySound(std::string_view name, int32_t variant = 0);
@@ -154,6 +167,7 @@ class TFormMain : public TGameHub, public IMainWindow {
   TFormOptions options_;
   TRandom random_;
   uint32_t now_ = 0;
+  std::array<TPlayerCommand, 2> lastCommands_{};
   bool closing_ = false;
   // Nothing on the title screen moves by itself: a title frame with no event since the last
   // one and the same view is already in the back buffer (and presented), so it is not drawn

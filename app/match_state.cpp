@@ -31,18 +31,20 @@ TPlayerState PlayerState(const TPlayerSprite* player) {
 
 }  // namespace
 
-TMatchState CaptureMatchState(TFormMain& form, int32_t frame) {
+TMatchState CaptureMatchState(TMatch* match, uint8_t screen, uint32_t tick, int32_t frame) {
   TMatchState state;
   state.Frame = frame;
-  state.State = form.FGameState;
-  state.Tick = form.Now();
-  state.Players = {PlayerState(form.FPlayer1), PlayerState(form.FPlayer2)};
-  TSpriteEngine& engine = form.Engine();
+  state.State = screen;
+  state.Tick = tick;
+  if (!match) return state;
+  TMatch& m = *match;
+  state.Players = {PlayerState(m.FPlayer1), PlayerState(m.FPlayer2)};
+  TSpriteEngine& engine = m.Engine();
   for (int32_t i = 0; i < engine.ChildCount(); ++i) {
     TSprite* sprite = engine.ChildAt(i);
     if (sprite->IsDead()) continue;
     if (const auto* bomb = dynamic_cast<const TBombSprite*>(sprite)) {
-      const int32_t owner = bomb->Owner == form.FPlayer1 ? 1 : bomb->Owner == form.FPlayer2 ? 2 : 0;
+      const int32_t owner = bomb->Owner == m.FPlayer1 ? 1 : bomb->Owner == m.FPlayer2 ? 2 : 0;
       state.Bombs.push_back({bomb->Col, bomb->Row, owner});
     } else if (const auto* fire = dynamic_cast<const TFireSprite*>(sprite)) {
       state.Fire.push_back({ColumnAt(fire->X), RowAt(fire->Y), fire->FirstFrame});
@@ -54,7 +56,7 @@ TMatchState CaptureMatchState(TFormMain& form, int32_t frame) {
   }
   for (int32_t c = 0; c < kGridColumns; ++c)
     for (int32_t r = 0; r < kGridRows; ++r)
-      state.Grid[size_t(c)][size_t(r)] = form.FMap[size_t(c)][size_t(r)].Obstacle;
+      state.Grid[size_t(c)][size_t(r)] = m.FMap[size_t(c)][size_t(r)].Obstacle;
   return state;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // A match's state after a frame, as plain values: the two players, the bombs lying, the fire
 // burning, the power-ups waiting and the obstacles of the grid. The simulator prints it and the
-// replay tests compare it; it only reads the form.
+// replay tests compare it; it only reads the match.
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "app/form_main.h"
+#include "game/match.h"
 #include "resources/map_types.h"
 
 namespace bb {
@@ -57,8 +57,9 @@ struct TMatchState {
   bool operator==(const TMatchState&) const = default;
 };
 
-// The state of the form's match after frame `frame` (players stay zero before a match starts).
-// Sprites killed but not yet freed are left out.
-TMatchState CaptureMatchState(TFormMain& form, int32_t frame);
+// The state of a match after frame `frame`, on the screen `screen` (FGameState) at tick count
+// `tick` (the frame's, which goes on on the result screen while the match stands still); with no
+// match the players stay zero. Sprites killed but not yet freed are left out.
+TMatchState CaptureMatchState(TMatch* match, uint8_t screen, uint32_t tick, int32_t frame);
 
 }  // namespace bb

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/files.h"
+#include "platform/numbers.h"
 #include "platform/keys.h"
 
 namespace bb {
@@ -14,7 +15,6 @@ namespace bb {
 namespace {
 
 constexpr const char* kReplayMagic = "bangbang-replay";
-constexpr int kReplayVersion = 1;
 constexpr const char* kPadFlags = "UDLRB";
 
 std::string_view Trim(std::string_view text) {
@@ -50,15 +50,6 @@ std::vector<std::string_view> Lines(std::string_view text) {
     text.remove_prefix(end + 1);
   }
   return lines;
-}
-
-template <class T>
-std::optional<T> ParseNumber(std::string_view text) {
-  T value{};
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
 }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -140,17 +131,74 @@ std::optional<TControllerState> ParsePad(std::string_view flags) {
 std::optional<TPoint> ParseMouse(std::string_view text) {
   const size_t comma = text.find(',');
   if (comma == std::string_view::npos) return std::nullopt;
-  const auto x = ParseNumber<int32_t>(text.substr(0, comma));
-  const auto y = ParseNumber<int32_t>(text.substr(comma + 1));
+  const auto x = ParseWhole<int32_t>(text.substr(0, comma));
+  const auto y = ParseWhole<int32_t>(text.substr(comma + 1));
   if (!x || !y) return std::nullopt;
   return TPoint{*x, *y};
+}
+
+std::string FormatCommand(const TPlayerCommand& command) {
+  std::string flags;
+  const uint8_t bits = command.Bits();
+  for (int i = 0; i < 5; ++i)
+    if (bits & (1 << i)) flags += kPadFlags[i];
+  return flags.empty() ? std::string("-") : flags;
+}
+
+// "-" or some of U D L R B, each at most once.
+std::optional<TPlayerCommand> ParseCommand(std::string_view flags) {
+  if (flags == "-") return TPlayerCommand{};
+  if (flags.empty()) return std::nullopt;
+  uint8_t bits = 0;
+  for (const char c : flags) {
+    const char* at = std::char_traits<char>::find(kPadFlags, 5, c);
+    if (!at || (bits & (1 << (at - kPadFlags)))) return std::nullopt;
+    bits = uint8_t(bits | (1 << (at - kPadFlags)));
+  }
+  return TPlayerCommand::FromBits(bits);
+}
+
+// A frame of the second version: "<ms> <lag> <command 1> <command 2> [mouse:X,Y] [key:NAME]...".
+TReplayFrame ParseCommandFrame(std::string_view line, const TLineError& error) {
+  const auto words = Words(line);
+  TReplayFrame frame;
+  const auto elapsed = words.size() >= 4 ? ParseWhole<uint32_t>(words[0]) : std::nullopt;
+  const auto lag = words.size() >= 4 ? ParseWhole<int32_t>(words[1]) : std::nullopt;
+  const auto one = words.size() >= 4 ? ParseCommand(words[2]) : std::nullopt;
+  const auto two = words.size() >= 4 ? ParseCommand(words[3]) : std::nullopt;
+  if (!elapsed || !lag || *lag < 1 || !one || !two)
+    throw EReplayError(
+        error("a frame is \"<milliseconds> <lag count, 1 or more> <player one's command> "
+              "<player two's command> [mouse:X,Y] [key:Return|key:Escape]\" (a command is - or "
+              "some of U D L R B), not " +
+              Quoted(line)));
+  frame.ElapsedMs = *elapsed;
+  frame.Lag = *lag;
+  frame.Commands = {*one, *two};
+  for (size_t i = 4; i < words.size(); ++i) {
+    const std::string_view word = words[i];
+    if (word.starts_with("mouse:")) {
+      const auto mouse = ParseMouse(word.substr(6));
+      if (!mouse || frame.Mouse)
+        throw EReplayError(error("a frame has at most one mouse:X,Y, not " + Quoted(word)));
+      frame.Mouse = mouse;
+    } else if (word.starts_with("key:")) {
+      const auto key = KeyFromName(word.substr(4));
+      if (!key || (*key != vk::Return && *key != vk::Escape))
+        throw EReplayError(error("a frame's key is key:Return or key:Escape, not " + Quoted(word)));
+      frame.FormKeys.push_back(*key);
+    } else {
+      throw EReplayError(error("unknown word " + Quoted(word) + " in a frame"));
+    }
+  }
+  return frame;
 }
 
 TReplayFrame ParseFrame(std::string_view line, const TLineError& error) {
   const auto words = Words(line);
   TReplayFrame frame;
-  const auto elapsed = words.size() >= 2 ? ParseNumber<uint32_t>(words[0]) : std::nullopt;
-  const auto lag = words.size() >= 2 ? ParseNumber<int32_t>(words[1]) : std::nullopt;
+  const auto elapsed = words.size() >= 2 ? ParseWhole<uint32_t>(words[0]) : std::nullopt;
+  const auto lag = words.size() >= 2 ? ParseWhole<int32_t>(words[1]) : std::nullopt;
   if (!elapsed || !lag || *lag < 1)
     throw EReplayError(
         error("a frame is \"<milliseconds> <lag count, 1 or more> [keys] [pad:...] "
@@ -182,24 +230,26 @@ TReplayFrame ParseFrame(std::string_view line, const TLineError& error) {
   return frame;
 }
 
-std::vector<int32_t> ParseRolls(std::string_view text, const TLineError& error) {
+}  // namespace
+
+std::optional<std::vector<int32_t>> ParseRolls(std::string_view text, std::string_view* bad) {
   std::vector<int32_t> rolls;
   text = Trim(text);
   if (text.empty()) return rolls;
   while (true) {
     const size_t comma = text.find(',');
     const std::string_view item = Trim(text.substr(0, comma));
-    const auto roll = ParseNumber<int32_t>(item);
-    if (!roll)
-      throw EReplayError(error("rolls are whole numbers separated by commas, not " + Quoted(item)));
+    const auto roll = ParseWhole<int32_t>(item);
+    if (!roll) {
+      if (bad) *bad = item;
+      return std::nullopt;
+    }
     rolls.push_back(*roll);
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
   }
   return rolls;
 }
-
-}  // namespace
 
 // --- Input scripts ---
 
@@ -214,7 +264,7 @@ std::vector<TKeyEvent> ParseInputScript(std::string_view text, const std::string
     const auto words = Words(line);
     if (words.size() != 3)
       throw EScriptError(error("expected \"<frame> down|up <key>\", not " + Quoted(line)));
-    const auto frame = ParseNumber<int32_t>(words[0]);
+    const auto frame = ParseWhole<int32_t>(words[0]);
     if (!frame || *frame < 0)
       throw EScriptError(
           error("the frame must be a whole number from 0 up, not " + Quoted(words[0])));
@@ -234,7 +284,7 @@ std::vector<TKeyEvent> ParseInputScript(std::string_view text, const std::string
 
 std::string FormatReplay(const TReplay& replay) {
   std::string out;
-  out += std::string(kReplayMagic) + " " + std::to_string(kReplayVersion) + "\n";
+  out += std::string(kReplayMagic) + " " + std::to_string(replay.Version) + "\n";
   out += "level " + Escape(replay.Level) + "\n";
   out += "name1 " + Escape(replay.Name1) + "\n";
   out += "name2 " + Escape(replay.Name2) + "\n";
@@ -245,6 +295,24 @@ std::string FormatReplay(const TReplay& replay) {
   for (size_t i = 0; i < replay.Rolls.size(); ++i)
     out += (i ? "," : " ") + std::to_string(replay.Rolls[i]);
   out += "\n";
+  if (replay.Version >= 2) {
+    out +=
+        "# one line per frame from the match's start on: milliseconds since the previous frame, "
+        "lag count,\n"
+        "# each player's command (- or the U D L R B asked for), the mouse's last move "
+        "(mouse:X,Y),\n"
+        "# the keys the form answered before the frame (key:Return, key:Escape)\n";
+    out += "frames\n";
+    for (const TReplayFrame& frame : replay.Frames) {
+      out += std::to_string(frame.ElapsedMs) + " " + std::to_string(frame.Lag) + " " +
+             FormatCommand(frame.Commands[0]) + " " + FormatCommand(frame.Commands[1]);
+      if (frame.Mouse)
+        out += " mouse:" + std::to_string(frame.Mouse->X) + "," + std::to_string(frame.Mouse->Y);
+      for (const uint16_t key : frame.FormKeys) out += " key:" + KeyName(key);
+      out += "\n";
+    }
+    return out;
+  }
   out +=
       "# one line per frame from the match's start on: milliseconds since the previous frame, lag "
       "count,\n"
@@ -272,7 +340,8 @@ TReplay ParseReplay(std::string_view text, const std::string& source) {
     const std::string_view line = lines[i];
     if (Trim(line).empty() || Trim(line).front() == '#') continue;
     if (inFrames) {
-      replay.Frames.push_back(ParseFrame(line, error));
+      replay.Frames.push_back(replay.Version >= 2 ? ParseCommandFrame(line, error)
+                                                  : ParseFrame(line, error));
       continue;
     }
     if (!versionSeen) {
@@ -281,9 +350,11 @@ TReplay ParseReplay(std::string_view text, const std::string& source) {
         throw EReplayError(error("not a replay file (it starts with \"" +
                                  std::string(kReplayMagic) + " " + std::to_string(kReplayVersion) +
                                  "\")"));
-      if (words[1] != std::to_string(kReplayVersion))
+      if (words[1] != "1" && words[1] != "2")
         throw EReplayError(error("replay version " + std::string(words[1]) +
-                                 " is not known (only " + std::to_string(kReplayVersion) + ")"));
+                                 " is not known (only 1 and " + std::to_string(kReplayVersion) +
+                                 ")"));
+      replay.Version = words[1] == "1" ? 1 : 2;
       versionSeen = true;
       continue;
     }
@@ -297,7 +368,7 @@ TReplay ParseReplay(std::string_view text, const std::string& source) {
     }
     if (!fields.insert(field).second) throw EReplayError(error("\"" + field + "\" is given twice"));
     const auto unsignedValue = [&](auto max) {
-      const auto number = ParseNumber<uint64_t>(Trim(value));
+      const auto number = ParseWhole<uint64_t>(Trim(value));
       if (!number || *number > uint64_t(max))
         throw EReplayError(error("\"" + field + "\" must be a whole number from 0 to " +
                                  std::to_string(max) + ", not " + Quoted(value)));
@@ -317,7 +388,11 @@ TReplay ParseReplay(std::string_view text, const std::string& source) {
       replay.LagMs = uint32_t(unsignedValue(std::numeric_limits<uint32_t>::max()));
       if (replay.LagMs == 0) throw EReplayError(error("\"lag-ms\" must be 1 or more"));
     } else if (field == "rolls") {
-      replay.Rolls = ParseRolls(value, error);
+      std::string_view bad;
+      const auto rolls = ParseRolls(value, &bad);
+      if (!rolls)
+        throw EReplayError(error("rolls are whole numbers separated by commas, not " + Quoted(bad)));
+      replay.Rolls = *rolls;
     } else if (!field.empty() && field[0] >= '0' && field[0] <= '9') {
       throw EReplayError(error("a frame line before the \"frames\" line"));
     } else {
@@ -354,23 +429,29 @@ void TReplayRecorder::HandleEvent(const TEvent& event) {
   // Only a move during play reaches the match (the cursor and the exit button).
   if (started_ && event.Kind == TEventKind::MouseMove && form_.FGameState == kStatePlaying)
     mouse_ = TPoint{event.X, event.Y};
+  // The keys that end the program (on the result screen, or at any time).
+  if (started_ && event.Kind == TEventKind::KeyDown && !event.Repeat &&
+      (event.Key == vk::Return || event.Key == vk::Escape))
+    formKeys_.push_back(event.Key);
 }
 
 void TReplayRecorder::Frame(int32_t lagCount) {
   // Every frame from the start on counts (the result screen's too, so that a replay runs as long
   // as the match did), unless the display is not ready and the form skips it.
   const bool plays = started_ && form_.DXDraw.Ready();
+  // Only a frame of play hands the match commands (not one on the result screen).
+  const bool played = plays && form_.FGameState == kStatePlaying;
   form_.Frame(lagCount);
   if (!plays) return;
   TReplayFrame frame;
   frame.ElapsedMs = form_.Now() - lastTick_;
   lastTick_ = form_.Now();
   frame.Lag = lagCount;
-  for (int code = 1; code <= 255; ++code)
-    if (form_.DXInput.KeyDown(code)) frame.Keys.push_back(uint16_t(code));
-  frame.Controllers = form_.DXInput.Controllers();
+  frame.Commands = played ? form_.LastCommands() : std::array<TPlayerCommand, 2>{};
   frame.Mouse = mouse_;
   mouse_.reset();
+  frame.FormKeys = std::move(formKeys_);
+  formKeys_.clear();
   replay_.Frames.push_back(std::move(frame));
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// Keeping a match to play it again: the key names that scripts and replays use, the input
-// script of the simulator ("<frame> down|up <key>" lines), the replay file (the match's start
-// and every frame's input, lag and time), and the recorder that writes one down while the real
-// form plays. Replays are plain text so that a person can read and trim them.
+// Keeping a match to play it again: the input script of the simulator ("<frame> down|up <key>"
+// lines), the replay file (the match's start and every frame's time, lag and the two players'
+// commands), and the recorder that writes one down while the real form plays. Replays are plain
+// text so that a person can read and trim them. Replays of the first version kept each frame's
+// keys instead of commands; they still play, through the default key sets they were made with.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "app/form_main.h"
+#include "game/player_command.h"
 #include "platform/application.h"
 #include "platform/backend.h"
 #include "platform/errors.h"
@@ -32,9 +35,16 @@ struct TKeyEvent {
   bool operator==(const TKeyEvent&) const = default;
 };
 
+// "3,0,12": the scripted results of the first rolls, blanks around each allowed; an empty text
+// gives none. Nothing when an item is not a whole number (then *bad, if given, is that item).
+std::optional<std::vector<int32_t>> ParseRolls(std::string_view text, std::string_view* bad = nullptr);
+
 // The events of a script, in frame order (equal frames in the order written). Blank lines and
 // '#' comments are skipped. Throws EScriptError naming source and line for a bad line.
 std::vector<TKeyEvent> ParseInputScript(std::string_view text, const std::string& source);
+
+// The replay format written now; the first one still reads.
+constexpr int kReplayVersion = 2;
 
 // One frame of play as it ran.
 struct TReplayFrame {
@@ -42,9 +52,13 @@ struct TReplayFrame {
   uint32_t ElapsedMs = 16;
   // The lag count the frame was handed.
   int32_t Lag = 1;
-  // Codes of the keys down in the frame's snapshot, ascending.
+  // The two players' commands (version 2).
+  std::array<TPlayerCommand, 2> Commands{};
+  // Keys the form itself answered before the frame: Return and Escape (version 2).
+  std::vector<uint16_t> FormKeys;
+  // Codes of the keys down in the frame's snapshot, ascending (version 1).
   std::vector<uint16_t> Keys;
-  // The controllers of the snapshot, in order.
+  // The controllers of the snapshot, in order (version 1).
   std::vector<TControllerState> Controllers;
   // Where the mouse was last moved to before the frame, when it moved.
   std::optional<TPoint> Mouse;
@@ -52,6 +66,8 @@ struct TReplayFrame {
 };
 
 struct TReplay {
+  // 1: frames keep keys and controllers; 2: frames keep commands.
+  int Version = kReplayVersion;
   std::string Level;
   std::string Name1;
   std::string Name2;
@@ -74,7 +90,8 @@ TReplay ParseReplay(std::string_view text, const std::string& source);
 
 // The main window as the application sees it while a match is kept: every event and frame goes
 // on to the form; from the start of the match on, each frame that runs (play and result screen)
-// is written down with its lag, time, keyboard and controller snapshot and the mouse's last move.
+// is written down with its lag, time, the commands the match was handed, the mouse's last move
+// and the Return and Escape presses the form answered.
 class TReplayRecorder : public IMainWindow {
  public:
   explicit TReplayRecorder(TFormMain& form);
@@ -93,6 +110,7 @@ class TReplayRecorder : public IMainWindow {
   bool started_ = false;
   uint32_t lastTick_ = 0;
   std::optional<TPoint> mouse_;
+  std::vector<uint16_t> formKeys_;
 };
 
 // Writes the recorder's match to path as a replay file (nothing, with a note on stderr, when no

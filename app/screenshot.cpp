@@ -13,6 +13,7 @@
 #include "app/form_main.h"
 #include "platform/color.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 
 namespace bb {
 
@@ -45,13 +46,7 @@ class TNewFile {
 
   // Writes everything; the errno of a failure, or 0.
   int WriteAll(const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return n < 0 ? errno : EIO;
-      done += size_t(n);
-    }
+    if (const int error = files::WriteFully(fd_, bytes)) return error;
     const int result = ::close(fd_);
     fd_ = -1;
     return result == 0 ? 0 : errno;

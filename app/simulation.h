@@ -50,7 +50,10 @@ class TSimulation {
   bool PlayFrame();
   // The frame of play last run (0 the first); -1 before the first.
   int32_t Frame() const { return frame_; }
-  TMatchState State() { return CaptureMatchState(game_->Form(), frame_); }
+  TMatchState State() {
+    TFormMain& form = game_->Form();
+    return CaptureMatchState(form.Match(), form.FGameState, form.Now(), frame_);
+  }
   bool Ended() const { return game_->Ended(); }
 
   THeadlessGame& Game() { return *game_; }
@@ -64,7 +67,15 @@ class TSimulation {
   void ApplyScript(int32_t frame);
   void ApplyReplayFrame(const TReplayFrame& frame);
 
+  // Hands the match the commands of the replay's current frame.
+  class TReplayCommands : public ICommandSource {
+   public:
+    std::array<TPlayerCommand, 2> Commands(const TInput&) override { return Current; }
+    std::array<TPlayerCommand, 2> Current{};
+  };
+
   std::unique_ptr<THeadlessGame> game_;
+  TReplayCommands replayCommands_;
   std::unique_ptr<TReplayRecorder> recorder_;
   std::vector<TKeyEvent> script_;
   size_t scriptNext_ = 0;

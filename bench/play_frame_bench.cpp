@@ -63,11 +63,12 @@ std::vector<TPoint> FreeCellsAwayFromPlayers(const TGameHub& hub) {
 // player, so that with the clock held nothing explodes, burns out or is taken: every frame
 // composes the same busy picture. Returns false when the level has too few free cells.
 bool MakeBusy(TFormMain& form) {
-  const std::vector<TPoint> cells = FreeCellsAwayFromPlayers(form);
+  TMatch& match = *form.Match();
+  const std::vector<TPoint> cells = FreeCellsAwayFromPlayers(match);
   if (cells.size() < 50) return false;
   size_t next = 0;
   for (int i = 0; i < 10; ++i, ++next) {
-    auto* bomb = NewSprite<TBombSprite>(form.Engine(), form, *form.FPlayer1);
+    auto* bomb = NewSprite<TBombSprite>(match.Engine(), match, *match.FPlayer1);
     bomb->Col = cells[next].X;
     bomb->Row = cells[next].Y;
     bomb->X = CellX(bomb->Col);
@@ -77,14 +78,14 @@ bool MakeBusy(TFormMain& form) {
     bomb->TileSprite->Y = bomb->Y - 2;
   }
   for (int i = 0; i < 30; ++i, ++next) {
-    auto* fire = NewSprite<TFireSprite>(form.Engine(), form);
+    auto* fire = NewSprite<TFireSprite>(match.Engine(), match);
     fire->X = CellX(cells[next].X);
     fire->Y = CellY(cells[next].Y);
     fire->FirstFrame = i % 3 == 0 ? kFireCentre : i % 3 == 1 ? kFireVertical : kFireHorizontal;
     fire->SetZ(kFireZ);
   }
   for (int i = 0; i < 10; ++i, ++next) {
-    auto* goods = NewSprite<TGoodsSprite>(form.Engine(), form);
+    auto* goods = NewSprite<TGoodsSprite>(match.Engine(), match);
     goods->X = CellX(cells[next].X);
     goods->Y = CellY(cells[next].Y);
     goods->SetZ(ObstacleZ(cells[next].Y));
@@ -102,7 +103,7 @@ struct TBusyFrame {
 
 void ReportScene(benchmark::State& state, TFormMain& form) {
   state.counters["sprites"] = form.Engine().SpriteCount;
-  state.counters["obstacles"] = CountObstacles(form);
+  state.counters["obstacles"] = CountObstacles(*form.Match());
   state.counters["painted"] = form.Engine().PaintCount;
 }
 
@@ -121,7 +122,7 @@ void ComposeBusyFrames(benchmark::State& state, bool keepGround) {
     return;
   }
   TFormMain& form = busy.Game->Form();
-  form.Ground.Enabled = keepGround;
+  form.Match()->Ground.Enabled = keepGround;
   TFontRenderer& fonts = form.DXDraw.Canvas().Fonts();
   // A root that does not move steps nobody: the play screen's drawing alone.
   form.Engine().Moves = false;
@@ -195,7 +196,7 @@ class TBusyPlayers {
     backend.SetKey(vk::Letter('A'), frame % 8 < 4);
     backend.SetKey(vk::Slash, frame % 8 >= 4);
     TFormMain& form = game_.Form();
-    for (TPlayerSprite* player : {form.FPlayer1, form.FPlayer2})
+    for (TPlayerSprite* player : {form.Match()->FPlayer1, form.Match()->FPlayer2})
       if (player && player->HitPoints < 5 && !player->Defeated) player->HitPoints = kStartHitPoints;
   }
 

@@ -12,6 +12,7 @@
 #include "app/replay.h"
 #include "app/simulation.h"
 #include "platform/files.h"
+#include "platform/keys.h"
 #include "resources/archive_writer.h"
 #include "resources/dib.h"
 #include "resources/level_text.h"
@@ -356,9 +357,17 @@ TBytesList ReplaySeeds(const fs::path& binaryDir) {
     replay.Frames[0].Mouse = TPoint{12, -3};
     replay.Frames[0].Lag = 4;
     replay.Frames[0].ElapsedMs = 70;
-    replay.Frames[0].Controllers = {TControllerState{true, false, false, true, true}};
+    replay.Frames[0].Commands = {TPlayerCommand{true, false, false, true, true}, TPlayerCommand{}};
+    replay.Frames[0].FormKeys = {vk::Return};
   }
   seeds.push_back({"edited", Text(FormatReplay(replay))});
+  // The first version, which kept keys and controllers.
+  replay.Version = 1;
+  if (!replay.Frames.empty()) {
+    replay.Frames[0].Keys = {vk::Up, vk::Letter('A')};
+    replay.Frames[0].Controllers = {TControllerState{true, false, false, true, true}};
+  }
+  seeds.push_back({"first-version", Text(FormatReplay(replay))});
   return seeds;
 }
 

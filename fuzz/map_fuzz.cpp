@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/fuzz_world.h"
-#include "game/player.h"
+#include "fuzz/game_images.h"
+#include "game/match.h"
 #include "resources/level_text.h"
 #include "resources/map_file.h"
 
@@ -24,10 +24,6 @@ namespace {
 // script (at the longest lag, so that a bomb laid goes off), and long scripts are cut short.
 constexpr size_t kFramesAfterScript = 80;
 constexpr size_t kMaxFrames = 320;
-
-fuzz::TPlayerKeys KeysOf(uint8_t bits) {
-  return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0};
-}
 
 }  // namespace
 
@@ -60,16 +56,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Fault(std::string("the source written for a level does not read: ") + error.what());
       });
 
-  fuzz::TFuzzWorld world(fuzz::GameImages());
-  world.FMap = grid;
-  world.FStartPos = start;
-  world.StartMatch();
+  TMatchSetup setup;
+  setup.Map = grid;
+  setup.StartPos = start;
+  setup.Random.Seed(1);
+  setup.StartTick = 1000000;
+  TMatch match(fuzz::GameImages(), std::move(setup));
+  TSurface screen(kMatchViewWidth, kMatchViewHeight);
   const size_t frames = std::min(script.size() / 2 + kFramesAfterScript, kMaxFrames);
-  for (size_t f = 0; f < frames && world.FGameState == kStatePlaying; ++f) {
+  for (size_t f = 0; f < frames && match.FGameState == kStatePlaying; ++f) {
     const bool scripted = 2 * f + 1 < script.size();
     const uint8_t one = scripted ? script[2 * f] : 0x60;
     const uint8_t two = scripted ? script[2 * f + 1] : 0;
-    world.Frame(1 + ((one >> 5) & 3), KeysOf(one), KeysOf(two));
+    const int32_t lag = 1 + ((one >> 5) & 3);
+    match.Tick(16 * uint32_t(lag), lag, TPlayerCommand::FromBits(one), TPlayerCommand::FromBits(two),
+               &screen);
   }
   return 0;
 }

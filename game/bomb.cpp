@@ -74,7 +74,7 @@ void TBombSprite::Step(int32_t lag) {
     OwnerNear = false;
 }
 
-void TBombSprite::Paint() {
+void TBombSprite::Elapse() {
   if (MoreThanPassed(hub_.Now(), PlacedTick, kFuseMs)) Explode();
 }
 
@@ -83,6 +83,7 @@ void TBombSprite::Explode() {
   // meets it in the meantime would set it off again.
   if (Exploded) return;
   Exploded = true;
+  hub_.Cue(TSoundEvent::Explosion);
 
   auto& bombs = Owner->Bombs;
   for (auto it = bombs.rbegin(); it != bombs.rend(); ++it) {
@@ -99,7 +100,7 @@ void TBombSprite::Explode() {
 
   TSprite& parent = Parent() ? *Parent() : static_cast<TSprite&>(hub_.Engine());
   TSprite& root = Engine() ? static_cast<TSprite&>(*Engine()) : hub_.Engine();
-  MakeFire(parent, hub_, X, Y, kFireCentre);  // painted by the render pass like any sprite
+  MakeFire(parent, hub_, X, Y, kFireCentre);  // painted where the time pass reaches it, like any sprite
   for (const TArm& arm : kArms) {
     // The grid's edge ends every arm within 14 cells, however long the reach.
     for (int32_t i = 1; i <= power; ++i) {
@@ -113,8 +114,8 @@ void TBombSprite::Explode() {
       TFireSprite& fire =
           MakeFire(parent, hub_, X + double(kCellPx) * i * arm.dc, Y + double(kCellPx) * i * arm.dr,
                    i == power ? arm.End : arm.Middle);
-      // The arm shows in the frame of the explosion.
-      fire.Paint();
+      // The arm shows in the frame of the explosion, painted at this very point of the frame.
+      hub_.Engine().PaintLater(fire);
     }
   }
 }
@@ -131,8 +132,7 @@ void TFireSprite::Step(int32_t lag) {
   CheckHits();
 }
 
-void TFireSprite::Paint() {
-  TImageSprite::Paint();
+void TFireSprite::Elapse() {
   if (MoreThanPassed(hub_.Now(), BornTick, kFireLifeMs)) Kill();
 }
 
@@ -143,7 +143,11 @@ void TFireSprite::Hit(TSprite& other, bool& /*done*/) {
     // A killed piece still meets the rest of its walk: both players on it are hurt.
     SetZ(SaturatedAdd(player->Z(), -1));
     player->HitPoints = SaturatedAdd(player->HitPoints, -1);
-    if (player->HitPoints <= 0) player->Defeated = true;
+    hub_.Cue(TSoundEvent::Hit);
+    if (player->HitPoints <= 0 && !player->Defeated) {
+      player->Defeated = true;
+      hub_.Cue(TSoundEvent::Defeat);
+    }
     Kill();
   }
 }

@@ -51,8 +51,10 @@ class TBombSprite : public TImageSprite {
 
   // Clears OwnerNear once the owner is more than 42 pixels away along either axis.
   void Step(int32_t lag) override;
-  // Draws nothing; explodes in the first render more than 4000 ms after laying.
-  void Paint() override;
+  // Explodes in the first time pass more than 4000 ms after laying.
+  void Elapse() override;
+  // Draws nothing: the picture is the TileSprite's.
+  void Paint() override {}
   // Takes the bomb out of its owner's list and count, kills it and makes its cross of fire
   // (the arms as long as the owner's Power now). Only the first call does anything.
   void Explode();
@@ -73,8 +75,8 @@ class TFireSprite : public TImageSprite {
   void Step(int32_t lag) override;
   // Sets off bombs; takes a hit point from each player it meets and then goes out.
   void Hit(TSprite& other, bool& done) override;
-  // Draws the piece; the first paint more than 200 ms after its birth is its last.
-  void Paint() override;
+  // The first time pass more than 200 ms after its birth is the piece's last.
+  void Elapse() override;
 
  private:
   TGameHub& hub_;

@@ -2,8 +2,8 @@
 
 namespace bb {
 
-TPlayerControls ReadControls(const TInput& input, int32_t controlSet) {
-  TPlayerControls c;
+TPlayerCommand ReadControls(const TInput& input, int32_t controlSet) {
+  TPlayerCommand c;
   const auto& pads = input.Controllers();
   if (controlSet == 0) {
     c.Up = input.KeyDown(kKeyUp1);

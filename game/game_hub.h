@@ -1,14 +1,14 @@
 #pragma once
 // What the match's sprites reach: the level grid and start positions, the level and player
-// lists, the two players, the game state, the images, the frame's clock and input, and the random
-// generator. The main form provides it; game code never reaches past it.
+// lists, the two players, the game state, the images, the tick's clock, the random generator,
+// and where sound events go. The match provides it; game code never reaches past it.
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/random.h"
+#include "game/random.h"
+#include "game/sound_events.h"
 #include "resources/map_types.h"
 #include "sprites/image_item.h"
 #include "sprites/sprite.h"
@@ -45,9 +45,9 @@ class TGameHub {
   virtual TSpriteEngine& Engine() = 0;
   // The tick count of the current frame (unsigned 32-bit milliseconds).
   virtual uint32_t Now() const = 0;
-  // The frame's keyboard and controller snapshot.
-  virtual const TInput& Input() const = 0;
   virtual TRandom& Random() = 0;
+  // A sound event happens now; nothing hears it by default.
+  virtual void Cue(TSoundEvent /*event*/, int32_t /*variant*/ = 0) {}
 
   // Start position of player 0 or 1; another index throws ERangeError.
   TPoint GetStartPos(int32_t index) const;

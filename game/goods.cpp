@@ -54,21 +54,25 @@ void TGoodsSprite::Hit(TSprite& other, bool& /*done*/) {
       break;
   }
   player->HitPoints = SaturatedAdd(player->HitPoints, Kind);
+  hub_.Cue(TSoundEvent::PowerUpTaken, Kind);
   Kill();
+}
+
+void TGoodsSprite::Elapse() {
+  BobOffset = 0;
+  const uint32_t now = hub_.Now();
+  if (MoreThanPassed(now, BobTick, kBobMs)) {
+    BobOffset = BobUp ? -kBobPx : kBobPx;
+    BobUp = !BobUp;
+    BobTick = now;
+  }
 }
 
 void TGoodsSprite::Paint() {
   if (!Image || !Engine() || !Engine()->Surface()) return;
   const int32_t x = TruncToPixel(AbsoluteX());
-  int32_t y = TruncToPixel(AbsoluteY());
-  const int32_t pattern = FrameIndex();
-  const uint32_t now = hub_.Now();
-  if (MoreThanPassed(now, BobTick, kBobMs)) {
-    y = SaturatedAdd(y, BobUp ? -kBobPx : kBobPx);
-    BobUp = !BobUp;
-    BobTick = now;
-  }
-  Image->DrawPattern(*Engine()->Surface(), x, y, pattern);
+  const int32_t y = SaturatedAdd(TruncToPixel(AbsoluteY()), BobOffset);
+  Image->DrawPattern(*Engine()->Surface(), x, y, FrameIndex());
 }
 
 }  // namespace bb

@@ -23,13 +23,17 @@ class TGoodsSprite : public TImageSprite {
 
   uint32_t BobTick = 0;
   bool BobUp = false;
+  // How far this frame's picture is lifted (the twitch shows for one frame in 800 ms).
+  int32_t BobOffset = 0;
   int32_t Kind = kGoodsBomb;
 
   // Animates, then gives itself to every player it overlaps.
   void Step(int32_t lag) override;
   // Any player: the kind's effect and hit points, then the power-up is gone.
   void Hit(TSprite& other, bool& done) override;
-  // Drawn at its place, or 3 pixels off for one frame every 800 ms (down first, then up, ...).
+  // Every 800 ms the picture is 3 pixels off for one frame (down first, then up, ...).
+  void Elapse() override;
+  // Drawn at its place, or BobOffset off it.
   void Paint() override;
 
   // First pattern of each kind's two-picture animation.

@@ -102,7 +102,9 @@ void DestroyObjectAt(TGameHub& hub, int32_t col, int32_t row, TSprite& parent) {
       goods->X = view->X;
       goods->Y = view->Y;
       goods->SetZ(view->Z());
+      hub.Cue(TSoundEvent::PowerUpAppear);
     }
+    if (view && view->Image && view->Image->Name() == "box") hub.Cue(TSoundEvent::BoxBroken);
     cell.Obstacle = 0;
     cell.Breakable = 1;
     if (view) view->Kill();

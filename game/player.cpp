@@ -120,7 +120,7 @@ void TPlayerSprite::Step(int32_t lag) {
   OldY = Y;
   Moving = false;
 
-  const TPlayerControls controls = ReadControls(hub_.Input(), ControlSet);
+  const TPlayerCommand& controls = Command;
   if (controls.Up) {
     Direction = kDirUp;
     Y = std::max(Y - StepLength, kMinY);
@@ -143,6 +143,7 @@ void TPlayerSprite::Step(int32_t lag) {
       BombCount < MaxBombs) {
     BombTick = now;
     Bombs.push_back(NewSprite<TBombSprite>(hub_.Engine(), hub_, *this));
+    hub_.Cue(TSoundEvent::BombLaid);
   }
 }
 
@@ -151,6 +152,7 @@ void TPlayerSprite::EndMatch() {
   // other player's bombs go on reading them, and nothing is stepped or painted after this frame,
   // so the last picture is the one a removed player would have left as well.
   hub_.FGameState = kStateResult;
+  hub_.Cue(TSoundEvent::Result);
 }
 
 void TPlayerSprite::Block() {
@@ -262,7 +264,7 @@ void TPlayerSprite::UpdateDepth(double /*x*/, double y) {
   Body->SetZ(SaturatedAdd(SaturatedAdd(0, 2 * int64_t(row)), 3));
 }
 
-void TPlayerSprite::Paint() {
+void TPlayerSprite::Elapse() {
   const uint32_t now = hub_.Now();
   if (!Defeated) {
     const int32_t base = FacingBase(Direction);
@@ -289,6 +291,9 @@ void TPlayerSprite::Paint() {
     DeathTick = now;
     DeadShown = true;
   }
+}
+
+void TPlayerSprite::Paint() {
   if (Shadow && Engine() && Engine()->Surface())
     Shadow->DrawPattern(*Engine()->Surface(), TruncToPixel(Body->X),
                         TruncToPixel(Body->Y + kShadowOffsetY), 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/game_hub.h"
+#include "game/player_command.h"
 #include "sprites/image_sprite.h"
 
 namespace bb {
@@ -52,7 +53,10 @@ class TPlayerSprite : public TImageSprite {
   // This player's bombs that have not exploded; refers, never owns.
   std::vector<TBombSprite*> Bombs;
   bool Stopped = false;
+  // Which of the two default key sets plays this player (0 the first player's, 1 the second's).
   int32_t ControlSet = 0;
+  // What the player asks for in this tick; the match hands it over before stepping.
+  TPlayerCommand Command;
   int32_t MaxBombs = 1;
   int32_t BombCount = 0;
   int32_t Power = 1;
@@ -72,7 +76,10 @@ class TPlayerSprite : public TImageSprite {
   // Blocked by armed bombs and solid obstacles, pushes boxes, eases past corners; the figure
   // follows.
   void Hit(TSprite& other, bool& done) override;
-  // Picks the figure's picture (facing and walk, or the dead figure) and draws the shadow.
+  // Picks the figure's picture (facing and walk, or the dead figure, from whose first showing
+  // the six seconds run).
+  void Elapse() override;
+  // Draws the shadow.
   void Paint() override;
 
   // No own bomb lies on the cell whose top-left corner is nearest to (x, y).

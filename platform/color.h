@@ -1,10 +1,15 @@
 #pragma once
 // Colours. Game data speaks in 32-bit colour values (0x00BBGGRR, red in the low byte; system
 // colours 0xFF0000nn; clNone 0x1FFFFFFF; clDefault 0x20000000). The display is 16-bit RGB565.
+#include <array>
 #include <cstdint>
 #include <optional>
 
 namespace bb {
+
+// A 256-entry colour table in RGBQUAD order (blue, green, red, reserved), as archives and the
+// display keep it.
+using TColorTable = std::array<uint8_t, 1024>;
 
 using TColor = uint32_t;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/color.h"
 #include "platform/surface.h"
 #include "platform/text_canvas.h"
 
@@ -84,7 +85,7 @@ class TDisplay {
 
   // The 256-entry colour table (RGBQUAD order: blue, green, red, reserved). A 16-bit display
   // has no palette: the table is kept as data.
-  using TColorTable = std::array<uint8_t, 1024>;
+  using TColorTable = bb::TColorTable;
   void ApplyPalette(const TColorTable& table);
   const TColorTable& ColorTable() const { return colorTable_; }
   const TColorTable& DefaultColorTable() const { return defaultColorTable_; }

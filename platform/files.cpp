@@ -84,18 +84,22 @@ std::vector<uint8_t> ReadAll(const Path& path) {
   return bytes;
 }
 
+int WriteFully(int fd, std::span<const uint8_t> bytes) {
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return put < 0 ? errno : EIO;
+    written += size_t(put);
+  }
+  return 0;
+}
+
 void WriteAll(const Path& path, const std::vector<uint8_t>& bytes) {
   TFileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (!file.Valid()) throw EFCreateError(CreateErrorText(path, errno));
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t put = ::write(file.Get(), bytes.data() + written, bytes.size() - written);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      throw EWriteError("Stream write error (\"" + FullPath(path) + "\"). " + std::strerror(errno));
-    }
-    written += size_t(put);
-  }
+  if (const int error = WriteFully(file.Get(), bytes))
+    throw EWriteError("Stream write error (\"" + FullPath(path) + "\"). " + std::strerror(error));
   if (const int error = file.Close())
     throw EWriteError("Stream write error (\"" + FullPath(path) + "\"). " + std::strerror(error));
 }

@@ -3,6 +3,7 @@
 // existence, deletion, folder listing, and names matched ignoring letter case.
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ Path ProgramDir();
 
 // The whole file. Throws EFOpenError "Cannot open file "<path>". <system text>".
 std::vector<uint8_t> ReadAll(const Path& path);
+// Writes all of bytes to the open file fd, going on after interruptions and short writes.
+// Returns 0, or the errno of the failure (EIO for a write that took nothing).
+int WriteFully(int fd, std::span<const uint8_t> bytes);
 // Writes the whole file, creating or truncating it. Throws EFCreateError
 // "Cannot create file "<path>". <system text>".
 void WriteAll(const Path& path, const std::vector<uint8_t>& bytes);

@@ -1,9 +1,9 @@
 #include "platform/key_names.h"
 
-#include <charconv>
 
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "platform/numbers.h"
 
 namespace bb {
 
@@ -67,14 +67,6 @@ constexpr TKeyNameEntry kKeyAliases[] = {
     {vk::Control, "Control"}, {vk::Prior, "Prior"}, {vk::Next, "Next"},
 };
 
-std::optional<int32_t> ParseDecimal(std::string_view text) {
-  int32_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
-
 }  // namespace
 
 std::optional<uint16_t> KeyFromName(std::string_view name) {
@@ -87,11 +79,11 @@ std::optional<uint16_t> KeyFromName(std::string_view name) {
   if (lower.size() == 3 && lower.starts_with("kp") && lower[2] >= '0' && lower[2] <= '9')
     return vk::Numpad(lower[2] - '0');
   if (lower.size() >= 2 && lower[0] == 'f') {
-    const auto n = ParseDecimal(std::string_view(lower).substr(1));
+    const auto n = ParseWhole<int32_t>(std::string_view(lower).substr(1));
     if (n && *n >= 1 && *n <= 12 && lower[1] != '0') return uint16_t(vk::F1 + *n - 1);
   }
   if (lower.starts_with("vk")) {
-    const auto n = ParseDecimal(std::string_view(lower).substr(2));
+    const auto n = ParseWhole<int32_t>(std::string_view(lower).substr(2));
     if (n && *n >= 1 && *n <= 255 && lower[2] != '0') return uint16_t(*n);
   }
   for (const auto& entry : kKeyNames)

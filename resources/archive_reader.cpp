@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/utf8.h"
 #include "resources/byte_reader.h"
 #include "resources/color_idents.h"
 #include "resources/errors.h"
@@ -34,25 +35,6 @@ std::vector<std::string> SplitPath(const std::string& path) {
 [[noreturn]] void InvalidValue() { throw EReadError(kInvalidPropertyValue); }
 [[noreturn]] void InvalidPath() { throw EReadError(kInvalidPropertyPath); }
 
-// Appends code point cp as UTF-8.
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
-}
-
 // UTF-16 little-endian to UTF-8; a lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::span<const uint8_t> bytes) {
   std::string out;
@@ -61,12 +43,12 @@ std::string Utf16ToUtf8(std::span<const uint8_t> bytes) {
   for (size_t i = 0; i < units; ++i) {
     const uint32_t u = unit(i);
     if (u >= 0xD800 && u < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) < 0xE000) {
-      AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
+      utf8::Append(out, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
       ++i;
     } else if (u >= 0xD800 && u < 0xE000) {
-      AppendUtf8(out, 0xFFFD);
+      utf8::Append(out, 0xFFFD);
     } else {
-      AppendUtf8(out, u);
+      utf8::Append(out, u);
     }
   }
   return out;

@@ -69,15 +69,7 @@ TCreateResult CreateFresh(const Path& path, int& fdOut) {
 }
 
 void WriteAllTo(TFd& file, const Path& path, const std::vector<uint8_t>& bytes) {
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t put = ::write(file.Get(), bytes.data() + written, bytes.size() - written);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      WriteFailed(path, errno);
-    }
-    written += size_t(put);
-  }
+  if (const int error = files::WriteFully(file.Get(), bytes)) WriteFailed(path, error);
 }
 
 // Reads the whole file (bytes.size() of them) back through our own handle into bytes, as the

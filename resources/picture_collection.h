@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/color.h"
 #include "platform/files.h"
 #include "resources/errors.h"
 #include "sprites/image_item.h"
@@ -19,8 +20,7 @@ namespace bb {
 
 class TPictureCollection : public INameIndex, public IPictureItems {
  public:
-  // 256 entries in RGBQUAD order (blue, green, red, reserved).
-  using TColorTable = std::array<uint8_t, 1024>;
+  using TColorTable = bb::TColorTable;
 
   TPictureCollection() = default;
   ~TPictureCollection() override = default;

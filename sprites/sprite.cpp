@@ -129,22 +129,37 @@ void TSprite::UpdateTree(int32_t lag) {
 void TSprite::Render() {
   TSpriteEngine* e = TreeEngine();
   TWalkScope walk(e ? &e->walkDepth_ : nullptr);
-  RenderTree();
+  DepthWalk(&TSprite::PaintReached);
 }
 
-void TSprite::RenderTree() {
+void TSprite::DepthWalk(void (TSprite::*reached)()) {
   if (!Visible) return;
-  if (engine_ && Overlaps(GetBounds(), engine_->viewRect_)) {
-    Paint();
-    ++engine_->PaintCount;
-  }
-  // Sprites that a Paint inserts before position n push the last ones out of this frame.
+  if (engine_ && Overlaps(GetBounds(), engine_->viewRect_)) (this->*reached)();
+  // Read once: sprites that a Paint or an Elapse inserts before position n push the last ones
+  // out of this frame's walk.
   const size_t n = drawOrder_.size();
-  for (size_t i = 0; i < n && i < drawOrder_.size(); ++i) drawOrder_[i]->RenderTree();
+  for (size_t i = 0; i < n && i < drawOrder_.size(); ++i) drawOrder_[i]->DepthWalk(reached);
+}
+
+void TSprite::PaintReached() {
+  Paint();
+  ++engine_->PaintCount;
+}
+
+void TSprite::ElapseReached() {
+  engine_->paints_.push_back(this);
+  Elapse();
+}
+
+void TSprite::TimePass() {
+  TSpriteEngine* e = TreeEngine();
+  TWalkScope walk(e ? &e->walkDepth_ : nullptr);
+  DepthWalk(&TSprite::ElapseReached);
 }
 
 void TSprite::Hit(TSprite&, bool&) {}
 void TSprite::Paint() {}
+void TSprite::Elapse() {}
 void TSprite::Step(int32_t) {}
 
 TRect TSprite::GetBounds() const {
@@ -218,8 +233,17 @@ void TSpriteEngine::RenderAll() {
   Render();
 }
 
+void TSpriteEngine::PaintNoted() {
+  TWalkScope walk(&walkDepth_);
+  for (TSprite* sprite : paints_) {
+    sprite->Paint();
+    ++PaintCount;
+  }
+}
+
 void TSpriteEngine::Purge() {
   if (walkDepth_ > 0) return;
+  paints_.clear();
   while (!killed_.empty()) {
     TSprite* sprite = killed_.back();
     if (sprite->parent_) {
@@ -228,6 +252,12 @@ void TSpriteEngine::Purge() {
       killed_.pop_back();
     }
   }
+}
+
+void TSpriteEngine::SetView(int32_t width, int32_t height) {
+  viewRect_ = {0, 0, width, height};
+  Width = width;
+  Height = height;
 }
 
 void TSpriteEngine::SetSurface(TSurface* surface) {

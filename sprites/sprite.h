@@ -61,11 +61,19 @@ class TSprite {
   void Update(int32_t lag);
   // Paints this sprite (when on the surface) and its subtree in depth order.
   void Render();
+  // The time pass: the walk Render makes (visible sprites on the view, in depth order), running
+  // each sprite's Elapse instead of painting it, and noting in the engine's paint list every
+  // sprite that the walk reached. Painting that list afterwards gives the picture Render would
+  // have given, whether or not anything is drawn at all.
+  void TimePass();
 
   // --- Virtual operations ---
   virtual void Hit(TSprite& other, bool& done);
   virtual void Paint();
   virtual void Step(int32_t lag);
+  // What time does to the sprite at its place in the time pass (fuses, lifetimes, pictures that
+  // change with time). Draws nothing.
+  virtual void Elapse();
   virtual TRect GetBounds() const;
   virtual bool Accepts(TSprite& other);
 
@@ -74,7 +82,10 @@ class TSprite {
   // The engine of the tree this sprite is in: its Engine, or itself when it is an engine.
   TSpriteEngine* TreeEngine();
   void UpdateTree(int32_t lag);
-  void RenderTree();
+  // Visible sprites on the view, in depth order: reached for each, then its children.
+  void DepthWalk(void (TSprite::*reached)());
+  void PaintReached();
+  void ElapseReached();
   void InsertByDepth(TSprite* child);
   void RemoveFromDrawOrder(TSprite* child);
   void Visit(TSprite& hitter, TSpriteEngine& engine);
@@ -125,6 +136,17 @@ class TSpriteEngine : public TSprite {
   TSurface* Surface() const { return surface_; }
   const TRect& ViewRect() const { return viewRect_; }
   const std::vector<TSprite*>& KilledList() const { return killed_; }
+  // Sets the view the walks test against without a surface (a match run with nothing to draw
+  // on keeps the screen's view).
+  void SetView(int32_t width, int32_t height);
+
+  // --- The frame's paint list ---
+  // Notes that sprite is painted at this point of the frame (a time pass notes every sprite it
+  // reaches; game code notes a sprite it shows at once, such as the fire of an explosion).
+  void PaintLater(TSprite& sprite) { paints_.push_back(&sprite); }
+  // Paints the sprites noted since the last Purge, in the order noted, on the surface.
+  void PaintNoted();
+  const std::vector<TSprite*>& PaintList() const { return paints_; }
 
  private:
   friend class TSprite;
@@ -133,6 +155,8 @@ class TSpriteEngine : public TSprite {
   TSurface* surface_ = nullptr;
   TRect viewRect_;
   std::vector<TSprite*> killed_;
+  // Sprites noted for painting this frame; emptied by Purge (they may be freed there).
+  std::vector<TSprite*> paints_;
 };
 
 }  // namespace bb

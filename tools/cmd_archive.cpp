@@ -3,12 +3,13 @@
 
 #include <string>
 
-#include "platform/color.h"
+#include "app/screenshot.h"
 #include "platform/errors.h"
 #include "platform/surface.h"
 #include "resources/picture_collection.h"
 #include "tools/archive_io.h"
 #include "tools/commands.h"
+#include "tools/file_output.h"
 #include "tools/png_io.h"
 
 namespace bb::tool {
@@ -79,12 +80,7 @@ void RunDraw(const TArgs& args, std::ostream&) {
                       std::to_string(item.PatternTotal()) + " patterns of '" + item.Name() + "'");
   TSurface surface(item.Width(), item.Height());
   item.DrawPattern(surface, 0, 0, pattern);
-  std::vector<uint32_t> pixels(size_t(surface.Width()) * size_t(surface.Height()));
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    const TRGB8 c = FromRGB565(surface.Pixels()[i]);
-    pixels[i] = (uint32_t(c.R) << 16) | (uint32_t(c.G) << 8) | c.B;
-  }
-  WritePng(args.Positional[3], surface.Width(), surface.Height(), pixels);
+  WriteFileReplacing(args.Positional[3], EncodeScreenshotPng(surface));
 }
 
 const TRegisterCommand kList({"archive list", "FILE [--raw]", 1, {"--raw"}, RunList});

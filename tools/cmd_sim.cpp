@@ -7,12 +7,12 @@
 #include <optional>
 
 #include "app/data_paths.h"
+#include "app/screenshot.h"
 #include "app/simulation.h"
-#include "platform/color.h"
 #include "platform/files.h"
+#include "platform/numbers.h"
 #include "tools/commands.h"
 #include "tools/file_output.h"
-#include "tools/png_io.h"
 
 namespace bb::tool {
 
@@ -43,13 +43,11 @@ std::optional<std::string> SingleValue(const TArgs& args, const std::string& opt
 template <class T>
 T ParseNumber(const std::string& text, const std::string& option,
               T min = std::numeric_limits<T>::min()) {
-  T value{};
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || value < min)
+  const std::optional<T> value = ParseWhole<T>(text);
+  if (!value || *value < min)
     throw TUsageError(option + " must be a whole number from " + std::to_string(min) + " to " +
                       std::to_string(std::numeric_limits<T>::max()) + ": " + text);
-  return value;
+  return *value;
 }
 
 TRunOptions ParseRunOptions(const TArgs& args) {
@@ -108,13 +106,7 @@ ordered_json StateJson(const TMatchState& state) {
 }
 
 void WriteScreenshot(TSimulation& sim, const std::string& path) {
-  const TSurface& surface = sim.Form().DXDraw.Surface();
-  std::vector<uint32_t> pixels(size_t(surface.Width()) * size_t(surface.Height()));
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    const TRGB8 c = FromRGB565(surface.Pixels()[i]);
-    pixels[i] = (uint32_t(c.R) << 16) | (uint32_t(c.G) << 8) | c.B;
-  }
-  WritePng(path, surface.Width(), surface.Height(), pixels);
+  WriteFileReplacing(path, EncodeScreenshotPng(sim.Form().DXDraw.Surface()));
 }
 
 // Plays until the run ends (at most maxFrames frames, -1: no bound), printing the states and
@@ -148,18 +140,6 @@ void CheckEnding(TSimulation& sim, const TRunOptions& run, int32_t maxFrames) {
     throw ESimError("No result within " + std::to_string(maxFrames) + " frames");
 }
 
-std::vector<int32_t> ParseRolls(const std::string& text) {
-  std::vector<int32_t> rolls;
-  size_t start = 0;
-  while (true) {
-    const size_t comma = text.find(',', start);
-    rolls.push_back(
-        ParseNumber<int32_t>(text.substr(start, comma - start), "every roll of --rolls"));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return rolls;
-}
 
 void RunSim(const TArgs& args, std::ostream& out) {
   TSimSetup setup;
@@ -182,7 +162,15 @@ void RunSim(const TArgs& args, std::ostream& out) {
     setup.Game.ClockStart = ParseNumber<uint32_t>(*start, "--clock-start");
   if (const auto lag = SingleValue(args, "--lag-ms"))
     setup.Game.FrameMs = ParseNumber<uint32_t>(*lag, "--lag-ms", 1);
-  if (const auto rolls = SingleValue(args, "--rolls")) setup.Game.Rolls = ParseRolls(*rolls);
+  if (const auto rolls = SingleValue(args, "--rolls")) {
+    std::string_view bad;
+    const auto parsed = ParseRolls(*rolls, &bad);
+    if (!parsed || parsed->empty())
+      throw TUsageError("every roll of --rolls must be a whole number from " +
+                        std::to_string(std::numeric_limits<int32_t>::min()) + " to " +
+                        std::to_string(std::numeric_limits<int32_t>::max()) + ": " + std::string(bad));
+    setup.Game.Rolls = *parsed;
+  }
   TRunOptions run = ParseRunOptions(args);
   setup.Record = !run.Record.empty();
 

@@ -1,5 +1,7 @@
 #include "tools/commands.h"
 
+#include "platform/numbers.h"
+
 #include <charconv>
 
 namespace bb::tool {
@@ -17,11 +19,9 @@ std::vector<std::string> TArgs::Values(const std::string& option) const {
 }
 
 int32_t ParseIntArgument(const std::string& text, const std::string& what) {
-  int32_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) throw TUsageError(what + " must be a whole number: " + text);
-  return value;
+  const auto value = ParseWhole<int32_t>(text);
+  if (!value) throw TUsageError(what + " must be a whole number: " + text);
+  return *value;
 }
 
 }  // namespace bb::tool

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 
 namespace bb::tool {
 
@@ -60,15 +61,7 @@ void WriteFileReplacing(const std::filesystem::path& path, std::span<const uint8
   const mode_t mask = ::umask(0);
   ::umask(mask);
   if (::fchmod(file.Fd(), 0666 & ~mask) != 0) CannotCreate(path, errno);
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t put = ::write(file.Fd(), bytes.data() + written, bytes.size() - written);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      CannotCreate(path, errno);
-    }
-    written += size_t(put);
-  }
+  if (const int error = files::WriteFully(file.Fd(), bytes)) CannotCreate(path, error);
   if (const int error = file.Close()) CannotCreate(path, error);
   if (std::rename(file.Name().c_str(), path.c_str()) != 0) CannotCreate(path, errno);
   file.Commit();

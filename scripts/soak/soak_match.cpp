@@ -164,9 +164,9 @@ bool PlayOneMatch(const TOptions& options, TTotals& totals) {
   for (int64_t f = 0; f < options.MaxMatchFrames && game.Form().FGameState == kStatePlaying; ++f) {
     if (totals.Frames >= options.Frames) return false;
     TFormMain& form = game.Form();
-    if (form.FPlayer1 && form.FPlayer2) {
-      one.Press(backend, *form.FPlayer1, *form.FPlayer2);
-      two.Press(backend, *form.FPlayer2, *form.FPlayer1);
+    if (TMatch* match = form.Match(); match && match->FPlayer1 && match->FPlayer2) {
+      one.Press(backend, *match->FPlayer1, *match->FPlayer2);
+      two.Press(backend, *match->FPlayer2, *match->FPlayer1);
     }
     if (!game.RunFrame()) break;
     ++totals.Frames;

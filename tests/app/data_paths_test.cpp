@@ -198,7 +198,8 @@ TEST_F(UserLevelFormTest, AUserLevelIsListedOnceAmongTheGamesOwnAndPlays) {
   Start("Zeta");
   EXPECT_EQ(form->FGameState, kStatePlaying);
   EXPECT_TRUE(backend.Messages().empty());
-  EXPECT_NE(form->FPlayer1, nullptr);
+  ASSERT_NE(form->Match(), nullptr);
+  EXPECT_NE(form->Match()->FPlayer1, nullptr);
 }
 
 TEST_F(UserLevelFormTest, ALevelOfTheGamesOwnIsNotShadowedByTheUsersFile) {

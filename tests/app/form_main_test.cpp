@@ -120,16 +120,16 @@ TEST_F(FormTest, AStartedMatchHidesTheControlsAndMakesLevelPlayersButtonAndCurso
   EXPECT_FALSE(form().Edit1.Visible || form().Edit2.Visible || form().ComboBox1.Visible);
   EXPECT_FALSE(backend().PointerVisible());
   EXPECT_NE(form().FCursor, startupCursor);
-  ASSERT_NE(form().FPlayer1, nullptr);
-  ASSERT_NE(form().FPlayer2, nullptr);
+  ASSERT_NE(form().Match()->FPlayer1, nullptr);
+  ASSERT_NE(form().Match()->FPlayer2, nullptr);
   ASSERT_NE(form().FExitButton, nullptr);
   EXPECT_EQ(form().FExitButton->FirstFrame, 2);
   EXPECT_EQ(form().FExitButton->Z(), 999);
   EXPECT_EQ(form().FExitButton->X, 660.0);
   EXPECT_EQ(form().FExitButton->Y, 555.0);
-  EXPECT_FALSE(form().FLevelSprites.empty());
-  ASSERT_EQ(form().FPlayerList.size(), 2u);
-  EXPECT_EQ(form().FPlayerList[0].Tag, "Player1");
+  EXPECT_FALSE(form().Match()->FLevelSprites.empty());
+  ASSERT_EQ(form().Match()->FPlayerList.size(), 2u);
+  EXPECT_EQ(form().Match()->FPlayerList[0].Tag, "Player1");
   // The start-up cursor is gone once the frame's purge has run.
   game->RunFrame();
   for (int32_t i = 0; i < form().Engine().ChildCount(); ++i)
@@ -253,12 +253,12 @@ TEST_F(FormTest, TicksWhileTheDisplayIsNotReadyDoNothing) {
   StartPlaying();
   game->RunFrame();
   const size_t presented = backend().PresentCount();
-  const double x = form().FPlayer1->X;
+  const double x = form().Match()->FPlayer1->X;
   backend().SetKey(vk::Letter('G'), true);
   form().DXDraw.Finalize();
   for (int i = 0; i < 5; ++i) form().DXTimerTimer(1);
   EXPECT_EQ(backend().PresentCount(), presented);
-  EXPECT_EQ(form().FPlayer1->X, x);
+  EXPECT_EQ(form().Match()->FPlayer1->X, x);
 }
 
 TEST_F(FormTest, FramesComeSixteenMillisecondsApartAndAreNotPresentedTwiceWhenUnchanged) {
@@ -309,8 +309,8 @@ TEST(FormFailures, AMatchThatCannotStartLeavesTheTitleScreenAsItWas) {
     EXPECT_EQ(game.Backend().Messages()[0].Caption, "提示");
     EXPECT_EQ(game.Form().Engine().ChildCount(), 1);
     EXPECT_EQ(game.Form().FCursor, cursor);
-    EXPECT_TRUE(game.Form().FLevelSprites.empty());
-    EXPECT_EQ(game.Form().FPlayer1, nullptr);
+    // No level and no players: no match at all.
+    EXPECT_EQ(game.Form().Match(), nullptr);
     EXPECT_TRUE(game.Form().Edit1.Visible);
     EXPECT_TRUE(game.Backend().PointerVisible());
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Map" / "Broken.map.tmp"));

@@ -60,14 +60,14 @@ TEST(Match, EveryShippedLevelStartsFromTheTitleScreen) {
     game.Start();
     game.StartMatch("Ann", "Bob", level);
     ASSERT_EQ(game.Form().FGameState, kStatePlaying);
-    const TPoint start1 = game.Form().GetStartPos(0), start2 = game.Form().GetStartPos(1);
-    EXPECT_EQ(game.Form().FPlayer1->X, start1.X + 20.0);
-    EXPECT_EQ(game.Form().FPlayer2->X, start2.X + 20.0);
+    const TPoint start1 = game.Form().Match()->GetStartPos(0), start2 = game.Form().Match()->GetStartPos(1);
+    EXPECT_EQ(game.Form().Match()->FPlayer1->X, start1.X + 20.0);
+    EXPECT_EQ(game.Form().Match()->FPlayer2->X, start2.X + 20.0);
     for (int i = 0; i < 30; ++i) ASSERT_TRUE(game.RunFrame());
     EXPECT_EQ(game.Form().FGameState, kStatePlaying);
     EXPECT_TRUE(game.Backend().Messages().empty());
     // After the first frames each figure stands over its player.
-    EXPECT_EQ(game.Form().FPlayer1->Body->X, game.Form().FPlayer1->X - 4);
+    EXPECT_EQ(game.Form().Match()->FPlayer1->Body->X, game.Form().Match()->FPlayer1->X - 4);
   }
 }
 
@@ -109,7 +109,7 @@ TEST(Match, ThePlayScreenDrawsFrameHelpTextsAndHitPointBars) {
 
   // Each player's hit-point block: a black frame 22 columns wide and 4 rows high, a solid red
   // bar of 2 x 10 pixels inside it, and the blue label above.
-  for (TPlayerSprite* player : {game.Form().FPlayer1, game.Form().FPlayer2}) {
+  for (TPlayerSprite* player : {game.Form().Match()->FPlayer1, game.Form().Match()->FPlayer2}) {
     const int32_t x = int32_t(std::trunc(player->Body->X));
     const int32_t y = int32_t(std::trunc(player->Body->Y));
     for (int32_t col = x - 1; col <= x + 20; ++col) {
@@ -143,8 +143,8 @@ TEST(Match, ABomberLosesToItsOwnBombsAndTheResultScreenSaysSo) {
   game.Start();
   game.StartMatch("Ann", "李四", "Duel");
   ASSERT_EQ(game.Form().FGameState, kStatePlaying);
-  TPlayerSprite& one = *game.Form().FPlayer1;
-  TPlayerSprite& two = *game.Form().FPlayer2;
+  TPlayerSprite& one = *game.Form().Match()->FPlayer1;
+  TPlayerSprite& two = *game.Form().Match()->FPlayer2;
   // Player one holds its bomb key: a bomb on its own cell whenever it may lay one.
   game.Backend().SetKey(vk::Letter('A'), true);
   ASSERT_TRUE(game.RunUntil([&] { return one.Defeated; }, 10 * 260));

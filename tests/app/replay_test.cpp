@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "app/match_state.h"
 #include "app/simulation.h"
 #include "form_test_support.h"
@@ -81,8 +83,29 @@ TEST(InputScript, ABadLineIsNamed) {
 
 // --- Replay files ---
 
+// text with its first `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// Each text fails to read with an EReplayError whose message holds its expected part.
+void ExpectReplayErrors(std::span<const std::pair<std::string, std::string>> cases) {
+  for (const auto& [text, message] : cases) {
+    try {
+      ParseReplay(text, "r.txt");
+      ADD_FAILURE() << "accepted: " << message;
+    } catch (const EReplayError& error) {
+      EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+    }
+  }
+}
+
+// A replay of the first version: every frame keeps its keys and controllers.
 TReplay SampleReplay() {
   TReplay replay;
+  replay.Version = 1;
   replay.Level = "My Level";
   replay.Name1 = "张三 \\ the \"first\"\nsecond line";
   replay.Name2 = " Bob ";
@@ -135,16 +158,13 @@ TEST(ReplayFile, NoRollsAndNoFramesReadBackEmpty) {
 TEST(ReplayFile, MistakesAreNamedWithTheirLine) {
   const std::string good = FormatReplay(SampleReplay());
   const auto replaced = [&](const std::string& from, const std::string& to) {
-    std::string text = good;
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    return text.replace(at, from.size(), to);
+    return Replaced(good, from, to);
   };
   const std::pair<std::string, std::string> cases[] = {
       {"", "r.txt: empty, not a replay file"},
       {"hello\n", "r.txt:1: not a replay file"},
-      {replaced("bangbang-replay 1", "bangbang-replay 2"),
-       "r.txt:1: replay version 2 is not known"},
+      {replaced("bangbang-replay 1", "bangbang-replay 3"),
+       "r.txt:1: replay version 3 is not known"},
       {replaced("level My Level\n", ""), "r.txt: the replay gives no \"level\""},
       {replaced("seed 18446744073709551615\n", ""), "r.txt: the replay gives no \"seed\""},
       {replaced("level My Level\n", "level My Level\nlevel Other\n"),
@@ -167,14 +187,56 @@ TEST(ReplayFile, MistakesAreNamedWithTheirLine) {
       {replaced("mouse:-5,600", "mouse:-5"), "a frame has at most one mouse:X,Y"},
       {replaced("mouse:-5,600", "mouse:1,2 mouse:3,4"), "a frame has at most one mouse:X,Y"},
   };
-  for (const auto& [text, message] : cases) {
-    try {
-      ParseReplay(text, "r.txt");
-      ADD_FAILURE() << "accepted: " << message;
-    } catch (const EReplayError& error) {
-      EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
-    }
-  }
+  ExpectReplayErrors(cases);
+}
+
+// A replay of the second version: every frame keeps the two commands and the form's keys.
+TReplay SampleCommandReplay() {
+  TReplay replay = SampleReplay();
+  replay.Version = 2;
+  TReplayFrame plain;
+  TReplayFrame busy;
+  busy.ElapsedMs = 4000000000u;
+  busy.Lag = 4;
+  busy.Commands = {TPlayerCommand{true, false, false, true, true}, TPlayerCommand{}};
+  busy.Mouse = TPoint{-5, 600};
+  TReplayFrame last;
+  last.Commands = {TPlayerCommand{}, TPlayerCommand{false, true, true, false, false}};
+  last.FormKeys = {vk::Return, vk::Escape};
+  replay.Frames = {plain, busy, last};
+  return replay;
+}
+
+TEST(ReplayFile, CommandsReadBackFromTheSecondVersion) {
+  const TReplay replay = SampleCommandReplay();
+  const std::string text = FormatReplay(replay);
+  EXPECT_NE(text.find("bangbang-replay 2\n"), std::string::npos);
+  EXPECT_NE(text.find("\nframes\n"
+                      "16 1 - -\n"
+                      "4000000000 4 URB - mouse:-5,600\n"
+                      "16 1 - DL key:Return key:Escape\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(ParseReplay(text, "r.txt"), replay);
+}
+
+TEST(ReplayFile, BadCommandFramesAreNamedWithTheirLine) {
+  const std::string good = FormatReplay(SampleCommandReplay());
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    return Replaced(good, from, to);
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {replaced("\n16 1 - -\n", "\n16 1 -\n"), "r.txt:13: a frame is"},
+      {replaced("\n16 1 - -\n", "\n16 0 - -\n"), "r.txt:13: a frame is"},
+      {replaced("URB -", "URX -"), "r.txt:14: a frame is"},
+      {replaced("URB -", "UUB -"), "r.txt:14: a frame is"},
+      {replaced("URB -", "URB"), "r.txt:14: a frame is"},
+      {replaced("key:Escape", "key:Space"), "a frame's key is key:Return or key:Escape"},
+      {replaced("key:Escape", "key:Banana"), "a frame's key is key:Return or key:Escape"},
+      {replaced("mouse:-5,600", "mouse:1,2 mouse:3,4"), "a frame has at most one mouse:X,Y"},
+      {replaced("mouse:-5,600", "R"), "unknown word \"R\""},
+  };
+  ExpectReplayErrors(cases);
 }
 
 // --- The headless game's pinned time, seed and rolls ---
@@ -188,7 +250,7 @@ TEST(HeadlessOptions, TheMatchStartsAtClockStartWhateverRanOnTheTitleScreen) {
   game.StartMatch("Ann", "Bob", "Classic");
   ASSERT_EQ(game.Form().FGameState, kStatePlaying);
   EXPECT_EQ(game.Form().Now(), 4294967290u);
-  EXPECT_EQ(game.Form().FPlayer1->BombTick, 4294967290u);
+  EXPECT_EQ(game.Form().Match()->FPlayer1->BombTick, 4294967290u);
   game.RunFrame();
   EXPECT_EQ(game.Form().Now(), 10u);  // 16 ms later, past the wrap
   game.RunFrame();
@@ -232,7 +294,8 @@ class TLiveMatch {
     game.RunFrame();
     if (recorder.Replay().Frames.size() > before) {
       ASSERT_EQ(recorder.Replay().Frames.size(), before + 1);
-      states.push_back(CaptureMatchState(game.Form(), int32_t(before)));
+      states.push_back(CaptureMatchState(game.Form().Match(), game.Form().FGameState, game.Form().Now(),
+                                          int32_t(before)));
     }
   }
 

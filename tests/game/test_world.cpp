@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "game/controls.h"
 #include "platform/color.h"
 #include "resources/errors.h"
 
@@ -29,8 +30,7 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::unique_ptr<TPictureCollectionItem> MakeImage(const TImageSpec& shape, size_t index) {
-  auto item = std::make_unique<TPictureCollectionItem>();
+void DrawImage(TPictureCollectionItem* item, const TImageSpec& shape, size_t index) {
   item->SetName(shape.Name);
   item->PatternWidth = shape.PatternWidth;
   item->PatternHeight = shape.PatternHeight;
@@ -47,10 +47,25 @@ std::unique_ptr<TPictureCollectionItem> MakeImage(const TImageSpec& shape, size_
           (uint32_t(c.R) << 16) | (uint32_t(c.G) << 8) | c.B;
     }
   item->Prepare();
+}
+
+std::unique_ptr<TPictureCollectionItem> MakeImage(const TImageSpec& shape, size_t index) {
+  auto item = std::make_unique<TPictureCollectionItem>();
+  DrawImage(item.get(), shape, index);
   return item;
 }
 
 }  // namespace
+
+void AddGameArt(TPictureCollection& images, const std::vector<TImageSpec>& art) {
+  std::vector<TImageSpec> all = art;
+  all.push_back({"Frame", 800, 600, 1});
+  for (size_t i = 0; i < all.size(); ++i) {
+    TPictureCollectionItem& item = images.Add();
+    item.Transparent = all[i].Name != "Frame";
+    DrawImage(&item, all[i], i);
+  }
+}
 
 TTestHub::TTestHub(uint32_t clock, std::vector<TImageSpec> art)
     : input_(backend_), surface_(800, 600), now_(clock), art_(std::move(art)) {
@@ -126,9 +141,13 @@ void TTestHub::Frame(int32_t lag) {
   now_ += kFrameMs * uint32_t(lag);
   input_.Update();
   if (FGameState != kStatePlaying) return;
+  if (FPlayer1) FPlayer1->Command = ReadControls(input_, FPlayer1->ControlSet);
+  if (FPlayer2) FPlayer2->Command = ReadControls(input_, FPlayer2->ControlSet);
   surface_.Fill(0);
   engine_.Update(lag);
-  engine_.RenderAll();
+  engine_.PaintCount = 0;
+  engine_.TimePass();
+  engine_.PaintNoted();
   engine_.Purge();
 }
 

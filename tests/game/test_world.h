@@ -16,8 +16,9 @@
 #include "game/player.h"
 #include "platform/headless_backend.h"
 #include "platform/input.h"
-#include "platform/random.h"
+#include "game/random.h"
 #include "platform/surface.h"
+#include "resources/picture_collection.h"
 #include "sprites/sprite.h"
 
 namespace bb::test {
@@ -36,6 +37,10 @@ std::vector<TImageSpec> GameArt();
 // The colour pattern i of the image at position index of the art shows (RGB565).
 uint16_t PatternColour(size_t index, int32_t pattern);
 
+// The art as a prepared picture collection, with an opaque 800 x 600 "Frame" picture under the
+// field, for matches that look their images up by name.
+void AddGameArt(TPictureCollection& images, const std::vector<TImageSpec>& art = GameArt());
+
 class TTestHub : public TGameHub {
  public:
   explicit TTestHub(uint32_t clock = kDefaultClock, std::vector<TImageSpec> art = GameArt());
@@ -43,8 +48,13 @@ class TTestHub : public TGameHub {
   TPictureCollectionItem& FindImage(const std::string& name) override;
   TSpriteEngine& Engine() override { return engine_; }
   uint32_t Now() const override { return now_; }
-  const TInput& Input() const override { return input_; }
   TRandom& Random() override { return random_; }
+  void Cue(TSoundEvent event, int32_t variant = 0) override { Cues.push_back({event, variant}); }
+  // The keyboard and controllers, read into each player's command every frame through the
+  // default key sets.
+  const TInput& Input() const { return input_; }
+  // Every sound event so far, in order.
+  std::vector<TSoundCue> Cues;
 
   // --- The level ---
   TMapCell& Cell(int32_t col, int32_t row) { return FMap[size_t(col)][size_t(row)]; }
@@ -61,8 +71,8 @@ class TTestHub : public TGameHub {
   TPlayerSprite& P2() { return *FPlayer2; }
 
   // --- The frame ---
-  // The clock moves 16 ms per unit of lag, the input is read, and while playing the engine
-  // runs Update, Render and Purge, as the play screen does.
+  // The clock moves 16 ms per unit of lag, the input is read into the players' commands, and
+  // while playing the engine runs Update, the time pass, the painting and Purge, as a match does.
   void Frame(int32_t lag = 1);
   void Frames(int32_t count, int32_t lag = 1);
   void Advance(uint32_t ms) { now_ += ms; }

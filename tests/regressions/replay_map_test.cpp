@@ -2,7 +2,7 @@
 #define BB_FUZZ_REPLAY
 #define LLVMFuzzerTestOneInput FuzzMapOneInput
 #include "fuzz/map_fuzz.cpp"
-#include "fuzz/fuzz_world.cpp"
+#include "fuzz/game_images.cpp"
 #undef LLVMFuzzerTestOneInput
 
 #include "tests/regressions/replay_inputs.h"

@@ -63,9 +63,33 @@ TEST_P(GoldenRuns, PlayOutAsRecordedFromScriptAndReplay) {
   EXPECT_EQ(FirstDifference(expected, fromReplay.Out), "") << name << " from its replay";
 }
 
+// Frames of a golden run as the screen showed them: the play screen drawn exactly as recorded.
+TEST_F(ToolTest, GoldenFramesAreDrawnAsRecorded) {
+  const std::string name = "classic-seed1";
+  std::vector<std::string> sim = {"sim"};
+  const std::vector<std::string> args = Words(ReadText(kGoldenDir / (name + ".args")));
+  sim.insert(sim.end(), args.begin(), args.end());
+  sim.insert(sim.end(), {"--input", (kGoldenDir / (name + ".input")).string()});
+  std::vector<fs::path> expected;
+  for (const auto& entry : fs::directory_iterator(kGoldenDir / "pixels"))
+    if (entry.path().stem().string().starts_with(name + "-")) expected.push_back(entry.path());
+  ASSERT_FALSE(expected.empty());
+  for (const fs::path& png : expected) {
+    const std::string frame = png.stem().string().substr(name.size() + 1);
+    sim.insert(sim.end(), {"--screenshot", frame + ":" + (dir / png.filename()).string()});
+  }
+  const TToolRun run = Run(sim);
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  for (const fs::path& png : expected) {
+    const TPngPixels want = ReadPngPixels(png), got = ReadPngPixels(dir / png.filename());
+    EXPECT_EQ(got.Width, want.Width);
+    EXPECT_TRUE(got.Pixels == want.Pixels) << png.filename() << " is drawn differently";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Recorded, GoldenRuns, ::testing::ValuesIn(GoldenNames()),
-                         [](const auto& run) {
-                           std::string id = run.param;
+                         [](const auto& test) {
+                           std::string id = test.param;
                            std::replace(id.begin(), id.end(), '-', '_');
                            return id;
                          });

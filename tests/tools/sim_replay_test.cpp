@@ -36,7 +36,7 @@ TEST_F(SimReplayTest, ARecordedRunReplaysWithTheSameStates) {
                "2,3,0", "--lag-ms", "20", "--record", replay.string()}));
   ASSERT_EQ(sim.Exit, 0) << sim.Err;
   const std::string text = ReadText(replay);
-  EXPECT_EQ(text.rfind("bangbang-replay 1\nlevel Classic\nname1 张三\nname2 Bob\nseed "
+  EXPECT_EQ(text.rfind("bangbang-replay 2\nlevel Classic\nname1 张三\nname2 Bob\nseed "
                        "7\nclock-start 4294966000\n"
                        "lag-ms 20\nrolls 2,3,0\n",
                        0),

@@ -1,4 +1,4 @@
-#include "platform/random.h"
+#include "game/random.h"
 
 #include <limits>
 #include <string>

@@ -8,7 +8,7 @@
 #include "platform/color.h"
 #include "platform/headless_backend.h"
 #include "platform/keys.h"
-#include "platform/widgets.h"
+#include "ui/widgets.h"
 
 namespace bb {
 namespace {

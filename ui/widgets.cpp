@@ -1,11 +1,12 @@
 // The title screen's controls, drawn with the text canvas in the classic look (white sunken
 // boxes, navy selection) and fed with backend events. The caret does not blink, so that a
 // screen with nothing happening gives identical frames.
-#include "platform/widgets.h"
+#include "ui/widgets.h"
 
 #include <algorithm>
 
 #include "platform/keys.h"
+#include "platform/utf8.h"
 
 namespace bb {
 namespace {
@@ -102,7 +103,8 @@ int32_t CellHeight(TFontRenderer& fonts) { return fonts.Render(kFontPx, "").Heig
 
 // --- UTF-8: the caret moves by code points; bad bytes count as one character each ---
 
-bool IsContinuation(char c) { return (uint8_t(c) & 0xC0) == 0x80; }
+using utf8::IsContinuation;
+using utf8::SequenceLength;
 
 size_t NextBoundary(std::string_view s, size_t i) {
   if (i >= s.size()) return s.size();
@@ -116,23 +118,6 @@ size_t PrevBoundary(std::string_view s, size_t i) {
   i = std::min(i, s.size()) - 1;
   for (int n = 0; n < 3 && i > 0 && IsContinuation(s[i]); ++n) --i;
   return i;
-}
-
-// The length of the valid UTF-8 sequence at s[i], or 0 when the bytes there are not one.
-size_t SequenceLength(std::string_view s, size_t i) {
-  const uint8_t c = uint8_t(s[i]);
-  size_t length = 0;
-  uint8_t low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) length = 2;
-  else if (c >= 0xE0 && c <= 0xEF) length = 3, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
-  else if (c >= 0xF0 && c <= 0xF4) length = 4, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
-  else return 0;
-  if (i + length > s.size()) return 0;
-  if (uint8_t(s[i + 1]) < low || uint8_t(s[i + 1]) > high) return 0;
-  for (size_t k = 2; k < length; ++k)
-    if (!IsContinuation(s[i + k])) return 0;
-  return length;
 }
 
 // What may go into a one-line box: valid UTF-8 without control characters (line breaks from

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/random.h"
+#include "game/random.h"
 
 namespace bb {
 namespace {
