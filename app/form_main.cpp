@@ -348,6 +348,7 @@ void TFormMain::Close() {
 // --- The frame ---
 
 void TFormMain::DXTimerTimer(int32_t lagCount) {
+  frameCues_.clear();
   if (!DXDraw.Ready()) return;
   UpdateSound();
   now_ = Application.Backend().TickCount();
@@ -454,6 +455,8 @@ void TFormMain::DrawTitleScreen() { bb::DrawTitleScreen(DXDraw.Surface(), Images
 void TFormMain::DrawPlayFrame(int32_t lag) {
   lastCommands_ = ReadCommands();
   FMatch->Tick(now_ - FMatch->Now(), lag, lastCommands_[0], lastCommands_[1], &DXDraw.Surface());
+  frameCues_.assign(FMatch->Cues().begin(), FMatch->Cues().end());
+  for (const TSoundCue& cue : frameCues_) PlaySound(SoundEventName(cue.Event), cue.Variant);
   if (FMatch->Over()) {
     // Nobody acts once the result is in.
     FGameState = kStateResult;

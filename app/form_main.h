@@ -106,6 +106,9 @@ class TFormMain : public IMainWindow {
 
   // The match being played or shown on the result screen; none on the title screen.
   TMatch* Match() { return FMatch.get(); }
+  // The sound events of the match's tick in the last frame, in order; none when no tick ran
+  // in it (the title and result screens). The form plays them on the sound board.
+  const std::vector<TSoundCue>& FrameCues() const { return frameCues_; }
   // Where the players' commands come from; none: the keyboard and controllers through the
   // default key sets. Not owned.
   ICommandSource* CommandSource = nullptr;
@@ -168,6 +171,7 @@ class TFormMain : public IMainWindow {
   TRandom random_;
   uint32_t now_ = 0;
   std::array<TPlayerCommand, 2> lastCommands_{};
+  std::vector<TSoundCue> frameCues_;
   bool closing_ = false;
   // Nothing on the title screen moves by itself: a title frame with no event since the last
   // one and the same view is already in the back buffer (and presented), so it is not drawn
