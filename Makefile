@@ -6,6 +6,8 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 DESTDIR    ?=
+# Our own builds treat warnings as errors (the CMake default leaves them warnings for packagers).
+WERROR     ?= ON
 
 RUN_PACKAGES  := cmake make g++ pkg-config zlib1g-dev libpng-dev libsdl2-dev \
                  libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev fonts-wqy-zenhei nlohmann-json3-dev \
@@ -34,7 +36,7 @@ deps-test:
 	@scripts/ensure-packages.sh $(TEST_PACKAGES)
 
 configure:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBB_WERROR=$(WERROR) $(CMAKE_ARGS) >/dev/null
 
 build: deps-run configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -54,7 +56,7 @@ bench: deps-test configure
 # private Xvfb against a bare SDL presenter (scripts/perf/run.sh).
 PERF_SECONDS ?= 5
 perf: deps-test configure
-	@cmake --build $(BUILD) -j $(JOBS) --target bangbang bangbang-bench bangbang-floor-presenter
+	@cmake --build $(BUILD) -j $(JOBS) --target bangbang bangbang-bench bangbang-floor-presenter bangbang-floor-startup
 	@scripts/perf/run.sh $(BUILD) $(PERF_SECONDS)
 
 # make install [PREFIX=/usr/local] [DESTDIR=/staging]: the program and the tool in bin/, the data
@@ -78,7 +80,7 @@ uninstall:
 
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps-test
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBB_SANITIZE=ON -DBB_BUILD_BENCH=OFF $(CMAKE_ARGS) >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBB_SANITIZE=ON -DBB_BUILD_BENCH=OFF -DBB_WERROR=$(WERROR) $(CMAKE_ARGS) >/dev/null
 	@$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 600
 
@@ -86,7 +88,7 @@ test-asan: deps-test
 define build-fuzzers
 	@scripts/ensure-packages.sh $(FUZZ_PACKAGES)
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DBB_FUZZ=ON -DBB_BUILD_TESTS=OFF -DBB_BUILD_BENCH=OFF $(CMAKE_ARGS) >/dev/null
+	  -DBB_WERROR=$(WERROR) -DBB_FUZZ=ON -DBB_BUILD_TESTS=OFF -DBB_BUILD_BENCH=OFF $(CMAKE_ARGS) >/dev/null
 	@$(SANITIZER_ENV) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 endef
 

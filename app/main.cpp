@@ -9,6 +9,10 @@
 #include <iostream>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/data_paths.h"
 #include "app/form_main.h"
 #include "app/replay.h"
@@ -56,6 +60,13 @@ constexpr const char* kHelp =
 
 int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
+#if defined(__GLIBC__)
+  // Start-up frees megabytes (the unpacked archive) just before it asks for megabytes again (the
+  // pictures prepared for the screen). Kept in the heap instead of going back to the system, the
+  // memory is used again without a page fault every 4 KiB, which cost more than the copying.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 32 << 20);
+#endif
   bb::TFormOptions options;
   std::string recordPath;
   for (int i = 1; i < argc; ++i) {

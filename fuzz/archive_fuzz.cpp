@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_targets.h"
 #include "platform/surface.h"
 #include "resources/archive_reader.h"
 #include "resources/archive_writer.h"
@@ -69,7 +70,7 @@ void RequireSameItems(const TPictureCollection& a, const TPictureCollection& b) 
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int bb::fuzz::ArchiveOneInput(const uint8_t* data, size_t size) {
   TPictureCollection list;
   const bool ok = fuzz::GameErrorsOnly(
       [&] { list.LoadArchive(std::span<const uint8_t>(data, size)); },
@@ -114,3 +115,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RequireSameItems(list, again);
   return 0;
 }
+
+BB_FUZZ_TARGET(fuzz::ArchiveOneInput)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_targets.h"
 #include "resources/byte_stream.h"
 #include "resources/errors.h"
 #include "resources/zlib_codec.h"
@@ -21,7 +22,7 @@ constexpr size_t kRoundTripBytes = size_t(1) << 20;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int bb::fuzz::InflateOneInput(const uint8_t* data, size_t size) {
   TByteStream source;
   source.Bytes.assign(data, data + size);
   // Something already in the destination, with the position inside it: a failure must leave
@@ -73,3 +74,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+BB_FUZZ_TARGET(fuzz::InflateOneInput)

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_targets.h"
 #include "resources/level_text.h"
 #include "resources/map_file.h"
 
@@ -30,7 +31,7 @@ bool NamesItsPlace(std::string_view message) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int bb::fuzz::LevelTextOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   TLevel level;
   const bool ok = fuzz::GameErrorsOnly(
@@ -55,3 +56,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Require(MapMusic(file) == level.Music, "the level file names another music theme");
   return 0;
 }
+
+BB_FUZZ_TARGET(fuzz::LevelTextOneInput)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_targets.h"
 #include "fuzz/game_images.h"
 #include "game/match.h"
 #include "resources/level_text.h"
@@ -27,7 +28,7 @@ constexpr size_t kMaxFrames = 320;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int bb::fuzz::MapOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   const std::span<const uint8_t> level = bytes.first(std::min(size, kMapFileBytes));
   const std::span<const uint8_t> script = bytes.subspan(level.size());
@@ -74,3 +75,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+BB_FUZZ_TARGET(fuzz::MapOneInput)

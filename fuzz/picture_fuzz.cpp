@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_targets.h"
 #include "platform/surface.h"
 #include "resources/dib.h"
 #include "resources/errors.h"
@@ -22,7 +23,7 @@ constexpr size_t kDrawnPixels = size_t(1) << 22;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int bb::fuzz::PictureOneInput(const uint8_t* data, size_t size) {
   TPicture picture;
   const bool ok = fuzz::GameErrorsOnly(
       [&] { picture = ReadPictureData({data, size}); },
@@ -72,3 +73,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "encoding changed the picture");
   return 0;
 }
+
+BB_FUZZ_TARGET(fuzz::PictureOneInput)

@@ -6,10 +6,11 @@
 
 #include "app/replay.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_targets.h"
 
 using namespace bb;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int bb::fuzz::ReplayOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   TReplay replay;
   const bool ok = fuzz::GameErrorsOnly([&] { replay = ParseReplay(text, "match.replay"); },
@@ -24,3 +25,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       [&](const Exception& error) { fuzz::Fault(std::string("a written replay does not read: ") + error.what()); });
   return 0;
 }
+
+BB_FUZZ_TARGET(fuzz::ReplayOneInput)

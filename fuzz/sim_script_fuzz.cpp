@@ -6,10 +6,11 @@
 
 #include "app/replay.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_targets.h"
 
 using namespace bb;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int bb::fuzz::SimScriptOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<TKeyEvent> events;
   const bool ok = fuzz::GameErrorsOnly(
@@ -27,3 +28,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+BB_FUZZ_TARGET(fuzz::SimScriptOneInput)

@@ -15,9 +15,6 @@ constexpr int32_t kBodyZ = 0;
 // Depth of an obstacle picture standing in row r (walk-through obstacles one more).
 constexpr int32_t ObstacleZ(int32_t row) { return 2 * row + 2; }
 
-// Obstacle kind that players walk through (fire still stops at it).
-constexpr int32_t kWalkThroughObstacle = 5;
-
 // Screen position of a cell's top-left corner.
 constexpr int32_t CellX(int32_t col) { return kGridLeft + kCellPx * col; }
 constexpr int32_t CellY(int32_t row) { return kGridTop + kCellPx * row; }

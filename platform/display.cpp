@@ -1,7 +1,10 @@
 #include "platform/display.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+
+#include "platform/errors.h"
 
 namespace bb {
 
@@ -64,7 +67,17 @@ void TDisplay::Initialize() {
   Finalize();
   {
     TFlagScope changing(changing_);
-    backend_.OpenVideo(kWidth, kHeight, fullScreen_);
+    try {
+      backend_.OpenVideo(kWidth, kHeight, fullScreen_);
+    } catch (const EDisplayError& error) {
+      // The player is told which mode failed; the backend's own reason is for whoever looks
+      // at the terminal.
+      std::fprintf(stderr, "display: %s\n", error.what());
+      char message[64];
+      std::snprintf(message, sizeof message, "Display mode cannot be changed (%dx%d %dbit)", int(kWidth),
+                    int(kHeight), int(kBitCount));
+      throw EDisplayError(message);
+    }
     // The window may be a new one: it takes the pointer and frame the display asks for.
     backend_.SetPointerVisible(pointer_ == TPointer::Default);
     backend_.SetResizable(borderStyle_ == TBorderStyle::Sizeable);

@@ -40,6 +40,7 @@ class TDisplay {
  public:
   static constexpr int32_t kWidth = 800;
   static constexpr int32_t kHeight = 600;
+  static constexpr int32_t kBitCount = 16;  // RGB565
 
   TDisplay(IBackend& backend, TFontRenderer& fonts);
   // Finalises (when initialised), reports Destroy to every client and closes the window.
@@ -52,8 +53,9 @@ class TDisplay {
   void SetFullScreen(bool fullScreen) { fullScreen_ = fullScreen; }
 
   // Sets the display up (finalising it first when initialised; opens or reconfigures the window;
-  // a new black back buffer), then reports Initialize and Restore. Throws EDisplayError when it
-  // cannot, leaving the display finalised.
+  // a new black back buffer), then reports Initialize and Restore. Throws EDisplayError "Display
+  // mode cannot be changed (800x600 16bit)" when it cannot (the backend's reason printed on
+  // stderr), leaving the display finalised.
   void Initialize();
   // Reports Finalize, then releases the back buffer (Surface() is empty until the next
   // Initialize); the window stays open. No-op when not initialised.

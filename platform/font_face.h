@@ -20,6 +20,15 @@ struct TFontFace {
 // given. Throws EFontError "No font with Chinese characters found (install fonts-wqy-zenhei)".
 TFontFace FindChineseFace(const std::optional<std::filesystem::path>& fontDir = std::nullopt);
 
+// The face the game's text is drawn with: the Chinese face above when there is one (Chinese
+// true), else the best face the search offers at all (Chinese false: Chinese characters will
+// not show, but the game plays on). Throws EFontError as above only when there is no face.
+struct TTextFaceChoice {
+  TFontFace Face;
+  bool Chinese = false;
+};
+TTextFaceChoice ChooseTextFace(const std::optional<std::filesystem::path>& fontDir = std::nullopt);
+
 // A caching renderer over one face. Throws EFontError when the face cannot be opened.
 std::unique_ptr<TFontRenderer> CreateFontRenderer(const TFontFace& face);
 

@@ -5,7 +5,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -145,26 +147,54 @@ class TTtfFontRenderer final : public TFontRenderer {
 
 }  // namespace
 
-TFontFace FindChineseFace(const std::optional<std::filesystem::path>& fontDir) {
-  if (!FcInit()) throw EFontError(kNoFontMessage);
-  FcConfigPtr own = fontDir ? FolderConfig(*fontDir) : nullptr;
-  FcConfig* config = own.get();  // null: the system's configuration
+namespace {
 
+// The fontconfig pattern of the face we want, in the given configuration (null: the system's).
+FcPatternPtr PreferredPattern(FcConfig* config) {
   FcPatternPtr pattern(FcPatternCreate());
   if (!pattern) throw EFontError(kNoFontMessage);
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(kPreferredFamily));
   FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
   FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
+  return pattern;
+}
 
+// The first face of the search's candidates (best first) that `accept` takes.
+template <class Accept>
+std::optional<TFontFace> FirstFace(const std::optional<std::filesystem::path>& fontDir, Accept accept) {
+  if (!FcInit()) throw EFontError(kNoFontMessage);
+  FcConfigPtr own = fontDir ? FolderConfig(*fontDir) : nullptr;
+  FcConfig* config = own.get();  // null: the system's configuration
+  FcPatternPtr pattern = PreferredPattern(config);
   FcResult result = FcResultNoMatch;
   if (FcPatternPtr match(FcFontMatch(config, pattern.get(), &result)); match)
-    if (auto face = FaceOf(match.get())) return *face;
-  // The best match may be a Latin face when the preferred family is missing: take the best
-  // candidate that can really show Chinese.
+    if (auto face = accept(match.get())) return face;
+  // The best match may be a Latin face when the preferred family is missing: look further.
   if (FcFontSetPtr sorted(FcFontSort(config, pattern.get(), FcFalse, nullptr, &result)); sorted)
     for (int i = 0; i < sorted->nfont; ++i)
-      if (auto face = FaceOf(sorted->fonts[i])) return *face;
+      if (auto face = accept(sorted->fonts[i])) return face;
+  return std::nullopt;
+}
+
+std::optional<TFontFace> AnyFaceOf(const FcPattern* font) {
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) return std::nullopt;
+  int index = 0;
+  if (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+  return TFontFace{reinterpret_cast<const char*>(file), index};
+}
+
+}  // namespace
+
+TFontFace FindChineseFace(const std::optional<std::filesystem::path>& fontDir) {
+  if (auto face = FirstFace(fontDir, FaceOf)) return *face;
+  throw EFontError(kNoFontMessage);
+}
+
+TTextFaceChoice ChooseTextFace(const std::optional<std::filesystem::path>& fontDir) {
+  if (auto face = FirstFace(fontDir, FaceOf)) return {*face, true};
+  if (auto face = FirstFace(fontDir, AnyFaceOf)) return {*face, false};
   throw EFontError(kNoFontMessage);
 }
 
@@ -173,7 +203,18 @@ std::unique_ptr<TFontRenderer> CreateFontRenderer(const TFontFace& face) {
 }
 
 std::unique_ptr<TFontRenderer> TFontRenderer::CreateDefault() {
-  return CreateFontRenderer(FindChineseFace());
+  const TTextFaceChoice choice = ChooseTextFace();
+  if (!choice.Chinese) {
+    // Once a run, however many renderers it makes.
+    static std::once_flag warned;
+    std::call_once(warned, [&] {
+      std::fprintf(stderr,
+                   "warning: no font with Chinese characters found, Chinese text will not show; "
+                   "using \"%s\" (install fonts-wqy-zenhei)\n",
+                   choice.Face.File.c_str());
+    });
+  }
+  return CreateFontRenderer(choice.Face);
 }
 
 }  // namespace bb

@@ -29,8 +29,9 @@ struct TTextBitmap {
 class TFontRenderer {
  public:
   virtual ~TFontRenderer() = default;
-  // The face found through fontconfig for Chinese text (WenQuanYi Zen Hei Sharp when present).
-  // Throws EFontError when no usable face is installed.
+  // The face found through fontconfig for Chinese text (WenQuanYi Zen Hei Sharp when present);
+  // without any Chinese face, any face fontconfig offers, with one warning on stderr naming the
+  // package to install. Throws EFontError when no face at all is installed.
   static std::unique_ptr<TFontRenderer> CreateDefault();
   // The rendered string at a character height in pixels; cached, so the same request never
   // rasterises twice. The reference stays valid until the renderer is destroyed.

@@ -107,8 +107,8 @@ class TArchiveReader {
     // data is "ColorTable".
     if (!EqualsIgnoreCase(path[0], "List")) NoSuchProperty(path[0]);
     if (path.size() == 1) return ReadCollection();
-    if (path.size() > 2) NoSuchProperty(path[1]);  // the collection holds no objects
     if (!EqualsIgnoreCase(path[1], "ColorTable")) NoSuchProperty(path[1]);
+    if (path.size() > 2) InvalidPath();  // the colour table is data, no object to go into
     TByteReader table(ReadBinary());
     const auto bytes = table.Bytes(list_.ColorTable.size());
     std::copy(bytes.begin(), bytes.end(), list_.ColorTable.begin());
@@ -136,8 +136,8 @@ class TArchiveReader {
     if (path.size() > 1) {
       if (EqualsIgnoreCase(first, "Picture")) {
         // The picture object stores only its data.
-        if (path.size() > 2) NoSuchProperty(path[1]);
         if (!EqualsIgnoreCase(path[1], "Data")) NoSuchProperty(path[1]);
+        if (path.size() > 2) InvalidPath();  // the data holds no object to go into
         const auto data = ReadBinary();
         item.Picture = ReadPictureData(data);
         return;

@@ -117,6 +117,9 @@ std::vector<uint8_t> WriteArchive(const TPictureCollection& list) {
     throw EComponentError("''" + name + "'' is not a valid component name");
 
   TStreamWriter w;
+  // Room for the header and the colour table from the start; this also keeps GCC 12 at -O3 from
+  // a false -Wstringop-overflow on the header's first small writes.
+  w.Bytes.reserve(128 + list.ColorTable.size());
   w.U8(kResourceMarker);
   w.U16(kResourceTypeRawData);
   w.Raw(kResourceName, std::char_traits<char>::length(kResourceName) + 1);

@@ -143,8 +143,10 @@ TPicture DecodeDibWith(std::span<const uint8_t> dib, const TDibOptions& options)
   }
   const bool green6 = masks && bits == 16 && masks->Green == 0x07E0;
 
-  const uint32_t entries = colorsUsed != 0 ? colorsUsed : (bits <= 8 ? 1u << bits : 0u);
-  if (entries > 256) throw invalid();
+  // A larger table than 256 (a 16/24/32-bit picture's optimisation palette may be one) keeps
+  // its first 256 entries; the rest are passed over to where the pixels begin.
+  const uint64_t stored = colorsUsed != 0 ? colorsUsed : (bits <= 8 ? 1u << bits : 0u);
+  const uint32_t entries = uint32_t(std::min<uint64_t>(stored, 256));
   TPicture picture;
   picture.Width = int32_t(width);
   picture.Height = int32_t(height);
@@ -159,6 +161,8 @@ TPicture DecodeDibWith(std::span<const uint8_t> dib, const TDibOptions& options)
   if (options.BitsOffset) {
     if (*options.BitsOffset < r.Position() || *options.BitsOffset > dib.size()) throw invalid();
     r.Skip(size_t(*options.BitsOffset - r.Position()));
+  } else if (stored > entries) {
+    r.Skip(size_t((stored - entries) * entrySize));  // at most 2^32 entries of 4 bytes
   }
 
   const size_t w = size_t(width), h = size_t(height);

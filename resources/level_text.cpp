@@ -401,7 +401,7 @@ TForm FormOf(const TMapCell& cell) {
     if (cell.Pushable != 0 || cell.Breakable != 0) return TForm::Other;
     return cell.Ground == 0 ? TForm::Nothing : TForm::Ground;
   }
-  if (cell.Obstacle == 5) return TForm::WalkThrough;
+  if (cell.Obstacle == kWalkThroughObstacle) return TForm::WalkThrough;
   if (cell.Breakable == 0) return TForm::Building;
   return cell.Pushable != 0 ? TForm::PushableBox : TForm::Box;
 }

@@ -17,6 +17,9 @@ constexpr int32_t kCellPx = 40;
 constexpr int32_t kGridLeft = 20;
 constexpr int32_t kGridTop = 40;
 
+// The obstacle kind that players walk through (fire still stops at it).
+constexpr int32_t kWalkThroughObstacle = 5;
+
 struct TMapCell {
   int32_t Ground = 0;     // n >= 1: pattern n - 1 of "tile"
   int32_t Obstacle = 0;   // n >= 1: an obstacle drawn with pattern n - 1; 5 is walk-through

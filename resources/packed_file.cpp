@@ -8,12 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/errors.h"
-#include "resources/byte_stream.h"
 #include "resources/zlib_codec.h"
 
 namespace bb {
@@ -32,21 +33,22 @@ using TFd = files::TFileDescriptor;
 // Errors that say "this folder is not ours to write in", as opposed to a real fault.
 bool NotWritable(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-enum class TCreateResult { Created, FolderNotWritable };
+enum class TCreateResult { Created, UseThePrivateFolder };
 
-// Creates `path` afresh for writing. A stale regular file is removed; a symbolic link or any
-// other kind of entry is refused, and nothing existing is ever opened. Another program loading
-// the same file may create or delete the name at the same moment: that is retried a few times.
+// Creates `path` afresh for writing. A stale regular file is removed; anything else under the
+// name (a symbolic link, a folder, a FIFO) is neither followed nor removed: the private folder
+// is used instead, as for a folder we may not write in. Nothing existing is ever opened. Another
+// program loading the same file may create or delete the name at the same moment: that is
+// retried a few times.
 TCreateResult CreateFresh(const Path& path, int& fdOut) {
   constexpr int kAttempts = 8;
   int error = 0;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0) {
-      if (S_ISLNK(info.st_mode)) CannotCreate(path, "It is a symbolic link");
-      if (!S_ISREG(info.st_mode)) CannotCreate(path, "It is not a regular file");
+      if (!S_ISREG(info.st_mode)) return TCreateResult::UseThePrivateFolder;
       if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        if (NotWritable(errno)) return TCreateResult::FolderNotWritable;
+        if (NotWritable(errno)) return TCreateResult::UseThePrivateFolder;
         CannotCreate(path, std::strerror(errno));
       }
     }
@@ -56,7 +58,7 @@ TCreateResult CreateFresh(const Path& path, int& fdOut) {
       return TCreateResult::Created;
     }
     error = errno;
-    if (NotWritable(error)) return TCreateResult::FolderNotWritable;
+    if (NotWritable(error)) return TCreateResult::UseThePrivateFolder;
     // EEXIST: the name was taken again between the check and the creation; look once more.
     if (error != EEXIST) break;
   }
@@ -64,17 +66,15 @@ TCreateResult CreateFresh(const Path& path, int& fdOut) {
 }
 
 [[noreturn]] void WriteFailed(const Path& path, int error) {
-  ::unlink(path.c_str());
   throw EWriteError("Stream write error (\"" + FullPath(path) + "\"). " + std::strerror(error));
 }
 
-void WriteAllTo(TFd& file, const Path& path, const std::vector<uint8_t>& bytes) {
+void WriteAllTo(TFd& file, const Path& path, std::span<const uint8_t> bytes) {
   if (const int error = files::WriteFully(file.Get(), bytes)) WriteFailed(path, error);
 }
 
 // Reads the whole file (bytes.size() of them) back through our own handle into bytes, as the
-// consumer will see it. The bytes just written are read over: memory already in use, where a
-// fresh buffer of the archive's size cost more in page faults than the reading.
+// consumer will see it.
 void ReadBack(TFd& file, const Path& path, std::vector<uint8_t>& bytes) {
   const size_t expected = bytes.size();
   if (::lseek(file.Get(), 0, SEEK_SET) != 0) WriteFailed(path, errno);
@@ -88,38 +88,41 @@ void ReadBack(TFd& file, const Path& path, std::vector<uint8_t>& bytes) {
   }
 }
 
-struct TTemporary {
-  Path Name;
+// The unpacked copy: deleted when this goes, however that happens (success, a reader error, a
+// failed write), but only while its name still stands for our own file.
+class TTemporary {
+ public:
+  TTemporary(Path name, int fd) : name_(std::move(name)), file_(fd) {}
+  ~TTemporary() {
+    struct stat ours {}, named {};
+    if (::fstat(file_.Get(), &ours) == 0 && ::lstat(name_.c_str(), &named) == 0 &&
+        S_ISREG(named.st_mode) && named.st_dev == ours.st_dev && named.st_ino == ours.st_ino)
+      ::unlink(name_.c_str());
+  }
+  TTemporary(const TTemporary&) = delete;
+  TTemporary& operator=(const TTemporary&) = delete;
+
+  const Path& Name() const { return name_; }
   // Held open until the consumer is done, so that the file's identity cannot pass to another
   // file while we still compare against it.
-  std::unique_ptr<TFd> File;
-  std::vector<uint8_t> Content;
+  TFd& File() { return file_; }
+
+ private:
+  Path name_;
+  TFd file_;
 };
 
-// Writes the inflated bytes to a new temporary file and reads them back from it.
-TTemporary WriteTemporary(const Path& packed, std::vector<uint8_t> bytes) {
-  TTemporary temp;
-  temp.Name = packed;
-  temp.Name += ".tmp";
+// Creates the temporary file beside `packed`, or in the private folder when that cannot be.
+std::unique_ptr<TTemporary> CreateTemporary(const Path& packed) {
+  Path name = packed;
+  name += ".tmp";
   int fd = -1;
-  if (CreateFresh(temp.Name, fd) == TCreateResult::FolderNotWritable) {
-    temp.Name = PrivateTempFolder(temp.Name) / temp.Name.filename();
-    if (CreateFresh(temp.Name, fd) == TCreateResult::FolderNotWritable)
-      CannotCreate(temp.Name, std::strerror(EACCES));
+  if (CreateFresh(name, fd) == TCreateResult::UseThePrivateFolder) {
+    name = PrivateTempFolder(name) / name.filename();
+    if (CreateFresh(name, fd) == TCreateResult::UseThePrivateFolder)
+      CannotCreate(name, "Neither beside the file nor in the private folder");
   }
-  temp.File = std::make_unique<TFd>(fd);
-  WriteAllTo(*temp.File, temp.Name, bytes);
-  ReadBack(*temp.File, temp.Name, bytes);
-  temp.Content = std::move(bytes);
-  return temp;
-}
-
-// Deletes the temporary file unless its name has meanwhile been taken by another program's copy.
-void DeleteIfOurs(const TTemporary& temp) {
-  struct stat ours {}, named {};
-  if (::fstat(temp.File->Get(), &ours) == 0 && ::lstat(temp.Name.c_str(), &named) == 0 &&
-      S_ISREG(named.st_mode) && named.st_dev == ours.st_dev && named.st_ino == ours.st_ino)
-    ::unlink(temp.Name.c_str());
+  return std::make_unique<TTemporary>(std::move(name), fd);
 }
 
 }  // namespace
@@ -148,15 +151,18 @@ Path PrivateTempFolder(const Path& forFile) {
 }
 
 void LoadPackedFile(const Path& path, const TPackedFileConsumer& consume) {
-  TTemporary temp;
-  {
-    TByteStream source, result;
-    source.Bytes = files::ReadAll(path);
-    DecompressStream(source, result);
-    temp = WriteTemporary(path, std::move(result.Bytes));
-  }
-  consume(temp.Name, temp.Content);
-  DeleteIfOurs(temp);
+  const std::vector<uint8_t> packed = files::ReadAll(path);
+  // The inflated bytes go to the file as they come and are read back once, into memory of
+  // their exact size: no growing buffer, no second copy.
+  const std::unique_ptr<TTemporary> temp = CreateTemporary(path);
+  size_t size = 0;
+  InflatePieces(packed, [&](std::span<const uint8_t> piece) {
+    WriteAllTo(temp->File(), temp->Name(), piece);
+    size += piece.size();
+  });
+  std::vector<uint8_t> content(size);
+  ReadBack(temp->File(), temp->Name(), content);
+  consume(temp->Name(), content);
 }
 
 }  // namespace bb

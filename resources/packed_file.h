@@ -1,7 +1,7 @@
 #pragma once
 // The packed-file protocol shared by the image archive and the level files: the whole file is
-// read and inflated in memory, the inflated bytes go to a temporary file, the consumer reads that
-// file, and the temporary file is deleted again.
+// read and inflated piece by piece into a temporary file, the consumer reads that file, and the
+// temporary file is deleted again.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -20,16 +20,17 @@ using TPackedFileConsumer =
 //
 // The temporary file is `path` + ".tmp" beside it. It is always created afresh (exclusively,
 // mode 0600, never through a symbolic link): a stale regular file of that name is removed
-// first, anything else there (a symbolic link, a folder) is refused. When the data folder is
-// not writable, the temporary file goes to a private folder of ours instead
-// ($XDG_RUNTIME_DIR/bangbang-<uid>, else <temp dir>/bangbang-<uid>), with the same name.
+// first. When the data folder is not writable, or the name there is taken by anything but a
+// regular file (a symbolic link, a folder, a FIFO: never followed and never removed), the
+// temporary file goes to a private folder of ours instead ($XDG_RUNTIME_DIR/bangbang-<uid>,
+// else <temp dir>/bangbang-<uid>), with the same name.
 //
 // Throws EFOpenError "Cannot open file "<path>". <reason>" when the file cannot be read,
-// EDecompressionError "Error" when it is no valid zlib stream (no temporary file is written),
+// EDecompressionError "Error" when it is no valid zlib stream,
 // EFCreateError "Cannot create file "<temp>". <reason>" when the temporary file cannot be made,
-// and whatever the consumer throws (the temporary file then stays for inspection; the next
-// successful run replaces it). An empty packed file is empty content, not an error. Afterwards
-// the temporary file is deleted only while its name still stands for our own file.
+// EWriteError / EReadError when it cannot be written or read back, and whatever the consumer
+// throws. An empty packed file is empty content, not an error. The temporary file is deleted
+// on every path, success or failure, but only while its name still stands for our own file.
 void LoadPackedFile(const files::Path& path, const TPackedFileConsumer& consume);
 
 // Where the temporary file goes when the data folder is not writable; created (0700) when

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -63,39 +64,47 @@ class TGrowingBuffer {
 
 }  // namespace
 
-std::vector<uint8_t> Inflate(std::span<const uint8_t> packed, size_t maxBytes) {
-  if (packed.empty()) return {};
-
+void InflatePieces(std::span<const uint8_t> packed, const TInflatedPiece& piece, size_t maxBytes) {
+  if (packed.empty()) return;
   TInflater inflater;
   z_stream& z = inflater.Get();
-  // Geometric growth keeps the copying linear; the first guess is a few times the input,
-  // which is what image data usually needs.
-  const size_t limit = maxBytes + 1;  // one byte of room tells "more than maxBytes" from "exactly"
-  TGrowingBuffer out(std::min(limit, std::max<size_t>(256, packed.size() * 4)));
+  // One buffer, used again for every piece: the output never lives in memory all at once.
+  std::vector<uint8_t> buffer(kInflatePieceBytes);
   size_t produced = 0, consumed = 0;
   for (;;) {
     const size_t inChunk = std::min(packed.size() - consumed, kMaxChunk);
-    const size_t outChunk = std::min(out.Size() - produced, kMaxChunk);
     z.next_in = const_cast<Bytef*>(packed.data() + consumed);
     z.avail_in = uInt(inChunk);
-    z.next_out = out.Data() + produced;
-    z.avail_out = uInt(outChunk);
+    z.next_out = buffer.data();
+    z.avail_out = uInt(buffer.size());
     const int result = inflate(&z, Z_NO_FLUSH);
     consumed += inChunk - z.avail_in;
-    produced += outChunk - z.avail_out;
-    if (result == Z_STREAM_END) break;
-    if (result != Z_OK && result != Z_BUF_ERROR) throw EDecompressionError("Error");
+    const size_t got = buffer.size() - z.avail_out;
+    produced += got;
     if (produced > maxBytes) throw EDecompressionError("Error");
-    if (produced == out.Size()) {
-      if (out.Size() >= limit) throw EDecompressionError("Error");
-      out.Resize(std::min(limit, std::max(out.Size() * 2, out.Size() + 256)));
-    } else if (consumed == packed.size()) {
-      throw EDecompressionError("Error");  // the input ended before the stream did
-    } else if (result == Z_BUF_ERROR) {
-      throw EDecompressionError("Error");  // no progress possible
-    }
+    if (result != Z_OK && result != Z_BUF_ERROR && result != Z_STREAM_END)
+      throw EDecompressionError("Error");
+    if (got > 0) piece(std::span<const uint8_t>(buffer.data(), got));
+    if (result == Z_STREAM_END) return;
+    if (z.avail_out == 0) continue;  // the buffer was filled: there may be more
+    if (consumed == packed.size()) throw EDecompressionError("Error");  // the input ended first
+    if (result == Z_BUF_ERROR) throw EDecompressionError("Error");      // no progress possible
   }
-  if (produced > maxBytes) throw EDecompressionError("Error");
+}
+
+std::vector<uint8_t> Inflate(std::span<const uint8_t> packed, size_t maxBytes) {
+  // Geometric growth keeps the copying linear; the first guess is a few times the input,
+  // which is what image data usually needs.
+  TGrowingBuffer out(std::max<size_t>(256, std::min(maxBytes, packed.size() * 4)));
+  size_t produced = 0;
+  InflatePieces(
+      packed,
+      [&](std::span<const uint8_t> piece) {
+        if (produced + piece.size() > out.Size()) out.Resize(std::max(out.Size() * 2, produced + piece.size()));
+        std::memcpy(out.Data() + produced, piece.data(), piece.size());
+        produced += piece.size();
+      },
+      maxBytes);
   return std::vector<uint8_t>(out.Data(), out.Data() + produced);
 }
 

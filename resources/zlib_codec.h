@@ -1,6 +1,7 @@
 #pragma once
 // zlib streams (RFC 1950) in memory: inflating packed data files and deflating new ones.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -16,6 +17,14 @@ inline constexpr size_t kMaxInflatedBytes = size_t(256) << 20;
 // ignored. Throws EDecompressionError "Error" for a bad header, bad data, a missing end, a wrong
 // Adler-32, a preset dictionary, or more than maxBytes of output. Empty input gives no bytes.
 std::vector<uint8_t> Inflate(std::span<const uint8_t> packed, size_t maxBytes = kMaxInflatedBytes);
+
+// The same, the inflated bytes handed to `piece` as they come, in pieces of at most
+// kInflatePieceBytes, without ever holding them all; the pieces before an error have been handed
+// over when it is thrown.
+inline constexpr size_t kInflatePieceBytes = size_t(256) << 10;
+using TInflatedPiece = std::function<void(std::span<const uint8_t> piece)>;
+void InflatePieces(std::span<const uint8_t> packed, const TInflatedPiece& piece,
+                   size_t maxBytes = kMaxInflatedBytes);
 
 // A zlib stream of raw (best compression).
 std::vector<uint8_t> Deflate(std::span<const uint8_t> raw);

@@ -13,28 +13,19 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl_renderer_choice.h"
+#include "bench/floor/floor_window.h"
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 0.0;
-  constexpr int kWidth = 800, kHeight = 600;
+  using bb::floor::kHeight;
+  using bb::floor::kWidth;
   constexpr Uint32 kFrameMs = 16;
 
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "floor: %s\n", SDL_GetError());
-    return 1;
-  }
-  SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                                        kHeight, SDL_WINDOW_HIDDEN);
-  SDL_Renderer* renderer = window ? bb::CreateGameRenderer(window) : nullptr;
-  SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565,
-                                                      SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight)
-                                  : nullptr;
-  if (!texture) {
-    std::fprintf(stderr, "floor: %s\n", SDL_GetError());
-    return 1;
-  }
+  bb::floor::TFloorWindow w;
+  if (!bb::floor::OpenFloorWindow("floor", w)) return 1;
+  SDL_Window* window = w.Window;
+  SDL_Renderer* renderer = w.Renderer;
+  SDL_Texture* texture = w.Texture;
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) == 0) std::fprintf(stderr, "renderer: %s\n", info.name);
   SDL_ShowWindow(window);
@@ -69,9 +60,6 @@ int main(int argc, char** argv) {
     SDL_RenderPresent(renderer);
   }
   std::fprintf(stderr, "frames: %u\n", count);
-  SDL_DestroyTexture(texture);
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
+  bb::floor::CloseFloorWindow(w);
   return 0;
 }

@@ -3,8 +3,9 @@
 #  - Google Benchmark figures against floors measured in the same process (frame composition,
 #    engine Update, headless match, archive load, presenting through SDL, text cache, the memory
 #    of the renderer and of the font renderer);
-#  - the real game under a private Xvfb: start-up to the first frame, CPU at the title screen,
-#    CPU in play against a bare SDL presenter at the same frame rate, resident memory in play.
+#  - the real game under a private Xvfb: start-up to the first frame against a bare SDL program
+#    that opens the same window and presents one frame, CPU at the title screen, CPU in play
+#    against a bare SDL presenter at the same frame rate, resident memory in play.
 # usage: scripts/perf/run.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 
@@ -13,7 +14,8 @@ SECS=${2:-5}
 GAME=$BUILD/bangbang
 BENCH=$BUILD/bench/bangbang-bench
 FLOOR=$BUILD/bench/bangbang-floor-presenter
-for f in "$GAME" "$BENCH" "$FLOOR"; do
+FLOOR_STARTUP=$BUILD/bench/bangbang-floor-startup
+for f in "$GAME" "$BENCH" "$FLOOR" "$FLOOR_STARTUP"; do
   [ -x "$f" ] || { echo "perf: $f is missing (build it first)" >&2; exit 1; }
 done
 for tool in Xvfb xdotool; do
@@ -72,21 +74,30 @@ counter() {
     END { if (!found) print "n/a" }' "$WORK/bench.txt"
 }
 
-# --- the real game: start-up (several starts: one varies with the X server) and the title ---
-echo "perf: starting the game..." >&2
+# --- the real game: start-up (several starts: one varies with the X server), each next to a
+# start of the floor, a bare SDL program that opens the same window and presents one frame ---
+echo "perf: starting the game and the start-up floor..." >&2
 STARTS=${PERF_STARTS:-7}
 : >"$WORK/startups.txt"
+: >"$WORK/floor-startups.txt"
+# first-frame FILE: "<wall ms> <CPU ms>" of the startup line in FILE.
+first_frame() { awk '/^startup:/ { gsub(/\(/, "", $8); print $2, $8; exit }' "$1"; }
 for i in $(seq "$STARTS"); do
+  "$FLOOR_STARTUP" 2>"$WORK/floor-startup.err" || true
+  first_frame "$WORK/floor-startup.err" >>"$WORK/floor-startups.txt"
   BANGBANG_TRACE_STARTUP=1 "$GAME" --windowed 2>"$WORK/game.err" &
   GAME_PID=$!
   for _ in $(seq 100); do grep -q '^startup:' "$WORK/game.err" && break; sleep 0.05; done
-  awk '/^startup:/ { gsub(/\(/, "", $8); print $2, $8; exit }' "$WORK/game.err" >>"$WORK/startups.txt"
+  first_frame "$WORK/game.err" >>"$WORK/startups.txt"
   # The last start stays for the title screen and the match.
   if [ "$i" -lt "$STARTS" ]; then kill "$GAME_PID"; wait "$GAME_PID" 2>/dev/null || true; GAME_PID=; fi
 done
-# Median and range of the wall times, the CPU time of the median start.
-read -r STARTUP STARTUP_CPU STARTUP_MIN STARTUP_MAX < <(sort -n "$WORK/startups.txt" |
-  awk '{ t[NR] = $1; c[NR] = $2 } END { m = int((NR + 1) / 2); print t[m], c[m], t[1], t[NR] }')
+# median FILE: the median and range of the wall times, the CPU time of the median start.
+median() {
+  sort -n "$1" | awk '{ t[NR] = $1; c[NR] = $2 } END { m = int((NR + 1) / 2); print t[m], c[m], t[1], t[NR] }'
+}
+read -r STARTUP STARTUP_CPU STARTUP_MIN STARTUP_MAX < <(median "$WORK/startups.txt")
+read -r FLOOR_STARTUP_MS FLOOR_STARTUP_CPU FLOOR_STARTUP_MIN FLOOR_STARTUP_MAX < <(median "$WORK/floor-startups.txt")
 echo "perf: the game at the title screen..." >&2
 sleep 1
 TITLE_CPU=$(cpu_percent $GAME_PID "$SECS")
@@ -148,5 +159,5 @@ row "headless busy match, rendering on" "$(counter BM_HeadlessBusyMatch x_realti
 row "CPU at the title screen (Xvfb)" "$TITLE_CPU% of a core" "one core" "<= 1%"
 row "CPU in play, 60 fps (Xvfb)" "$PLAY_CPU% = $(ratio "$PLAY_CPU" "$FLOOR_CPU") the floor" "bare presenter: $FLOOR_CPU%" "<= 1.25x"
 row "resident memory in play" "$PLAY_RSS MiB (peak $PLAY_HWM)" "renderer $(counter BM_SdlPresentChangedFrame window_and_renderer_MiB %.1f), font $(counter BM_FontRendererMemory font_MiB %.1f) MiB" "<= 64 MiB"
-row "start-up to the first presented frame" "median $STARTUP ms of $STARTS ($STARTUP_MIN-$STARTUP_MAX; $STARTUP_CPU ms of CPU)" "-" "<= 50 ms"
+row "start-up to the first presented frame" "median $STARTUP ms of $STARTS ($STARTUP_MIN-$STARTUP_MAX; $STARTUP_CPU ms of CPU) = $(ratio "$STARTUP" "$FLOOR_STARTUP_MS") the floor" "bare SDL window, one frame: median $FLOOR_STARTUP_MS ms ($FLOOR_STARTUP_MIN-$FLOOR_STARTUP_MAX; $FLOOR_STARTUP_CPU ms of CPU)" "<= 50 ms, <= 1.5x"
 row "strings rasterised again, busy frame" "$(counter BM_BusyPlayFrameCompose rasterised %.0f)" "-" "0"

@@ -231,8 +231,9 @@ TEST(ReplayFile, BadCommandFramesAreNamedWithTheirLine) {
       {replaced("URB -", "URX -"), "r.txt:14: a frame is"},
       {replaced("URB -", "UUB -"), "r.txt:14: a frame is"},
       {replaced("URB -", "URB"), "r.txt:14: a frame is"},
-      {replaced("key:Escape", "key:Space"), "a frame's key is key:Return or key:Escape"},
-      {replaced("key:Escape", "key:Banana"), "a frame's key is key:Return or key:Escape"},
+      {replaced("key:Return key:Escape\n", "key:Return key:Space\n"),
+       "r.txt:15: a frame's key is key:Return or key:Escape"},
+      {replaced("key:Return key:Escape\n", "key:Banana\n"), "a frame's key is key:Return or key:Escape"},
       {replaced("mouse:-5,600", "mouse:1,2 mouse:3,4"), "a frame has at most one mouse:X,Y"},
       {replaced("mouse:-5,600", "R"), "unknown word \"R\""},
   };
@@ -376,7 +377,8 @@ TEST(ReplayRecorder, AMatchThroughTheRealLoopReplaysStateForState) {
   for (const TReplayFrame& frame : recorded.Frames) {
     lagged = lagged || frame.Lag > 1;
     moused = moused || frame.Mouse.has_value();
-    padded = padded || !frame.Controllers.empty();
+    // The controller held down and its button for player two while no key said down.
+    padded = padded || (frame.Commands[1].Down && frame.Commands[1].Bomb);
   }
   for (const TMatchState& state : live.states) {
     fired = fired || !state.Fire.empty();
@@ -419,7 +421,8 @@ TEST(ReplayRecorder, AScriptedRunKeepsItselfAndReplaysTheSame) {
   EXPECT_EQ(recorded.Rolls, (std::vector<int32_t>{2, 3}));
   ASSERT_EQ(recorded.Frames.size(), 90u);
   EXPECT_EQ(recorded.Frames[0].Lag, 2);
-  EXPECT_EQ(recorded.Frames[0].Keys, std::vector<uint16_t>{vk::Letter('A')});
+  EXPECT_EQ(recorded.Frames[0].Commands[0], (TPlayerCommand{false, false, false, false, true}));
+  EXPECT_EQ(recorded.Frames[0].Commands[1], TPlayerCommand{});
   TSimulation replay(BuiltDataDir(), recorded);
   for (const TMatchState& state : states) {
     ASSERT_TRUE(replay.PlayFrame());

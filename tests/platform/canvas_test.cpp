@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,34 @@ TEST(FontFaceTest, NoChineseFaceIsAnError) {
     EXPECT_STREQ(e.what(), "No font with Chinese characters found (install fonts-wqy-zenhei)");
   }
   std::filesystem::remove(empty);
+}
+
+// A Latin face of the system's (fontconfig itself depends on DejaVu), or none.
+std::optional<std::filesystem::path> LatinFontFile() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator("/usr/share/fonts", error))
+    if (entry.path().filename() == "DejaVuSans.ttf") return entry.path();
+  return std::nullopt;
+}
+
+TEST(FontFaceTest, WithoutAChineseFaceAnyFaceServesAndTheTextStillRenders) {
+  const auto latin = LatinFontFile();
+  if (!latin) GTEST_SKIP() << "no DejaVuSans.ttf";
+  const auto folder = std::filesystem::temp_directory_path() / "bb-canvas-test-latin-only";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(*latin, folder / "latin.ttf");
+  EXPECT_THROW(FindChineseFace(folder), EFontError);
+  const TTextFaceChoice choice = ChooseTextFace(folder);
+  EXPECT_FALSE(choice.Chinese);
+  EXPECT_EQ(std::filesystem::path(choice.Face.File).filename(), "latin.ttf");
+  const auto fonts = CreateFontRenderer(choice.Face);
+  EXPECT_GT(InkCount(fonts->Render(12, "Bob")), 0);
+  std::filesystem::remove_all(folder);
+
+  const TTextFaceChoice system = ChooseTextFace();
+  EXPECT_TRUE(system.Chinese);
+  EXPECT_EQ(system.Face.File, FindChineseFace().File);
 }
 
 TEST(FontFaceTest, UnreadableFontFileIsAnError) {

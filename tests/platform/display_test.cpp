@@ -150,7 +150,7 @@ TEST_F(DisplayTest, InitializeOpensTheWindowWithTheFullScreenOption) {
 class TNoVideoBackend : public THeadlessBackend {
  public:
   void OpenVideo(int32_t, int32_t, bool) override {
-    throw EDisplayError("Display mode cannot be changed (800x600 16bit)");
+    throw EDisplayError("Cannot open the game window: no such visual");
   }
 };
 
@@ -161,7 +161,12 @@ TEST(DisplayFailure, AFailedSetUpLeavesTheDisplayFinalisedAndTellsNobody) {
   TRecordingClient client("client", log);
   TDisplay display(backend, fonts);
   display.Register(&client);
-  EXPECT_THROW(display.Initialize(), EDisplayError);
+  try {
+    display.Initialize();
+    ADD_FAILURE() << "no error";
+  } catch (const EDisplayError& e) {
+    EXPECT_STREQ(e.what(), "Display mode cannot be changed (800x600 16bit)");
+  }
   EXPECT_FALSE(display.Initialized());
   EXPECT_FALSE(display.Ready());
   EXPECT_FALSE(display.Flip());

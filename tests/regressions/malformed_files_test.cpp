@@ -85,26 +85,24 @@ struct TBadFile {
   const char* LevelClass;
   const char* ArchiveClass;
   const char* ArchiveMessage;
-  // The inflater accepted the bytes, so the archive reader met them (and failed).
-  bool ReaderRan;
 };
 
 std::vector<TBadFile> BadFiles() {
   const std::vector<uint8_t> good = Deflate(Bytes("not an archive at all, but fine for a level"));
   return {
-      {"truncated stream", [good] { return CutLast(good); }, "EDecompressionError", "EDecompressionError", "Error", false},
-      {"wrong checksum", [good] { return Flip(good, good.size() - 1); }, "EDecompressionError", "EDecompressionError", "Error", false},
-      {"damaged block", [good] { return Flip(good, 4); }, "EDecompressionError", "EDecompressionError", "Error", false},
+      {"truncated stream", [good] { return CutLast(good); }, "EDecompressionError", "EDecompressionError", "Error"},
+      {"wrong checksum", [good] { return Flip(good, good.size() - 1); }, "EDecompressionError", "EDecompressionError", "Error"},
+      {"damaged block", [good] { return Flip(good, 4); }, "EDecompressionError", "EDecompressionError", "Error"},
       {"preset dictionary", [] { return std::vector<uint8_t>{0x78, 0xBB, 0, 0, 0, 1, 3, 0, 0, 0, 0, 1}; },
-       "EDecompressionError", "EDecompressionError", "Error", false},
+       "EDecompressionError", "EDecompressionError", "Error"},
       {"gzip file", [] { return std::vector<uint8_t>{0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}; },
-       "EDecompressionError", "EDecompressionError", "Error", false},
-      {"plain text", [] { return Bytes("legend:\ngrid:\n"); }, "EDecompressionError", "EDecompressionError", "Error", false},
-      {"inflates past the limit", [] { return Bomb(); }, "EDecompressionError", "EDecompressionError", "Error", false},
+       "EDecompressionError", "EDecompressionError", "Error"},
+      {"plain text", [] { return Bytes("legend:\ngrid:\n"); }, "EDecompressionError", "EDecompressionError", "Error"},
+      {"inflates past the limit", [] { return Bomb(); }, "EDecompressionError", "EDecompressionError", "Error"},
       // Good streams whose content is no archive: the level loader takes any bytes.
-      {"good stream, no archive", [good] { return good; }, nullptr, "EInvalidImage", "Invalid stream format", true},
+      {"good stream, no archive", [good] { return good; }, nullptr, "EInvalidImage", "Invalid stream format"},
       {"good stream, cut archive", [] { return Deflate(std::vector<uint8_t>{0xFF, 10, 0, 'X', 0, 0x30, 0x10}); }, nullptr, "EReadError",
-       "Stream read error", true},
+       "Stream read error"},
   };
 }
 
@@ -129,9 +127,10 @@ std::set<std::string> Names(const fs::path& folder) {
 
 class MalformedFiles : public ::testing::Test {
  protected:
-  // Runs load on the file written at path; checks the error, the file and the folder.
+  // Runs load on the file written at path; checks the error, the file and the folder (where the
+  // unpacked copy is gone whatever happened).
   void Check(const TBadFile& bad, const fs::path& path, const char* errorClass, const char* message,
-             bool tmpStays, const std::function<void()>& load) {
+             const std::function<void()>& load) {
     SCOPED_TRACE(bad.Name);
     fs::create_directories(path.parent_path());
     test::WriteFile(path, bad.Make());
@@ -153,10 +152,7 @@ class MalformedFiles : public ::testing::Test {
     const TFileState after = StateOf(path);
     EXPECT_EQ(after.Bytes, before.Bytes) << "the file was changed";
     EXPECT_EQ(after.ModifiedNs, before.ModifiedNs) << "the file was written";
-    std::set<std::string> expected = namesBefore;
-    if (tmpStays) expected.insert(path.filename().string() + ".tmp");
-    EXPECT_EQ(Names(path.parent_path()), expected) << "files left behind";
-    fs::remove(fs::path(path.string() + ".tmp"));
+    EXPECT_EQ(Names(path.parent_path()), namesBefore) << "files left behind";
   }
 
   test::TTempDir dir;
@@ -168,8 +164,7 @@ TEST_F(MalformedFiles, LevelFilesFailCleanlyAndStayAsTheyWere) {
     grid[3][4].Obstacle = 9;
     TStartPositions start{};
     const fs::path path = dir / "Map" / "bad.map";
-    Check(bad, path, bad.LevelClass, bad.LevelClass ? "Error" : nullptr, false,
-          [&] { LoadMap(dir.Path(), "bad.map", grid, start); });
+    Check(bad, path, bad.LevelClass, bad.LevelClass ? "Error" : nullptr, [&] { LoadMap(dir.Path(), "bad.map", grid, start); });
     if (bad.LevelClass) {
       EXPECT_EQ(grid, TMapGrid{}) << bad.Name << ": a failed load leaves an empty grid";
     }
@@ -182,22 +177,20 @@ TEST_F(MalformedFiles, ArchivesFailCleanlyAndStayAsTheyWere) {
   TDisplay display(backend, fonts);
   for (const TBadFile& bad : BadFiles()) {
     TPictureCollection collection;
-    Check(bad, dir / "Data" / "gameRes.Dat", bad.ArchiveClass, bad.ArchiveMessage, bad.ReaderRan,
+    Check(bad, dir / "Data" / "gameRes.Dat", bad.ArchiveClass, bad.ArchiveMessage,
           [&] { LoadResources(collection, display, dir.Path()); });
   }
 }
 
-TEST_F(MalformedFiles, AGoodLoadAfterAFailedOneRemovesTheCopyLeftBehind) {
+// A copy left behind by an older version (or a killed run) is replaced, then removed.
+TEST_F(MalformedFiles, AGoodLoadRemovesACopyLeftBehind) {
   THeadlessBackend backend;
   TBlankFontRenderer fonts;
   TDisplay display(backend, fonts);
   TPictureCollection collection;
   const fs::path path = dir / "Data" / "gameRes.Dat";
   fs::create_directories(path.parent_path());
-  test::WriteFile(path, Deflate(Bytes("no archive")));
-  EXPECT_THROW(LoadResources(collection, display, dir.Path()), EInvalidImage);
-  EXPECT_TRUE(fs::exists(path.string() + ".tmp"));
-
+  test::WriteFile(path.string() + ".tmp", Bytes("no archive"));
   TPictureCollection good;
   good.Add().SetName("title");
   test::WriteFile(path, WritePackedArchive(good));

@@ -185,12 +185,23 @@ std::vector<TErrorCase> ErrorCases() {
   cases.push_back({"unknown collection property",
                    WithRoot("", [](TBytes& b) { b.Prop("List.Count").Int8(1); }), "EReadError",
                    "Error reading TPictureCollectionComponent.List.Count: Property Count does not exist"});
+  cases.push_back({"path through the colour table",
+                   WithRoot("", [](TBytes& b) { b.Prop("List.ColorTable.X").Int8(1); }), "EReadError",
+                   "Error reading TPictureCollectionComponent.List.ColorTable.X: Invalid property path"});
+  cases.push_back({"path through an unknown collection property",
+                   WithRoot("", [](TBytes& b) { b.Prop("List.Count.X").Int8(1); }), "EReadError",
+                   "Error reading TPictureCollectionComponent.List.Count.X: Property Count does not exist"});
   cases.push_back({"unknown item property", WithItem([](TBytes& b) { b.Prop("Colour").Int8(1); }), "EReadError",
                    kInItem + "Colour: Property Colour does not exist"});
   cases.push_back({"path through a plain property", WithItem([](TBytes& b) { b.Prop("Name.First").Str("x"); }),
                    "EReadError", kInItem + "Name.First: Invalid property path"});
   cases.push_back({"unknown picture property", WithItem([](TBytes& b) { b.Prop("Picture.Bits").Binary({}); }),
                    "EReadError", kInItem + "Picture.Bits: Property Bits does not exist"});
+  cases.push_back({"path through the picture data", WithItem([](TBytes& b) { b.Prop("Picture.Data.X").Binary({}); }),
+                   "EReadError", kInItem + "Picture.Data.X: Invalid property path"});
+  cases.push_back({"path through an unknown picture property",
+                   WithItem([](TBytes& b) { b.Prop("Picture.Bits.X").Binary({}); }), "EReadError",
+                   kInItem + "Picture.Bits.X: Property Bits does not exist"});
   cases.push_back({"integer as string", WithItem([](TBytes& b) { b.Prop("PatternWidth").Str("40"); }),
                    "EReadError", kInItem + "PatternWidth: Invalid property value"});
   cases.push_back({"integer as eight-byte integer", WithItem([](TBytes& b) { b.Prop("SkipWidth").U8(19).U32(1).U32(0); }),

@@ -121,6 +121,18 @@ std::vector<TDibCase> DibCases() {
     b.U8(0).U8(1);
     cases.push_back({"RLE4", b.bytes, 5, 1, 4, {R, B, R, B, R}, 3});
   }
+  {  // 24 bits carrying an optimisation palette of 300 entries: passed over to the pixels.
+    TBytes b = InfoHeader(1, 1, 24, 0, 300);
+    for (int i = 0; i < 300; ++i) Quad(b, 0xEEEEEE);
+    b.U8(0x03).U8(0x02).U8(0x01).U8(0);
+    cases.push_back({"24 bits, 300 colours used", b.bytes, 1, 1, 24, {0x010203}, 0});
+  }
+  {  // 8 bits naming 257 colours: the first 256 are the palette, the 257th is passed over.
+    TBytes b = InfoHeader(2, 1, 8, 0, 257);
+    for (int i = 0; i < 257; ++i) Quad(b, uint32_t(i == 256 ? 0xEEEEEE : i));
+    b.U8(255).U8(7).U8(0).U8(0);
+    cases.push_back({"8 bits, 257 colours used", b.bytes, 2, 1, 8, {255, 7}, 256});
+  }
   return cases;
 }
 
@@ -170,7 +182,7 @@ std::vector<TBadDib> BadDibs() {
   cases.push_back({"negative width", withRows(InfoHeader(-4, 1, 24), 64), false});
   cases.push_back({"height 0", withRows(InfoHeader(1, 0, 24), 64), false});
   cases.push_back({"height INT_MIN", withRows(InfoHeader(1, INT32_MIN, 24), 64), false});
-  cases.push_back({"colour table over 256", withRows(InfoHeader(1, 1, 8, 0, 257), 2000), false});
+  cases.push_back({"colour table over 256 cut short", withRows(InfoHeader(1, 1, 24, 0, 0xFFFFFFFF), 2000), true});
   cases.push_back({"too many pixels", withRows(InfoHeader(100000, 100000, 1), 64), false});
   cases.push_back({"width so large that rows would overflow", withRows(InfoHeader(INT32_MAX, 1, 32), 64), false});
   TBytes odd16 = InfoHeader(1, 1, 16, 3);

@@ -87,13 +87,13 @@ TEST_F(LoadResourcesTest, MissingArchiveNamesTheFullPathAndLeavesThePaletteAlone
   EXPECT_EQ(display.ColorTable(), before);
 }
 
-TEST_F(LoadResourcesTest, ReaderFailureKeepsTheTemporaryFileAndSkipsTheColourTable) {
+TEST_F(LoadResourcesTest, ReaderFailureRemovesTheTemporaryFileAndSkipsTheColourTable) {
   const fs::path archive = dir / "Data" / "gameRes.Dat";
   fs::create_directories(archive.parent_path());
   test::WriteFile(archive, Deflate(test::Bytes("not an archive")));
   const auto before = display.ColorTable();
   EXPECT_THROW(LoadResources(collection, display, dir.Path()), EInvalidImage);
-  EXPECT_TRUE(fs::exists(archive.string() + ".tmp"));
+  EXPECT_FALSE(fs::exists(archive.string() + ".tmp"));
   EXPECT_EQ(display.ColorTable(), before);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -134,43 +135,60 @@ TEST_F(PackedFileTest, StaleTemporaryFileIsReplacedThenDeleted) {
   EXPECT_FALSE(fs::exists(Tmp(packed)));
 }
 
-TEST_F(PackedFileTest, PlantedSymbolicLinkIsRefusedAndItsTargetUntouched) {
-  const fs::path packed = Packed(Bytes("payload"));
-  const fs::path target = dir / "precious.txt";
-  WriteFile(target, Bytes("do not overwrite"));
-  fs::create_symlink(target, Tmp(packed));
-  try {
+// Whatever else stands under the temporary name beside the data is neither followed nor
+// removed: the copy goes to the private folder, as for a read-only data folder, and the game
+// plays on.
+TEST_F(PackedFileTest, NameTakenByAnythingButAFileSendsTheTemporaryFileToThePrivateFolder) {
+  const fs::path runtime = dir / "runtime";
+  fs::create_directory(runtime);
+  TScopedEnv env("XDG_RUNTIME_DIR", runtime.string());
+  const fs::path privateCopy = runtime / ("bangbang-" + std::to_string(::geteuid()));
+  const fs::path precious = dir / "precious.txt";
+  WriteFile(precious, Bytes("do not overwrite"));
+
+  struct TCase {
+    const char* What;
+    void (*Plant)(const fs::path& name, const fs::path& precious);
+    bool (*StillThere)(const fs::path& name);
+  };
+  const TCase cases[] = {
+      {"a link to a file", [](const fs::path& name, const fs::path& target) { fs::create_symlink(target, name); },
+       [](const fs::path& name) { return fs::is_symlink(name); }},
+      {"a dangling link", [](const fs::path& name, const fs::path& target) { fs::create_symlink(target.parent_path() / "nowhere", name); },
+       [](const fs::path& name) { return fs::is_symlink(name); }},
+      {"a folder", [](const fs::path& name, const fs::path&) { fs::create_directory(name); },
+       [](const fs::path& name) { return fs::is_directory(fs::symlink_status(name)); }},
+      {"a FIFO", [](const fs::path& name, const fs::path&) { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); },
+       [](const fs::path& name) { return fs::is_fifo(fs::symlink_status(name)); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const fs::path packed = Packed(Bytes(c.What), std::string(c.What) + ".map");
+    c.Plant(Tmp(packed), precious);
+    seen = {};
     LoadPackedFile(packed, Recorder());
-    FAIL() << "no error";
-  } catch (const EFCreateError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + Tmp(packed).string() + "\". ", 0), 0u)
-        << e.what();
+    EXPECT_EQ(seen.Path, privateCopy / Tmp(packed).filename());
+    EXPECT_EQ(seen.Content, Bytes(c.What));
+    EXPECT_FALSE(fs::exists(seen.Path));
+    EXPECT_TRUE(c.StillThere(Tmp(packed)));
+    EXPECT_EQ(ReadFile(precious), Bytes("do not overwrite"));
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
   }
-  EXPECT_FALSE(seen.Called);
-  EXPECT_EQ(ReadFile(target), Bytes("do not overwrite"));
-  EXPECT_TRUE(fs::is_symlink(Tmp(packed)));
-
-  // A dangling link is no better: its target must not come into being.
-  const fs::path other = Packed(Bytes("payload"), "other.map");
-  fs::create_symlink(dir / "nowhere", Tmp(other));
-  EXPECT_THROW(LoadPackedFile(other, Recorder()), EFCreateError);
-  EXPECT_FALSE(fs::exists(dir / "nowhere"));
 }
 
-TEST_F(PackedFileTest, FolderInTheWayIsRefused) {
-  const fs::path packed = Packed(Bytes("payload"));
-  fs::create_directory(Tmp(packed));
-  EXPECT_THROW(LoadPackedFile(packed, Recorder()), EFCreateError);
-  EXPECT_TRUE(fs::is_directory(Tmp(packed)));
-}
-
-TEST_F(PackedFileTest, ConsumerFailureLeavesTheTemporaryFileForTheNextRunToReplace) {
+TEST_F(PackedFileTest, ConsumerFailureRemovesTheTemporaryFileToo) {
   const fs::path packed = Packed(Bytes("content"));
-  EXPECT_THROW(LoadPackedFile(packed, [](const fs::path&, std::span<const uint8_t>) { throw EReadError("Stream read error"); }),
+  fs::path used;
+  EXPECT_THROW(LoadPackedFile(packed,
+                              [&](const fs::path& path, std::span<const uint8_t>) {
+                                used = path;
+                                throw EReadError("Stream read error");
+                              }),
                EReadError);
-  EXPECT_EQ(ReadFile(Tmp(packed)), Bytes("content"));
-  LoadPackedFile(packed, Recorder());
-  EXPECT_EQ(seen.Content, Bytes("content"));
+  EXPECT_EQ(used, Tmp(packed));
+  EXPECT_FALSE(fs::exists(Tmp(packed)));
+  EXPECT_THROW(LoadPackedFile(packed, [](const fs::path&, std::span<const uint8_t>) { throw std::runtime_error("any"); }),
+               std::runtime_error);
   EXPECT_FALSE(fs::exists(Tmp(packed)));
 }
 

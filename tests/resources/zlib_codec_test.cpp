@@ -41,6 +41,30 @@ TEST(Inflate, StreamInflatingToManyTimesItsSizeComesBackExactly) {
   EXPECT_EQ(Inflate(Deflate(varied)), varied);
 }
 
+// The packed-file loader writes the pieces to its temporary file as they come.
+TEST(InflatePieces, PiecesInOrderMakeTheWholeAndNoneIsLargerThanThePieceSize) {
+  std::vector<uint8_t> raw(3 * kInflatePieceBytes + 12345);
+  for (size_t i = 0; i < raw.size(); ++i) raw[i] = uint8_t((i * 7) ^ (i >> 9));
+  const std::vector<uint8_t> packed = Deflate(raw);
+  std::vector<uint8_t> joined;
+  size_t pieces = 0;
+  InflatePieces(packed, [&](std::span<const uint8_t> piece) {
+    EXPECT_GT(piece.size(), 0u);
+    EXPECT_LE(piece.size(), kInflatePieceBytes);
+    joined.insert(joined.end(), piece.begin(), piece.end());
+    ++pieces;
+  });
+  EXPECT_EQ(joined, raw);
+  EXPECT_GE(pieces, 4u);
+
+  // Cut short: the pieces before the end of the input came, then the error.
+  const std::vector<uint8_t> cut(packed.begin(), packed.begin() + long(packed.size() / 2));
+  size_t handed = 0;
+  EXPECT_THROW(InflatePieces(cut, [&](std::span<const uint8_t> piece) { handed += piece.size(); }),
+               EDecompressionError);
+  EXPECT_LT(handed, raw.size());
+}
+
 TEST(Inflate, BytesAfterTheStreamAreIgnored) {
   const std::vector<uint8_t> raw = Bytes("hello, packed world");
   std::vector<uint8_t> packed = Deflate(raw);

@@ -58,9 +58,12 @@ TEST_F(ArchiveCommandsTest, ListShowsEveryItemAndTheColourTable) {
   EXPECT_EQ(flag["index"], 0);
   EXPECT_EQ(flag["name"], "flag");
   EXPECT_EQ(flag["picture"], "TDIB");
-  EXPECT_EQ(flag["width"], 4);
+  // The stored picture's size (two patterns side by side), then one pattern's.
+  EXPECT_EQ(flag["width"], 8);
   EXPECT_EQ(flag["height"], 2);
   EXPECT_EQ(flag["bitCount"], 8);
+  EXPECT_EQ(flag["itemWidth"], 4);
+  EXPECT_EQ(flag["itemHeight"], 2);
   EXPECT_EQ(flag["patternWidth"], 4);
   EXPECT_EQ(flag["patternHeight"], 2);
   EXPECT_EQ(flag["skipWidth"], 0);
@@ -70,10 +73,13 @@ TEST_F(ArchiveCommandsTest, ListShowsEveryItemAndTheColourTable) {
   EXPECT_EQ(flag["patternTotal"], 2);
   const auto& upper = json["items"][2];
   EXPECT_TRUE(upper["picture"].is_null());
+  EXPECT_EQ(upper["width"], 0);
+  EXPECT_EQ(upper["height"], 0);
   EXPECT_EQ(upper["bitCount"], 0);
   EXPECT_EQ(upper["patternTotal"], 0);
   EXPECT_EQ(upper["skipWidth"], 3);
   EXPECT_EQ(upper["transparent"], false);
+  EXPECT_EQ(json["items"][3]["width"], 300);
   EXPECT_EQ(json["items"][3]["bitCount"], 24);
 
   const auto& table = json["colorTable"];
