@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_targets.h"
 #include "sound/effect.h"
 #include "sound/music_stream.h"
 #include "sound/song.h"
@@ -35,7 +36,7 @@ void RequireFinite(const std::vector<float>& samples, float limit, const char* w
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int bb::fuzz::SoundSourceOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   TEffectSource effect;
   if (fuzz::GameErrorsOnly([&] { effect = ParseEffect(text, kName); }, RequireNamesItsPlace))
@@ -53,3 +54,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+BB_FUZZ_TARGET(fuzz::SoundSourceOneInput)
