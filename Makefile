@@ -10,7 +10,7 @@ DESTDIR    ?=
 WERROR     ?= ON
 
 RUN_PACKAGES  := cmake make g++ pkg-config zlib1g-dev libpng-dev libsdl2-dev \
-                 libsdl2-ttf-dev libfontconfig-dev fonts-wqy-zenhei nlohmann-json3-dev \
+                 libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev fonts-wqy-zenhei nlohmann-json3-dev \
                  librsvg2-bin libenet-dev
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
 

@@ -200,30 +200,34 @@ void TFormMain::HandleEvent(const TEvent& event) {
   if (optionsMenu_ && OptionsEvent(event)) return;
   switch (event.Kind) {
     case TEventKind::KeyDown:
+      if (IsMuteKey(event)) {
+        if (!event.Repeat && options_.Sound) options_.Sound->ToggleMute();
+        break;
+      }
       // Auto-repeat of a held Alt+Enter must not switch the display again and again.
       // Nor a held F12 save a burst of screenshots.
       if (event.Repeat && ((event.Key == vk::Return && event.Shift.Alt) || event.Key == vk::F12))
         break;
       // The form sees every key before the focused control.
       FormKeyDown(event.Key, event.Shift);
-      if (!closing_ && FGameState == kStateTitle) Controls.HandleEvent(event);
+      if (!closing_ && FGameState == kStateTitle) TitleControlsEvent(event);
       break;
     case TEventKind::KeyUp:
       if (FGameState == kStateTitle) Controls.HandleEvent(event);
       break;
     case TEventKind::TextInput:
-      if (FGameState == kStateTitle) Controls.HandleEvent(event);
+      if (FGameState == kStateTitle) TitleControlsEvent(event);
       break;
     case TEventKind::MouseMove:
       if (FGameState == kStateTitle) Controls.HandleEvent(event);
       DXDrawMouseMove(event.X, event.Y);
       break;
     case TEventKind::MouseDown:
-      if (FGameState == kStateTitle) Controls.HandleEvent(event);
+      if (FGameState == kStateTitle) TitleControlsEvent(event);
       break;
     case TEventKind::MouseUp:
       // A release that a control took (an open level list, a box) is not the display's.
-      if (FGameState == kStateTitle && Controls.HandleEvent(event)) break;
+      if (FGameState == kStateTitle && TitleControlsEvent(event)) break;
       DXDrawMouseUp(event.Button, event.X, event.Y);
       break;
     case TEventKind::Quit:
@@ -275,7 +279,10 @@ void TFormMain::DXDrawMouseMove(int32_t x, int32_t y) {
 void TFormMain::DXDrawMouseUp(TMouseButton, int32_t x, int32_t y) {
   if (FGameState == kStateTitle) {
     if (Contains(kOptionsButton, x, y)) OpenOptions();
-    if (Contains(kStartArea, x, y)) StartMatch();
+    if (Contains(kStartArea, x, y)) {
+      PlaySound("start-click");
+      StartMatch();
+    }
   } else if (FGameState == kStatePlaying) {
     if (InExitButton(x, y)) Close();
   } else if (FGameState == kStateResult) {
@@ -324,7 +331,7 @@ void TFormMain::StartMatch() {
     if (ComboBox1.ItemIndex < 0) throw EFOpenError("没有选择关卡");
     TMatchSetup setup;
     LoadMapFile(FindLevelFile(LevelFolders(options_.DataDir, options_.UserMapDir), level + ".map"),
-                setup.Map, setup.StartPos);
+                setup.Map, setup.StartPos, &levelMusic_);
     setup.StartTick = now_;
     clockOffset_ = 0;
     paused_ = false;
@@ -367,7 +374,9 @@ void TFormMain::Close() {
 // --- The frame ---
 
 void TFormMain::DXTimerTimer(int32_t lagCount) {
+  frameCues_.clear();
   if (!DXDraw.Ready()) return;
+  UpdateSound();
   now_ = Application.Backend().TickCount();
   DXInput.Update();
   if (optionsMenu_) OptionsControllers();
@@ -404,6 +413,52 @@ void TFormMain::DXTimerTimer(int32_t lagCount) {
     if (optionsMenu_) DrawOptionsScreen(*optionsMenu_, DXDraw.Canvas());
   }
   DXDraw.Flip();
+  frameShown_ = true;
+}
+
+// --- Sound ---
+
+void TFormMain::PlaySound(std::string_view name, int32_t variant) {
+  if (options_.Sound) options_.Sound->Play(name, variant);
+}
+
+std::string_view TFormMain::ScreenMusic() const {
+  switch (FGameState) {
+    case kStateTitle:
+      return "title";
+    case kStatePlaying:
+      return levelMusic_.empty() ? std::string_view(kDefaultPlayMusic) : std::string_view(levelMusic_);
+    default:
+      return "";
+  }
+}
+
+void TFormMain::UpdateSound() {
+  // SDL's display and controllers are up once the first frame has been shown: the sound
+  // starts after them, on a thread of its own.
+  if (!options_.Sound || !frameShown_) return;
+  options_.Sound->Start();
+  options_.Sound->Update();
+  options_.Sound->PlayMusic(ScreenMusic());
+}
+
+bool TFormMain::IsMuteKey(const TEvent& event) const {
+  if (event.Key != vk::Letter('M') || event.Shift.Alt) return false;
+  if (event.Shift.Ctrl) return true;
+  // On the title screen the name boxes and the level list take letters.
+  return FGameState != kStateTitle || Controls.Focused() == nullptr;
+}
+
+bool TFormMain::TitleControlsEvent(const TEvent& event) {
+  if (!options_.Sound) return Controls.HandleEvent(event);
+  const TTitleView before = TitleView();
+  const bool taken = Controls.HandleEvent(event);
+  const TTitleView after = TitleView();
+  if (after.DroppedDown != before.DroppedDown || after.LevelIndex != before.LevelIndex)
+    PlaySound("list-click");
+  else if (after.Name1 != before.Name1 || after.Name2 != before.Name2)
+    PlaySound("typing");
+  return taken;
 }
 
 TFormMain::TTitleView TFormMain::TitleView() {
@@ -444,6 +499,8 @@ void TFormMain::DrawPlayFrame(int32_t lag) {
   } else {
     FMatch->Tick(now_ - clockOffset_ - FMatch->Now(), lag, lastCommands_[0], lastCommands_[1], &DXDraw.Surface());
   }
+  frameCues_.assign(FMatch->Cues().begin(), FMatch->Cues().end());
+  for (const TSoundCue& cue : frameCues_) PlaySound(SoundEventName(cue.Event), cue.Variant);
   if (FMatch->Over()) {
     // Nobody acts once the result is in.
     FGameState = kStateResult;

@@ -27,6 +27,7 @@
 #include "sprites/image_list.h"
 #include "sprites/image_sprite.h"
 #include "net/rollback.h"
+#include "sound/sound_board.h"
 
 namespace bb {
 
@@ -59,7 +60,13 @@ struct TFormOptions {
   // Every tick of play, roll the match back this many ticks and play them again, comparing
   // checksums (0: off). A difference stops the frame with EDesyncError.
   int32_t SyncTestDepth = 0;
+  // The sound board (not owned); none: the game is silent (tests, the command line). Sound is
+  // output only: the game plays the same with or without it.
+  TSoundBoard* Sound = nullptr;
 };
+
+// The music of the play screen when the level names no theme.
+constexpr const char* kDefaultPlayMusic = "field";
 
 constexpr const char* kCaption = "砰砰屋单机测试版";
 constexpr const char* kInfoCaption = "提示";
@@ -112,6 +119,9 @@ class TFormMain : public IMainWindow {
 
   // The match being played or shown on the result screen; none on the title screen.
   TMatch* Match() { return FMatch.get(); }
+  // The sound events of the match's tick in the last frame, in order; none when no tick ran
+  // in it (the title and result screens). The form plays them on the sound board.
+  const std::vector<TSoundCue>& FrameCues() const { return frameCues_; }
   // Where the players' commands come from; none: the keyboard and controllers through the
   // default key sets. Not owned.
   ICommandSource* CommandSource = nullptr;
@@ -164,6 +174,16 @@ class TFormMain : public IMainWindow {
   // What the information box says when the level list is empty.
   std::string NoLevelsMessage() const;
   void ShowInformation(const std::string& text);
+  // --- Sound (nothing here changes what the game does) ---
+  void PlaySound(std::string_view name, int32_t variant = 0);
+  // The music of the screen shown: the title's, the level's, none on the result screen.
+  std::string_view ScreenMusic() const;
+  // Once a frame: the board starts once the first frame is up, and the screen's music plays.
+  void UpdateSound();
+  // The mute key: M where no box or list takes the letter, Ctrl+M anywhere.
+  bool IsMuteKey(const TEvent& event) const;
+  // A title-screen event through the controls, with the click or tick of what it changed.
+  bool TitleControlsEvent(const TEvent& event);
   void DrawHelpBlock();
   bool InExitButton(int32_t x, int32_t y) const;
 
@@ -202,12 +222,16 @@ class TFormMain : public IMainWindow {
   // The sync test of the current match (SyncTestDepth), made with its first tick.
   std::unique_ptr<TMatchRollback> syncGame_;
   std::unique_ptr<net::TSyncTest> syncTest_;
+  std::vector<TSoundCue> frameCues_;
   bool closing_ = false;
   // Nothing on the title screen moves by itself: a title frame with no event since the last
   // one and the same view is already in the back buffer (and presented), so it is not drawn
   // again.
   bool eventsSinceFrame_ = true;
   std::optional<TTitleView> shownTitle_;
+  // The level's music theme (empty: kDefaultPlayMusic); whether a frame has been shown yet.
+  std::string levelMusic_;
+  bool frameShown_ = false;
 };
 
 }  // namespace bb

@@ -37,6 +37,8 @@ struct THeadlessOptions {
   std::filesystem::path SettingsFile = {};
   // The form's SyncTestDepth: every tick rolled back this many ticks and played again.
   int32_t SyncTestDepth = 0;
+  // The sound board the form plays on (not owned); none: silent.
+  TSoundBoard* Sound = nullptr;
 };
 
 class THeadlessGame {

@@ -19,7 +19,9 @@
 #include "app/version.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/sdl_audio.h"
 #include "platform/sdl_backend.h"
+#include "sound/sound_board.h"
 
 namespace {
 
@@ -41,7 +43,8 @@ constexpr const char* kHelp =
     "  Game controllers: the first drives player two, the second player one\n"
     "  Esc ends the program; Alt+Enter switches between full screen and a window;\n"
     "  Enter ends the program on the result screen; F12 saves a screenshot (not while\n"
-    "  typing a name).\n"
+    "  typing a name); M mutes and unmutes the sound (Ctrl+M while a name box or the\n"
+    "  level list has the focus).\n"
     "\n"
     "Type both names on the title screen, choose a level and click the start button.\n"
     "\n"
@@ -114,6 +117,11 @@ int main(int argc, char** argv) {
     std::cerr << bb::DescribeError(error) << "\n";
     return 1;
   }
+
+  // The sounds load and the sound device opens on a thread of their own once the first frame is
+  // up; a machine without sound plays on silent, after one line on stderr.
+  bb::TSoundBoard sound(options.DataDir, [] { return bb::OpenSdlAudioDeviceOrSilent(std::cerr); }, std::cerr);
+  options.Sound = &sound;
 
   bb::TApplication application(*backend);
   application.Title = bb::kCaption;

@@ -31,11 +31,13 @@ TPlayerState PlayerState(const TPlayerSprite* player) {
 
 }  // namespace
 
-TMatchState CaptureMatchState(TMatch* match, uint8_t screen, uint32_t tick, int32_t frame) {
+TMatchState CaptureMatchState(TMatch* match, uint8_t screen, uint32_t tick, int32_t frame,
+                              std::span<const TSoundCue> sounds) {
   TMatchState state;
   state.Frame = frame;
   state.State = screen;
   state.Tick = tick;
+  state.Sounds.assign(sounds.begin(), sounds.end());
   if (!match) return state;
   TMatch& m = *match;
   state.Players = {PlayerState(m.FPlayer1), PlayerState(m.FPlayer2)};

@@ -4,6 +4,7 @@
 // replay tests compare it; it only reads the match.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "game/match.h"
@@ -54,12 +55,16 @@ struct TMatchState {
   std::vector<TPowerUpState> PowerUps;
   // Obstacle kind of every cell, [column][row].
   std::array<std::array<int32_t, kGridRows>, kGridColumns> Grid{};
+  // The sound events the match's tick started in the frame, in order.
+  std::vector<TSoundCue> Sounds;
   bool operator==(const TMatchState&) const = default;
 };
 
 // The state of a match after frame `frame`, on the screen `screen` (FGameState) at tick count
 // `tick` (the frame's, which goes on on the result screen while the match stands still); with no
-// match the players stay zero. Sprites killed but not yet freed are left out.
-TMatchState CaptureMatchState(TMatch* match, uint8_t screen, uint32_t tick, int32_t frame);
+// match the players stay zero. Sprites killed but not yet freed are left out. sounds: the frame's
+// sound events (TFormMain::FrameCues).
+TMatchState CaptureMatchState(TMatch* match, uint8_t screen, uint32_t tick, int32_t frame,
+                              std::span<const TSoundCue> sounds = {});
 
 }  // namespace bb

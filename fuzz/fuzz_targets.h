@@ -18,6 +18,7 @@ int MapOneInput(const uint8_t* data, size_t size);
 int PictureOneInput(const uint8_t* data, size_t size);
 int ReplayOneInput(const uint8_t* data, size_t size);
 int SimScriptOneInput(const uint8_t* data, size_t size);
+int SoundSourceOneInput(const uint8_t* data, size_t size);
 
 }  // namespace bb::fuzz
 

@@ -42,7 +42,7 @@ int bb::fuzz::LevelTextOneInput(const uint8_t* data, size_t size) {
       });
   if (!ok) return 0;
 
-  const std::string source = LevelToText(level.Grid, level.Start);
+  const std::string source = LevelToText(level.Grid, level.Start, level.Music);
   fuzz::GameErrorsOnly(
       [&] { fuzz::Require(ParseLevelText(source) == level, "written source reads to another level"); },
       [&](const Exception& error) {
@@ -50,8 +50,10 @@ int bb::fuzz::LevelTextOneInput(const uint8_t* data, size_t size) {
       });
   TMapGrid grid{};
   TStartPositions start{};
-  ParseMap(SerializeMap(level.Grid, level.Start), grid, start);
+  const std::vector<uint8_t> file = SerializeMap(level.Grid, level.Start, level.Music);
+  ParseMap(file, grid, start);
   fuzz::Require(grid == level.Grid && start == level.Start, "the level file gives another level");
+  fuzz::Require(MapMusic(file) == level.Music, "the level file names another music theme");
   return 0;
 }
 

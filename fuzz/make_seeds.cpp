@@ -299,6 +299,15 @@ TBytesList LevelTextSeeds(const std::vector<TLevelSource>& levels) {
   return seeds;
 }
 
+// The game's own effect and music sources.
+TBytesList SoundSourceSeeds(const fs::path& assets) {
+  TBytesList seeds;
+  for (const char* folder : {"sounds", "music"})
+    for (const std::string& file : files::ListFiles(assets / folder, ".txt"))
+      seeds.push_back({std::string(folder) + "-" + file, files::ReadAll(assets / folder / file)});
+  return seeds;
+}
+
 TBytesList InflateSeeds(const fs::path& binaryDir) {
   TBytesList seeds = {
       {"empty", {}},
@@ -429,6 +438,7 @@ int main(int argc, char** argv) {
     WriteSeeds(out / "picture", PictureSeeds());
     WriteSeeds(out / "map", MapSeeds(levels));
     WriteSeeds(out / "level_text", LevelTextSeeds(levels));
+    WriteSeeds(out / "sound_source", SoundSourceSeeds(fs::path(BB_SOURCE_DIR) / "assets"));
     WriteSeeds(out / "sim_script", SimScriptSeeds());
     WriteSeeds(out / "replay", ReplaySeeds(binaryDir));
     WriteSeeds(out / "packet", PacketSeeds());

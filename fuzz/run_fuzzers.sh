@@ -11,7 +11,7 @@ seconds=${2:?seconds per target}
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(inflate archive picture map level_text sim_script replay packet)
+[[ ${#targets[@]} -gt 0 ]] || targets=(inflate archive picture map level_text sound_source sim_script replay packet)
 jobs=${FUZZ_JOBS:-2}
 out="$build/fuzz"
 mkdir -p "$out/crashes" "$out/logs"

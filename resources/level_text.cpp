@@ -316,6 +316,7 @@ class TLevelParser {
 
   void ReadExtras(size_t i) {
     std::array<std::array<int, kGridRows>, kGridColumns> overridden{};  // line, 0 when none
+    int musicLine = 0;
     for (i = SkipComments(i); i < lines_.size(); i = SkipComments(i + 1)) {
       const TLine& line = lines_[i];
       const std::string_view content = Content(line.Text);
@@ -342,6 +343,17 @@ class TLevelParser {
                    " given twice (first on line " + std::to_string(previous) + ")");
         previous = line.Number;
         level_.Grid[size_t(c)][size_t(r)] = ReadAttributes(reader, false).Cell;
+      } else if (first.Text == "music") {
+        if (musicLine != 0)
+          Fail(line.Number, first.Column, "music given twice (first on line " + std::to_string(musicLine) + ")");
+        musicLine = line.Number;
+        if (reader.AtEnd()) Fail(line.Number, int(content.size()) + 1, "missing theme after 'music'");
+        const TToken& theme = reader.Take();
+        if (!IsMusicName(theme.Text))
+          Fail(line.Number, theme.Column,
+               "bad music theme " + Quote(theme.Text) + " (1 to 32 letters, digits, '-' or '_')");
+        if (!reader.AtEnd()) Fail(line.Number, reader.Peek().Column, "unexpected " + Quote(reader.Peek().Text));
+        level_.Music = std::string(theme.Text);
       } else {
         Fail(line.Number, first.Column, "unexpected " + Quote(first.Text) + " after the grid");
       }
@@ -482,7 +494,7 @@ bool IsCellCorner(const TPoint& point) {
 
 TLevel ParseLevelText(std::string_view text) { return TLevelParser(text).Parse(); }
 
-std::string LevelToText(const TMapGrid& grid, const TStartPositions& start) {
+std::string LevelToText(const TMapGrid& grid, const TStartPositions& start, std::string_view music) {
   TLegendWriter legend;
   std::array<std::array<char, kGridRows>, kGridColumns> symbols{};
   std::string extras;
@@ -537,6 +549,7 @@ std::string LevelToText(const TMapGrid& grid, const TStartPositions& start) {
     for (int32_t c = 0; c < kGridColumns; ++c) text += symbols[size_t(c)][size_t(r)];
     text += '\n';
   }
+  if (!music.empty()) extras += "music " + std::string(music) + "\n";
   return text + extras;
 }
 

@@ -44,6 +44,8 @@
 //                        for starts that are not on a cell corner or lie outside the grid
 //     cell C R ATTRS     column C, row R gets exactly these attributes instead of its
 //                        character's (for levels with more distinct cells than characters)
+//     music THEME        the music played on the level (1 to 32 letters, digits, '-' or '_';
+//                        at most once); without it the game plays its default theme
 // - Each player's start is given exactly once, by a legend entry or by a "start K at" line.
 //
 // Errors name the line and column (both from 1) of the first fault found.
@@ -61,13 +63,15 @@ BB_DECLARE_ERROR(ELevelTextError, Exception)
 struct TLevel {
   TMapGrid Grid{};
   TStartPositions Start{};
+  std::string Music;  // the music theme; empty: the game's default
   bool operator==(const TLevel&) const = default;
 };
 
 // The level a source describes. Throws ELevelTextError "line L, column C: <fault>".
 TLevel ParseLevelText(std::string_view text);
 
-// A source that ParseLevelText reads back to exactly this grid and these start positions.
-std::string LevelToText(const TMapGrid& grid, const TStartPositions& start);
+// A source that ParseLevelText reads back to exactly this grid, these start positions and this
+// music theme (which must be empty or IsMusicName).
+std::string LevelToText(const TMapGrid& grid, const TStartPositions& start, std::string_view music = {});
 
 }  // namespace bb

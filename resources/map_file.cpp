@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "resources/packed_file.h"
 
@@ -22,6 +23,8 @@ int32_t GetInt32(const uint8_t* at) {
   for (int i = 0; i < 4; ++i) bits |= uint32_t(at[i]) << (8 * i);
   return int32_t(bits);
 }
+
+constexpr std::string_view kMusicLinePrefix = "music ";
 
 bool NameLess(const std::string& a, const std::string& b) {
   const std::string la = files::AsciiLower(a), lb = files::AsciiLower(b);
@@ -81,7 +84,8 @@ void ParseMap(std::span<const uint8_t> bytes, TMapGrid& grid, TStartPositions& s
   }
 }
 
-std::vector<uint8_t> SerializeMap(const TMapGrid& grid, const TStartPositions& start) {
+std::vector<uint8_t> SerializeMap(const TMapGrid& grid, const TStartPositions& start,
+                                  std::string_view music) {
   std::vector<uint8_t> bytes(kMapFileBytes, 0);
   for (int32_t c = 0; c < kGridColumns; ++c) {
     for (int32_t r = 0; r < kGridRows; ++r) {
@@ -101,19 +105,38 @@ std::vector<uint8_t> SerializeMap(const TMapGrid& grid, const TStartPositions& s
     PutInt32(at + 4, point.Y);
     at += 8;
   }
+  if (!music.empty()) {
+    if (!IsMusicName(music)) throw ERangeError("bad music theme name '" + std::string(music) + "'");
+    const std::string line = std::string(kMusicLinePrefix) + std::string(music) + "\n";
+    bytes.insert(bytes.end(), line.begin(), line.end());
+  }
   return bytes;
 }
 
-void LoadMapFile(const std::filesystem::path& path, TMapGrid& grid, TStartPositions& start) {
+std::string MapMusic(std::span<const uint8_t> bytes) {
+  if (bytes.size() <= kMapFileBytes) return {};
+  const std::string_view rest(reinterpret_cast<const char*>(bytes.data()) + kMapFileBytes,
+                              bytes.size() - kMapFileBytes);
+  if (!rest.starts_with(kMusicLinePrefix)) return {};
+  const size_t end = rest.find('\n');
+  if (end == std::string_view::npos) return {};
+  const std::string_view name = rest.substr(kMusicLinePrefix.size(), end - kMusicLinePrefix.size());
+  return IsMusicName(name) ? std::string(name) : std::string();
+}
+
+void LoadMapFile(const std::filesystem::path& path, TMapGrid& grid, TStartPositions& start,
+                 std::string* music) {
   grid = TMapGrid{};
+  if (music) music->clear();
   // Errors name the file by its full path.
   std::error_code error;
   std::filesystem::path full = std::filesystem::absolute(path, error);
   if (error) full = path;
   LoadPackedFile(full.lexically_normal(),
                  [&](const files::Path&, std::span<const uint8_t> inflated) {
-                   // Only the first 2356 bytes matter.
+                   // The grid and the starts are the first 2356 bytes; the music line follows.
                    ParseMap(inflated.first(std::min(inflated.size(), kMapFileBytes)), grid, start);
+                   if (music) *music = MapMusic(inflated);
                  });
 }
 

@@ -5,11 +5,14 @@
 // Inflated layout (little-endian, no header): the grid column by column, cell (c, r) at byte
 // c * 156 + r * 12 (Ground int32, Obstacle int32, Pushable byte, Breakable byte, 2 reserved
 // bytes), 2340 bytes; then player one's start x, y and player two's start x, y (int32 each).
+// A level with a music theme has the line "music <theme>\n" after those 2356 bytes: readers
+// that know only the grid and the starts ignore it, and a file without it has the default.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "resources/map_types.h"
@@ -43,8 +46,14 @@ std::vector<std::string> ListMapNames(const std::filesystem::path& dataDir);
 // bytes do not reach keeps its value, bytes past 2356 are ignored. Never fails.
 void ParseMap(std::span<const uint8_t> bytes, TMapGrid& grid, TStartPositions& start);
 
-// The 2356 inflated bytes of a level file holding grid and start.
-std::vector<uint8_t> SerializeMap(const TMapGrid& grid, const TStartPositions& start);
+// The inflated bytes of a level file holding grid and start: 2356, and the music line after
+// them when music is not empty (it must then be IsMusicName, else ERangeError).
+std::vector<uint8_t> SerializeMap(const TMapGrid& grid, const TStartPositions& start,
+                                  std::string_view music = {});
+
+// The music theme the inflated bytes of a level file name; empty when they name none (or
+// anything that is not a well-formed music line). Never fails.
+std::string MapMusic(std::span<const uint8_t> bytes);
 
 // Loads level file fileName (extension included, found ignoring letter case) from dataDir's
 // level folder. The grid is zeroed first, so it is empty when loading fails; start keeps the
@@ -54,7 +63,9 @@ std::vector<uint8_t> SerializeMap(const TMapGrid& grid, const TStartPositions& s
 void LoadMap(const std::filesystem::path& dataDir, const std::string& fileName, TMapGrid& grid,
              TStartPositions& start);
 
-// Loads the level file at path as LoadMap does (the name used as spelt).
-void LoadMapFile(const std::filesystem::path& path, TMapGrid& grid, TStartPositions& start);
+// Loads the level file at path as LoadMap does (the name used as spelt); its music theme goes
+// to *music when given (empty when the file names none).
+void LoadMapFile(const std::filesystem::path& path, TMapGrid& grid, TStartPositions& start,
+                 std::string* music = nullptr);
 
 }  // namespace bb

@@ -2,7 +2,9 @@
 // The level grid as level files store it: 15 columns x 13 rows of 12-byte cells, column by column,
 // followed by the two players' start positions.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/geometry.h"
 
@@ -32,5 +34,16 @@ using TMapGrid = std::array<std::array<TMapCell, kGridRows>, kGridColumns>;
 
 // The two start positions, pixel offsets from the grid's top-left corner.
 using TStartPositions = std::array<TPoint, 2>;
+
+// A level's music theme (empty: the game's default): 1 to 32 ASCII letters, digits, '-' or '_'.
+inline constexpr size_t kMaxMusicNameChars = 32;
+constexpr bool IsMusicName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxMusicNameChars) return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+          c == '_'))
+      return false;
+  return true;
+}
 
 }  // namespace bb

@@ -18,10 +18,13 @@ using nlohmann::json;
 // the inflated bytes.
 TLevel LoadLevel(const TArgs& args) {
   TLevel level{};
-  if (args.Has("--raw"))
-    ParseMap(files::ReadAll(args.Positional[0]), level.Grid, level.Start);
-  else
-    LoadMapFile(args.Positional[0], level.Grid, level.Start);
+  if (args.Has("--raw")) {
+    const std::vector<uint8_t> bytes = files::ReadAll(args.Positional[0]);
+    ParseMap(bytes, level.Grid, level.Start);
+    level.Music = MapMusic(bytes);
+  } else {
+    LoadMapFile(args.Positional[0], level.Grid, level.Start, &level.Music);
+  }
   return level;
 }
 
@@ -39,18 +42,20 @@ void RunShow(const TArgs& args, std::ostream& out) {
   }
   json start = json::array();
   for (const TPoint& point : level.Start) start.push_back({point.X, point.Y});
-  out << json{{"grid", grid}, {"start", start}}.dump(2) << "\n";
+  json shown{{"grid", grid}, {"start", start}};
+  if (!level.Music.empty()) shown["music"] = level.Music;
+  out << shown.dump(2) << "\n";
 }
 
 void RunText(const TArgs& args, std::ostream& out) {
   const TLevel level = LoadLevel(args);
-  out << LevelToText(level.Grid, level.Start);
+  out << LevelToText(level.Grid, level.Start, level.Music);
 }
 
 void RunBuild(const TArgs& args, std::ostream&) {
   const std::vector<uint8_t> source = files::ReadAll(args.Positional[0]);
   const TLevel level = ParseLevelText(std::string(source.begin(), source.end()));
-  WriteFileReplacing(args.Positional[1], Deflate(SerializeMap(level.Grid, level.Start)));
+  WriteFileReplacing(args.Positional[1], Deflate(SerializeMap(level.Grid, level.Start, level.Music)));
 }
 
 void RunList(const TArgs& args, std::ostream& out) {

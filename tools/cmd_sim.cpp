@@ -102,9 +102,11 @@ ordered_json StateJson(const TMatchState& state) {
     powerups.push_back({{"col", g.Col}, {"row", g.Row}, {"kind", g.Kind}, {"x", g.X}, {"y", g.Y}});
   ordered_json grid = ordered_json::array();
   for (const auto& column : state.Grid) grid.push_back(column);
+  ordered_json sounds = ordered_json::array();
+  for (const TSoundCue& cue : state.Sounds) sounds.push_back(SoundEventName(cue.Event));
   return {{"frame", state.Frame}, {"state", state.State}, {"tick", state.Tick},
           {"players", players},   {"bombs", bombs},       {"fire", fire},
-          {"powerups", powerups}, {"grid", grid}};
+          {"powerups", powerups}, {"grid", grid},         {"sounds", sounds}};
 }
 
 void WriteScreenshot(TSimulation& sim, const std::string& path) {

@@ -296,7 +296,7 @@ class TLiveMatch {
     if (recorder.Replay().Frames.size() > before) {
       ASSERT_EQ(recorder.Replay().Frames.size(), before + 1);
       states.push_back(CaptureMatchState(game.Form().Match(), game.Form().FGameState, game.Form().Now(),
-                                          int32_t(before)));
+                                          int32_t(before), game.Form().FrameCues()));
     }
   }
 

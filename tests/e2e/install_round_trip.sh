@@ -32,6 +32,9 @@ make_install /usr
 expected=(bin/bangbang bin/bangbang-tool share/bangbang/Data/gameRes.Dat share/bangbang/icon.png
           share/applications/bangbang.desktop share/man/man6/bangbang.6)
 for map in "$build"/Map/*.map; do expected+=("share/bangbang/Map/$(basename "$map")"); done
+for sound in "$build"/Sounds/*.txt "$build"/Music/*.txt; do
+  expected+=("share/bangbang/$(basename "$(dirname "$sound")")/$(basename "$sound")")
+done
 for size in 16 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/bangbang.png"); done
 for file in "${expected[@]}"; do
   [ -f "$stage/usr/$file" ] || fail "missing $file"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <random>
 #include <string>
@@ -144,6 +145,10 @@ const ErrorCase kErrorCases[] = {
     {"cell start", 0, "cell 1 1 start 1",
      "line 22, column 10: 'start' is not allowed here; use 'start K at X Y'"},
     {"stray text", 0, "banana", "line 22, column 1: unexpected 'banana' after the grid"},
+    {"music without theme", 0, "music", "line 22, column 6: missing theme after 'music'"},
+    {"bad music theme", 0, "music night/2",
+     "line 22, column 7: bad music theme 'night/2' (1 to 32 letters, digits, '-' or '_')"},
+    {"music junk", 0, "music night loud", "line 22, column 13: unexpected 'loud'"},
     {"no legend", 1, "grid:", "line 1, column 1: expected 'legend:', found 'grid:'"},
 };
 
@@ -201,6 +206,42 @@ void ExpectRoundTrip(const TMapGrid& grid, const TStartPositions& start) {
   // The bytes of the level file come out the same way too.
   EXPECT_EQ(SerializeMap(level.Grid, level.Start), SerializeMap(grid, start));
   EXPECT_EQ(LevelToText(level.Grid, level.Start), text);
+}
+
+TEST(LevelText, TheMusicThemeGoesIntoTheLevelFileAndBack) {
+  std::vector<std::string> lines = BaseLines();
+  lines.push_back("music night-2   ; the closed-in theme");
+  const TLevel level = ParseLevelText(Join(lines));
+  EXPECT_EQ(level.Music, "night-2");
+  EXPECT_EQ(ParseLevelText(LevelToText(level.Grid, level.Start, level.Music)), level);
+
+  // The file: the grid and starts as ever, the theme after them, where older readers stop.
+  const std::vector<uint8_t> file = SerializeMap(level.Grid, level.Start, level.Music);
+  const std::vector<uint8_t> plain = SerializeMap(level.Grid, level.Start);
+  ASSERT_EQ(plain.size(), kMapFileBytes);
+  EXPECT_TRUE(std::equal(plain.begin(), plain.end(), file.begin()));
+  EXPECT_EQ(MapMusic(file), "night-2");
+  EXPECT_EQ(MapMusic(plain), "") << "a level without a theme gets the default";
+
+  lines.push_back("music field");
+  try {
+    ParseLevelText(Join(lines));
+    FAIL() << "no error";
+  } catch (const ELevelTextError& error) {
+    EXPECT_STREQ(error.what(), "line 23, column 1: music given twice (first on line 22)");
+  }
+}
+
+TEST(LevelText, OnlyAWellFormedMusicLineNamesATheme) {
+  const std::vector<uint8_t> plain = SerializeMap(TMapGrid{}, TStartPositions{});
+  for (const std::string& tail : std::vector<std::string>{
+           "music field", "music \n", "musik field\n", "music fi eld\n",
+           "music " + std::string(33, 'a') + "\n", std::string("music a\0b\n", 10)}) {
+    std::vector<uint8_t> file = plain;
+    file.insert(file.end(), tail.begin(), tail.end());
+    EXPECT_EQ(MapMusic(file), "") << tail;
+  }
+  EXPECT_THROW(SerializeMap(TMapGrid{}, TStartPositions{}, "no spaces"), ERangeError);
 }
 
 TEST(LevelText, SourceToLevelToSourceIsStable) {

@@ -74,9 +74,11 @@ TEST_F(ShippedLevelsTest, TheLevelsWePromiseAreThere) {
 TEST_F(ShippedLevelsTest, SurviveTheTripThroughALevelFile) {
   for (const auto& [name, level] : Levels()) {
     TLevel loaded{};
-    ParseMap(SerializeMap(level.Grid, level.Start), loaded.Grid, loaded.Start);
+    const std::vector<uint8_t> file = SerializeMap(level.Grid, level.Start, level.Music);
+    ParseMap(file, loaded.Grid, loaded.Start);
+    loaded.Music = MapMusic(file);
     EXPECT_EQ(loaded, level) << name;
-    const std::string text = LevelToText(loaded.Grid, loaded.Start);
+    const std::string text = LevelToText(loaded.Grid, loaded.Start, loaded.Music);
     EXPECT_EQ(ParseLevelText(text), level) << name << "\n" << text;
   }
 }

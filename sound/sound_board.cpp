@@ -1,0 +1,124 @@
+#include "sound/sound_board.h"
+
+#include <atomic>
+#include <future>
+
+#include "sound/music_stream.h"
+
+namespace bb {
+
+// What the loader thread fills; shared, so that a loader stuck in a sound driver can be left
+// behind when the game ends.
+struct TSoundBoard::TShared {
+  TLoaded Loaded;
+  std::atomic<bool> Done{false};
+  std::promise<void> Finished;
+};
+
+TSoundBoard::TSoundBoard(std::filesystem::path dataDir, TDeviceOpener openDevice,
+                         std::ostream& warnings)
+    : dataDir_(std::move(dataDir)),
+      openDevice_(std::move(openDevice)),
+      warnings_(warnings),
+      shared_(std::make_shared<TShared>()) {}
+
+void TSoundBoard::Start() {
+  if (loader_.joinable() || ready_) return;
+  loader_ = std::thread(
+      [shared = shared_, dataDir = dataDir_, openDevice = openDevice_, &warnings = warnings_] {
+        TLoaded& loaded = shared->Loaded;
+        loaded.Library = LoadSoundLibrary(dataDir, warnings);
+        loaded.Device = openDevice();
+        try {
+          // The device keeps its own copy of each sample: the rendered one is let go.
+          for (auto& [name, effect] : loaded.Library.Effects) {
+            loaded.Effects[name] = {loaded.Device->AddSample(effect.Samples), effect.Voices};
+            std::vector<float>().swap(effect.Samples);
+          }
+        } catch (const std::exception& error) {
+          // A device that takes no samples plays none: the game goes on silent.
+          warnings << "warning: no sound (" << error.what() << ")\n";
+          loaded.Effects.clear();
+          loaded.Device = std::make_unique<TSilentAudioDevice>();
+        }
+        shared->Done.store(true, std::memory_order_release);
+        shared->Finished.set_value();
+      });
+}
+
+TSoundBoard::~TSoundBoard() {
+  if (!loader_.joinable()) return;
+  // A loader still waiting for a sound driver must not keep the game from ending.
+  if (shared_->Done.load(std::memory_order_acquire))
+    loader_.join();
+  else
+    loader_.detach();
+}
+
+bool TSoundBoard::Update() {
+  if (ready_) return true;
+  if (!shared_->Done.load(std::memory_order_acquire)) return false;
+  loader_.join();
+  loaded_ = &shared_->Loaded;
+  ready_ = true;
+  ApplyVolumes();
+  StartMusic();
+  return true;
+}
+
+void TSoundBoard::WaitReady() {
+  if (ready_) return;
+  Start();
+  shared_->Finished.get_future().wait();
+  Update();
+}
+
+void TSoundBoard::Play(std::string_view name, int32_t variant) {
+  if (!Update() || muted_) return;
+  const auto& effects = loaded_->Effects;
+  auto found = effects.end();
+  if (variant != 0) {
+    variantName_.assign(name);
+    variantName_ += '-';
+    variantName_ += std::to_string(variant);
+    found = effects.find(variantName_);
+  }
+  if (found == effects.end()) found = effects.find(name);
+  if (found == effects.end()) return;
+  loaded_->Device->Play(found->second.Sample, 1.0f, found->second.Voices);
+}
+
+void TSoundBoard::PlayMusic(std::string_view theme) {
+  if (theme == music_) return;
+  music_ = theme;
+  if (ready_) StartMusic();
+}
+
+void TSoundBoard::StartMusic() {
+  const auto song = loaded_->Library.Songs.find(music_);
+  if (song == loaded_->Library.Songs.end())
+    loaded_->Device->SetMusic(nullptr);
+  else
+    loaded_->Device->SetMusic(std::make_unique<TSongAudioStream>(song->second));
+}
+
+void TSoundBoard::ToggleMute() {
+  muted_ = !muted_;
+  ApplyVolumes();
+}
+
+void TSoundBoard::SetEffectsVolume(float volume) {
+  effectsVolume_ = volume;
+  ApplyVolumes();
+}
+
+void TSoundBoard::SetMusicVolume(float volume) {
+  musicVolume_ = volume;
+  ApplyVolumes();
+}
+
+void TSoundBoard::ApplyVolumes() {
+  if (ready_) loaded_->Device->SetVolumes(effectsVolume_, musicVolume_, muted_);
+}
+
+}  // namespace bb
