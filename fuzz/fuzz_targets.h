@@ -15,6 +15,7 @@ int ArchiveOneInput(const uint8_t* data, size_t size);
 int InflateOneInput(const uint8_t* data, size_t size);
 int LevelTextOneInput(const uint8_t* data, size_t size);
 int MapOneInput(const uint8_t* data, size_t size);
+int PacketOneInput(const uint8_t* data, size_t size);
 int PictureOneInput(const uint8_t* data, size_t size);
 int ReplayOneInput(const uint8_t* data, size_t size);
 int SimScriptOneInput(const uint8_t* data, size_t size);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_targets.h"
 #include "net/handshake.h"
 #include "net/memory_link.h"
 #include "net/messages.h"
@@ -97,7 +98,7 @@ void FeedTheSession(const std::vector<std::vector<uint8_t>>& packets) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int bb::fuzz::PacketOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   TMessage message;
   const bool ok = fuzz::GameErrorsOnly(
@@ -118,3 +119,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FeedTheSession(packets);
   return 0;
 }
+
+BB_FUZZ_TARGET(fuzz::PacketOneInput)
