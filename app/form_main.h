@@ -114,6 +114,9 @@ class TFormMain : public IMainWindow {
   TSpriteEngine& Engine() { return FMatch ? FMatch->Engine() : DXSpriteEngine.Engine; }
   // The tick count of the current frame.
   uint32_t Now() const { return now_; }
+  // The game's own time: the tick count less the time the match stood paused (the same as Now
+  // when nothing was paused). State lines and replays go by it.
+  uint32_t GameNow() const { return now_ - clockOffset_; }
   // The generator a match started now would draw from (each match takes a copy).
   TRandom& Random() { return random_; }
 

@@ -423,7 +423,7 @@ void TReplayRecorder::HandleEvent(const TEvent& event) {
     replay_.Seed = form_.Random().SeedValue();
     replay_.ClockStart = form_.Now();
     replay_.LagMs = form_.Application.Timer.Interval;
-    lastTick_ = form_.Now();
+    lastTick_ = form_.GameNow();
     return;
   }
   // Only a move during play reaches the match (the cursor and the exit button).
@@ -439,15 +439,21 @@ void TReplayRecorder::Frame(int32_t lagCount) {
   // Every frame from the start on counts (the result screen's too, so that a replay runs as long
   // as the match did), unless the display is not ready and the form skips it.
   const bool plays = started_ && form_.DXDraw.Ready();
-  // Only a frame of play hands the match commands (not one on the result screen).
-  const bool played = plays && form_.FGameState == kStatePlaying;
+  TMatch* match = form_.Match();
+  const int64_t ticksBefore = match ? match->Ticks() : 0;
+  const uint32_t matchClockBefore = match ? match->Now() : 0;
+  const bool onResult = form_.FGameState == kStateResult;
   form_.Frame(lagCount);
   if (!plays) return;
+  // Only a frame in which the match ticked hands it commands; a paused frame is not kept at all
+  // (the match clock stood still), and the time of a tick is what the match clock moved.
+  const bool ticked = match && form_.Match() == match && match->Ticks() > ticksBefore;
+  if (!ticked && !onResult) return;
   TReplayFrame frame;
-  frame.ElapsedMs = form_.Now() - lastTick_;
-  lastTick_ = form_.Now();
+  frame.ElapsedMs = ticked ? match->Now() - matchClockBefore : form_.GameNow() - lastTick_;
+  lastTick_ = form_.GameNow();
   frame.Lag = lagCount;
-  frame.Commands = played ? form_.LastCommands() : std::array<TPlayerCommand, 2>{};
+  frame.Commands = ticked ? form_.LastCommands() : std::array<TPlayerCommand, 2>{};
   frame.Mouse = mouse_;
   mouse_.reset();
   frame.FormKeys = std::move(formKeys_);

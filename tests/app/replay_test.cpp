@@ -295,7 +295,7 @@ class TLiveMatch {
     game.RunFrame();
     if (recorder.Replay().Frames.size() > before) {
       ASSERT_EQ(recorder.Replay().Frames.size(), before + 1);
-      states.push_back(CaptureMatchState(game.Form().Match(), game.Form().FGameState, game.Form().Now(),
+      states.push_back(CaptureMatchState(game.Form().Match(), game.Form().FGameState, game.Form().GameNow(),
                                           int32_t(before), game.Form().FrameCues()));
     }
   }
@@ -355,6 +355,10 @@ TEST(ReplayRecorder, AMatchThroughTheRealLoopReplaysStateForState) {
     if (i == 301) backend.PushKeyUp(vk::Return);
     if (i == 400) backend.PushActive(false);
     if (i == 405) backend.PushActive(true);
+    if (i == 420) {  // the lost focus paused the match: P goes on with it
+      backend.PushKeyDown(vk::Letter('P'));
+      backend.PushKeyUp(vk::Letter('P'));
+    }
     if (i == 500) backend.SetControllers({TControllerState{false, true, false, false, true}});
     if (i == 700) backend.SetControllers({});
     live.Frame();
