@@ -169,5 +169,53 @@ TEST_F(MatchObjectTest, CuesTellWhatHappenedInWhichTick) {
   EXPECT_EQ(match.FPlayer1->HitPoints, kStartHitPoints);
 }
 
+// A bomb laid for owner on cell (col, row) at tick count placed, already left by its owner.
+TBombSprite& LayBomb(TMatch& match, TPlayerSprite& owner, int32_t col, int32_t row, uint32_t placed) {
+  auto* bomb = NewSprite<TBombSprite>(match.Engine(), match, owner);
+  bomb->Col = col;
+  bomb->Row = row;
+  bomb->X = CellX(col);
+  bomb->Y = CellY(row);
+  bomb->TileSprite->X = bomb->X - 2;
+  bomb->TileSprite->Y = bomb->Y - 2;
+  bomb->OwnerNear = false;
+  bomb->PlacedTick = placed;
+  owner.Bombs.push_back(bomb);
+  return *bomb;
+}
+
+// Fire that a chain explosion shows at once during the step is in the tick's picture, over the
+// frame picture, even when an explosion in the time pass pushes its pieces out of the walk.
+TEST_F(MatchObjectTest, FireShownDuringTheStepIsNotWipedByTheFramePicture) {
+  TMatchSetup setup = BoxField(1);
+  for (auto& column : setup.Map)
+    for (TMapCell& cell : column) cell = {};
+  setup.StartPos = {TPoint{40 * 14, 40 * 12}, TPoint{0, 40 * 12}};
+  TMatch match(images, std::move(setup));
+  TPlayerSprite& one = *match.FPlayer1;
+  TPlayerSprite& two = *match.FPlayer2;
+  one.Power = 1;
+  two.Power = 6;
+  const uint32_t start = match.Now();
+  // X goes off in the first tick; its right arm sets B off in the second tick's step; A's fuse
+  // runs out in the second tick's time pass, and its 23 pieces push X's and B's out of the walk.
+  LayBomb(match, one, 0, 0, start - 5000);
+  TBombSprite& b = LayBomb(match, one, 1, 0, start);
+  TBombSprite& a = LayBomb(match, two, 10, 6, start + 32 - 4001);
+  TSurface screen(kMatchViewWidth, kMatchViewHeight);
+  match.Tick(16, 1, {}, {}, &screen);
+  ASSERT_FALSE(b.Exploded);
+  ASSERT_FALSE(a.Exploded);
+  match.Tick(16, 1, {}, {}, &screen);
+  ASSERT_EQ(match.Cues().size(), 2u) << "B in the step, A in the time pass";
+  const auto at = [&](int32_t col, int32_t row) {
+    return screen.Pixels()[size_t(CellY(row) + 20) * kMatchViewWidth + size_t(CellX(col) + 20)];
+  };
+  constexpr size_t kBoob = 9;  // "boob" in the art
+  EXPECT_EQ(at(1, 1), PatternColour(kBoob, kFireDownEnd));
+  EXPECT_EQ(at(2, 0), PatternColour(kBoob, kFireRightEnd));
+  EXPECT_EQ(at(10, 0), PatternColour(kBoob, kFireUpEnd)) << "A's own fire shows too";
+}
+
 }  // namespace
 }  // namespace bb::test
