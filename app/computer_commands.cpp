@@ -5,11 +5,11 @@
 
 namespace bb {
 
-TComputerCommands::TComputerCommands(TFormMain& form, const std::array<std::string, 2>& specs,
+TComputerCommands::TComputerCommands(TFormMain& form, const std::array<std::string, 2>& players,
                                      uint64_t seed)
     : form_(form) {
   for (size_t i = 0; i < 2; ++i)
-    if (!specs[i].empty()) computers_[i] = bot::MakeCommandSource(specs[i], int32_t(i), seed);
+    if (!players[i].empty()) computers_[i] = bot::MakeCommandSource(players[i], int32_t(i), seed);
 }
 
 std::array<TPlayerCommand, 2> TComputerCommands::Commands(const TInput& input) {

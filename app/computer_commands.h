@@ -15,9 +15,9 @@ class TFormMain;
 
 class TComputerCommands : public ICommandSource {
  public:
-  // specs[i]: empty for a person, else a computer spec (bot::MakeCommandSource); seed the
-  // match's. Throws bot::EBotSpecError for a bad spec. form must outlive this.
-  TComputerCommands(TFormMain& form, const std::array<std::string, 2>& specs, uint64_t seed);
+  // players[i]: empty for a person, else a computer kind (bot::MakeCommandSource); seed the
+  // match's. Throws bot::EBotPlayerError for a bad kind. form must outlive this.
+  TComputerCommands(TFormMain& form, const std::array<std::string, 2>& players, uint64_t seed);
 
   std::array<TPlayerCommand, 2> Commands(const TInput& input) override;
 

@@ -30,7 +30,7 @@ struct TSimSetup {
   std::string Name2;
   // Keep a replay of the run (Recording).
   bool Record = false;
-  // A computer spec per player ("computer:normal"), empty for a person whom the script drives.
+  // A computer kind per player ("computer:normal"), empty for a person whom the script drives.
   std::array<std::string, 2> Players;
 };
 

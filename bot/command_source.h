@@ -12,7 +12,7 @@
 
 namespace bb::bot {
 
-BB_DECLARE_ERROR(EBotSpecError, Exception)
+BB_DECLARE_ERROR(EBotPlayerError, Exception)
 
 class TCommandSource {
  public:
@@ -21,10 +21,10 @@ class TCommandSource {
   virtual TPlayerCommand Decide(TGameHub& hub) = 0;
 };
 
-// A player by its spec: "computer:easy", "computer:normal", "computer:hard", "idle" (never
+// A player by its kind: "computer:easy", "computer:normal", "computer:hard", "idle" (never
 // moves) or "random" (random keys; a bomb only where it can get out of its way). player is 0
-// or 1, seed the match's. Throws EBotSpecError for any other spec.
-std::unique_ptr<TCommandSource> MakeCommandSource(const std::string& spec, int32_t player,
+// or 1, seed the match's. Throws EBotPlayerError for any other kind.
+std::unique_ptr<TCommandSource> MakeCommandSource(const std::string& kind, int32_t player,
                                                   uint64_t seed);
 
 }  // namespace bb::bot

@@ -12,14 +12,14 @@ namespace bb::bot {
 
 namespace {
 
-bool IsComputer(const std::string& spec) { return spec.rfind("computer:", 0) == 0; }
+bool IsComputer(const std::string& kind) { return kind.rfind("computer:", 0) == 0; }
 
 }  // namespace
 
 TDuelResult RunDuel(TPictureCollection& images, const TDuelSetup& setup) {
-  // Bad specs fail before any match is played.
-  MakeCommandSource(setup.Spec1, 0, 0);
-  MakeCommandSource(setup.Spec2, 1, 0);
+  // Bad players fail before any match is played.
+  MakeCommandSource(setup.Player1, 0, 0);
+  MakeCommandSource(setup.Player2, 1, 0);
   TDuelResult result;
   result.Matches = setup.Matches;
   int64_t ticks = 0, decisions = 0;
@@ -27,9 +27,9 @@ TDuelResult RunDuel(TPictureCollection& images, const TDuelSetup& setup) {
   for (int32_t m = 0; m < setup.Matches; ++m) {
     const uint64_t seed = setup.Seed + uint64_t(m);
     const bool swapped = m % 2 == 1;
-    // side[i]: the spec index playing side i.
+    // side[i]: the kind index playing side i.
     const std::array<int32_t, 2> side = swapped ? std::array{1, 0} : std::array{0, 1};
-    const std::array<const std::string*, 2> specs = {&setup.Spec1, &setup.Spec2};
+    const std::array<const std::string*, 2> kinds = {&setup.Player1, &setup.Player2};
     TMatchSetup matchSetup;
     matchSetup.Map = setup.Map;
     matchSetup.StartPos = setup.StartPos;
@@ -38,9 +38,9 @@ TDuelResult RunDuel(TPictureCollection& images, const TDuelSetup& setup) {
     std::array<std::unique_ptr<TCommandSource>, 2> players;
     std::array<bool, 2> computer{};
     for (int32_t i = 0; i < 2; ++i) {
-      const std::string& spec = *specs[size_t(side[size_t(i)])];
-      players[size_t(i)] = MakeCommandSource(spec, i, seed);
-      computer[size_t(i)] = IsComputer(spec);
+      const std::string& kind = *kinds[size_t(side[size_t(i)])];
+      players[size_t(i)] = MakeCommandSource(kind, i, seed);
+      computer[size_t(i)] = IsComputer(kind);
     }
     int32_t tick = 0;
     for (; tick < setup.MaxTicks && !match.Over(); ++tick) {

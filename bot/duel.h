@@ -1,5 +1,5 @@
 #pragma once
-// Matches between two players given by spec (see MakeCommandSource), headless, for measuring
+// Matches between two players given by kind (see MakeCommandSource), headless, for measuring
 // the computer player: wins, draws, the hit points each lost to its own fire, how long the
 // matches ran and how long the computer took to decide.
 #include <array>
@@ -15,16 +15,16 @@ namespace bb::bot {
 constexpr int32_t kDuelMaxTicks = 37500;
 
 struct TDuelSetup {
-  std::string Spec1, Spec2;
+  std::string Player1, Player2;
   int32_t Matches = 1;
-  // Match i plays with seed Seed + i; the odd ones with the specs on swapped sides.
+  // Match i plays with seed Seed + i; the odd ones with the players on swapped sides.
   uint64_t Seed = 1;
   TMapGrid Map{};
   TStartPositions StartPos{};
   int32_t MaxTicks = kDuelMaxTicks;
 };
 
-// Counted per spec (index 0 is Spec1), whichever side it played.
+// Counted per kind (index 0 is Player1), whichever side it played.
 struct TDuelResult {
   int32_t Matches = 0;
   std::array<int32_t, 2> Wins{};
@@ -37,7 +37,7 @@ struct TDuelResult {
 };
 
 // Plays the matches on the level with images (which must hold the game's art). Throws
-// EBotSpecError for a bad spec and what building a match throws.
+// EBotPlayerError for a bad kind and what building a match throws.
 TDuelResult RunDuel(TPictureCollection& images, const TDuelSetup& setup);
 
 }  // namespace bb::bot

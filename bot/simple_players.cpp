@@ -46,17 +46,17 @@ class TRandomPlayer : public TCommandSource {
 
 }  // namespace
 
-std::unique_ptr<TCommandSource> MakeCommandSource(const std::string& spec, int32_t player,
+std::unique_ptr<TCommandSource> MakeCommandSource(const std::string& kind, int32_t player,
                                                   uint64_t seed) {
-  if (spec == "idle") return std::make_unique<TIdlePlayer>();
-  if (spec == "random") return std::make_unique<TRandomPlayer>(player, seed);
-  if (spec == "computer:easy")
+  if (kind == "idle") return std::make_unique<TIdlePlayer>();
+  if (kind == "random") return std::make_unique<TRandomPlayer>(player, seed);
+  if (kind == "computer:easy")
     return std::make_unique<TComputerPlayer>(player, TStrength::Easy, seed);
-  if (spec == "computer:normal")
+  if (kind == "computer:normal")
     return std::make_unique<TComputerPlayer>(player, TStrength::Normal, seed);
-  if (spec == "computer:hard")
+  if (kind == "computer:hard")
     return std::make_unique<TComputerPlayer>(player, TStrength::Hard, seed);
-  throw EBotSpecError("Unknown player '" + spec +
+  throw EBotPlayerError("Unknown player '" + kind +
                       "': expected computer:easy, computer:normal, computer:hard, idle or random");
 }
 

@@ -1,4 +1,4 @@
-// duel: headless matches between two players given by spec (the computer at a strength, a
+// duel: headless matches between two players given by kind (the computer at a strength, a
 // player that never moves, one that presses keys at random), printing wins, draws, the hit
 // points each lost to its own fire, the mean match length and the computer's decision time.
 #include <nlohmann/json.hpp>
@@ -31,8 +31,8 @@ std::string Required(const TArgs& args, const std::string& option) {
 
 void RunDuel(const TArgs& args, std::ostream& out) {
   bot::TDuelSetup setup;
-  setup.Spec1 = Required(args, "--p1");
-  setup.Spec2 = Required(args, "--p2");
+  setup.Player1 = Required(args, "--p1");
+  setup.Player2 = Required(args, "--p2");
   const std::string level = Required(args, "--level");
   setup.Matches = ParseIntArgument(Required(args, "--matches"), "--matches");
   if (setup.Matches < 1) throw TUsageError("--matches must be at least 1");
@@ -41,10 +41,10 @@ void RunDuel(const TArgs& args, std::ostream& out) {
     if (s < 0) throw TUsageError("--seed must not be negative: " + *seed);
     setup.Seed = uint64_t(s);
   }
-  for (const std::string& spec : {setup.Spec1, setup.Spec2}) {
+  for (const std::string& kind : {setup.Player1, setup.Player2}) {
     try {
-      bot::MakeCommandSource(spec, 0, 0);
-    } catch (const bot::EBotSpecError& error) {
+      bot::MakeCommandSource(kind, 0, 0);
+    } catch (const bot::EBotPlayerError& error) {
       throw TUsageError(error.what());
     }
   }
@@ -68,7 +68,7 @@ void RunDuel(const TArgs& args, std::ostream& out) {
 }
 
 const TRegisterCommand kDuel({"duel",
-                              "--level NAME --p1 SPEC --p2 SPEC --matches N [--seed S] [--data DIR]",
+                              "--level NAME --p1 PLAYER --p2 PLAYER --matches N [--seed S] [--data DIR]",
                               0,
                               {},
                               RunDuel,

@@ -186,16 +186,16 @@ void RunSim(const TArgs& args, std::ostream& out) {
   // --p1/--p2: that player is the computer; the script drives the other only.
   const char* sides[2] = {"--p1", "--p2"};
   for (size_t i = 0; i < 2; ++i) {
-    const auto spec = SingleValue(args, sides[i]);
-    if (!spec) continue;
-    if (spec->rfind("computer:", 0) != 0)
-      throw TUsageError(std::string(sides[i]) + " takes computer:easy, computer:normal or computer:hard: " + *spec);
+    const auto kind = SingleValue(args, sides[i]);
+    if (!kind) continue;
+    if (kind->rfind("computer:", 0) != 0)
+      throw TUsageError(std::string(sides[i]) + " takes computer:easy, computer:normal or computer:hard: " + *kind);
     try {
-      bot::MakeCommandSource(*spec, int32_t(i), 0);
-    } catch (const bot::EBotSpecError& error) {
+      bot::MakeCommandSource(*kind, int32_t(i), 0);
+    } catch (const bot::EBotPlayerError& error) {
       throw TUsageError(error.what());
     }
-    setup.Players[i] = *spec;
+    setup.Players[i] = *kind;
   }
 
   std::vector<TKeyEvent> script;
@@ -235,7 +235,7 @@ const TRegisterCommand kSim(
     {"sim",
      "--level NAME --names P1,P2 [--data DIR] [--seed N] [--input FILE] "
      "[--frames N] [--until-result] [--lag-ms MS] [--clock-start T] [--rolls LIST] "
-     "[--state-every K] [--screenshot FRAME:OUT.png ...] [--record FILE] [--p1 SPEC] [--p2 SPEC] [--synctest K]",
+     "[--state-every K] [--screenshot FRAME:OUT.png ...] [--record FILE] [--p1 PLAYER] [--p2 PLAYER] [--synctest K]",
      0,
      {"--until-result"},
      RunSim,

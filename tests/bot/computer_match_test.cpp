@@ -80,10 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.Name); });
 
 TEST(CommandSourceTest, SpecsAndTheirErrors) {
-  for (const char* spec : {"computer:easy", "computer:normal", "computer:hard", "idle", "random"})
-    EXPECT_NE(bot::MakeCommandSource(spec, 0, 1), nullptr) << spec;
-  for (const char* spec : {"", "computer", "computer:", "computer:Hard", "person", "idle "})
-    EXPECT_THROW(bot::MakeCommandSource(spec, 0, 1), bot::EBotSpecError) << spec;
+  for (const char* kind : {"computer:easy", "computer:normal", "computer:hard", "idle", "random"})
+    EXPECT_NE(bot::MakeCommandSource(kind, 0, 1), nullptr) << kind;
+  for (const char* kind : {"", "computer", "computer:", "computer:Hard", "person", "idle "})
+    EXPECT_THROW(bot::MakeCommandSource(kind, 0, 1), bot::EBotPlayerError) << kind;
 }
 
 TEST(CommandSourceTest, TheSameSeedPlaysTheSameMatch) {

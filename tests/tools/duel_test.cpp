@@ -1,5 +1,5 @@
-// bangbang-tool duel, and sim with computer players: the JSON of a duel, counts per spec
-// whichever side it played, and the errors of bad specs.
+// bangbang-tool duel, and sim with computer players: the JSON of a duel, counts per kind
+// whichever side it played, and the errors of bad players.
 #include "sim_fixture.h"
 
 namespace bb::test {
