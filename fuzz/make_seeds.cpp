@@ -186,17 +186,17 @@ std::vector<uint8_t> EveryFormArchive() {
 }
 
 TPictureCollection& Fill(TPictureCollection& list) {
-  struct TSpec {
+  struct TPictureShape {
     const char* Name;
     int32_t W, H, PatternW, PatternH, SkipW, SkipH;
     uint32_t Colours;
   };
-  const TSpec specs[] = {
+  const TPictureShape shapes[] = {
       {"tile", 80, 40, 40, 40, 0, 0, 4},   {"box", 40, 48, 20, 24, 0, 0, 30},
       {"odd", 17, 9, 5, 4, 1, 2, 300},     {"whole", 6, 6, 0, 0, 0, 0, 2},
       {"Box", 8, 8, 3, 3, -1, 7, 9},
   };
-  for (const TSpec& s : specs) {
+  for (const TPictureShape& s : shapes) {
     TPictureCollectionItem& item = list.Add();
     item.SetName(s.Name);
     item.Picture = Gradient(s.W, s.H, s.Colours);
