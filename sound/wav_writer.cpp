@@ -8,7 +8,7 @@ namespace bb {
 namespace {
 
 void PutText(std::vector<uint8_t>& out, std::string_view text) {
-  out.insert(out.end(), text.begin(), text.end());
+  for (char c : text) out.push_back(uint8_t(c));
 }
 
 void PutLittle(std::vector<uint8_t>& out, uint32_t value, int bytes) {
