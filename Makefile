@@ -12,7 +12,7 @@ WERROR     ?= ON
 RUN_PACKAGES  := cmake make g++ pkg-config zlib1g-dev libpng-dev libsdl2-dev \
                  libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev fonts-wqy-zenhei nlohmann-json3-dev \
                  librsvg2-bin libenet-dev
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool clang-format
 
 # Sanitizer and fuzz builds live in folders of their own.
 ASAN_BUILD      ?= build-asan
@@ -25,7 +25,7 @@ SANITIZER_ENV   := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
                    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizers/lsan.supp:print_suppressions=0 \
                    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all run test bench perf build deps-run deps-test configure clean test-asan fuzz fuzz-ci install install-built uninstall
+.PHONY: all run test bench perf build deps-run deps-test configure clean test-asan fuzz fuzz-ci format-check install install-built uninstall
 
 all: build
 
@@ -79,6 +79,11 @@ uninstall:
 	@cmake -DMANIFEST=$(INSTALLED_LIST) -P cmake/uninstall.cmake
 
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# make format-check: every tracked C++ source as .clang-format lays it out (scripts/check-format.sh
+# lists the files that differ; clang-format -i FILE mends one).
+format-check: deps-test
+	@scripts/check-format.sh
+
 test-asan: deps-test
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBB_SANITIZE=ON -DBB_BUILD_BENCH=OFF -DBB_WERROR=$(WERROR) $(CMAKE_ARGS) >/dev/null
 	@$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)

@@ -63,6 +63,7 @@ std::filesystem::path ScreenshotDir();
 // The value of XDG_PICTURES_DIR in the text of a user-dirs.dirs file ("$HOME/…" or an absolute
 // path in double quotes, shell escapes allowed), with $HOME replaced by home; empty when the
 // text sets none. The last setting wins, as in the shell that reads the file.
-std::filesystem::path ParseUserDirsPictures(const std::string& text, const std::filesystem::path& home);
+std::filesystem::path ParseUserDirsPictures(const std::string& text,
+                                            const std::filesystem::path& home);
 
 }  // namespace bb

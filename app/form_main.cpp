@@ -14,8 +14,8 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/keys.h"
-#include "resources/map_file.h"
 #include "resources/load_resources.h"
+#include "resources/map_file.h"
 #include "settings/help_text.h"
 #include "settings/player_input.h"
 
@@ -252,7 +252,8 @@ void TFormMain::FormKeyDown(uint16_t key, TShiftState shift) {
   if (closing_) return;
   if (key == vk::Return && FGameState == kStateResult) Close();
   if (key == vk::Space && FGameState == kStateResult && !shift.Alt) Rematch();
-  if ((key == vk::Letter('P') || key == vk::Pause) && FGameState == kStatePlaying) SetPaused(!paused_);
+  if ((key == vk::Letter('P') || key == vk::Pause) && FGameState == kStatePlaying)
+    SetPaused(!paused_);
   if (key == vk::Escape) Close();
   if (key == vk::F12) TakeScreenshot(*this);
   if (key == kOptionsKey && FGameState == kStateTitle) OpenOptions();
@@ -427,7 +428,8 @@ std::string_view TFormMain::ScreenMusic() const {
     case kStateTitle:
       return "title";
     case kStatePlaying:
-      return levelMusic_.empty() ? std::string_view(kDefaultPlayMusic) : std::string_view(levelMusic_);
+      return levelMusic_.empty() ? std::string_view(kDefaultPlayMusic)
+                                 : std::string_view(levelMusic_);
     default:
       return "";
   }
@@ -497,7 +499,8 @@ void TFormMain::DrawPlayFrame(int32_t lag) {
     syncGame_->NextTick(now_ - clockOffset_ - FMatch->Now(), lag, &DXDraw.Surface());
     syncTest_->Tick(lastCommands_[0].Bits(), lastCommands_[1].Bits());
   } else {
-    FMatch->Tick(now_ - clockOffset_ - FMatch->Now(), lag, lastCommands_[0], lastCommands_[1], &DXDraw.Surface());
+    FMatch->Tick(now_ - clockOffset_ - FMatch->Now(), lag, lastCommands_[0], lastCommands_[1],
+                 &DXDraw.Surface());
   }
   frameCues_.assign(FMatch->Cues().begin(), FMatch->Cues().end());
   for (const TSoundCue& cue : frameCues_) PlaySound(SoundEventName(cue.Event), cue.Variant);
@@ -578,14 +581,27 @@ bool TFormMain::OptionsEvent(const TEvent& event) {
         return true;
       }
       switch (event.Key) {
-        case vk::Up: OptionsMove(TMenuMove::Up); break;
-        case vk::Down: OptionsMove(TMenuMove::Down); break;
-        case vk::Left: OptionsMove(TMenuMove::Left); break;
-        case vk::Right: OptionsMove(TMenuMove::Right); break;
+        case vk::Up:
+          OptionsMove(TMenuMove::Up);
+          break;
+        case vk::Down:
+          OptionsMove(TMenuMove::Down);
+          break;
+        case vk::Left:
+          OptionsMove(TMenuMove::Left);
+          break;
+        case vk::Right:
+          OptionsMove(TMenuMove::Right);
+          break;
         case vk::Return:
-        case vk::Space: OptionsMove(TMenuMove::Activate); break;
-        case vk::Escape: OptionsMove(TMenuMove::Back); break;
-        default: break;
+        case vk::Space:
+          OptionsMove(TMenuMove::Activate);
+          break;
+        case vk::Escape:
+          OptionsMove(TMenuMove::Back);
+          break;
+        default:
+          break;
       }
       return true;
     case TEventKind::MouseMove:
@@ -599,8 +615,10 @@ bool TFormMain::OptionsEvent(const TEvent& event) {
       return true;
     case TEventKind::KeyUp:
     case TEventKind::TextInput:
-    case TEventKind::MouseDown: return true;
-    default: return false;
+    case TEventKind::MouseDown:
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -11,8 +11,8 @@ namespace {
 // A headless backend that lets presented frames go.
 class TFrameDroppingBackend final : public THeadlessBackend {
  public:
-  using THeadlessBackend::THeadlessBackend;
   using THeadlessBackend::Present;
+  using THeadlessBackend::THeadlessBackend;
   void Present(const TSurface&, int32_t, int32_t) override {}
 };
 

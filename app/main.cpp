@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
   // long. Their errors come out where they would have without this, after the display's.
   bb::TArchivePreload preload(options.DataDir);
   options.Preload = &preload;
-  auto fontsLater = std::async(std::launch::async, [] { return bb::TFontRenderer::CreateDefault(); });
+  auto fontsLater =
+      std::async(std::launch::async, [] { return bb::TFontRenderer::CreateDefault(); });
 
   std::unique_ptr<bb::IBackend> backend;
   try {
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
     // For measuring start-up: the milliseconds from here to the first frame on the screen.
     if (std::getenv("BANGBANG_TRACE_STARTUP"))
       sdl.FirstPresent = [started] {
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - started;
         std::fprintf(stderr, "startup: %.1f ms to the first frame (%.1f ms of CPU)\n", took.count(),
                      1000.0 * double(std::clock()) / CLOCKS_PER_SEC);
       };
@@ -120,7 +122,8 @@ int main(int argc, char** argv) {
 
   // The sounds load and the sound device opens on a thread of their own once the first frame is
   // up; a machine without sound plays on silent, after one line on stderr.
-  bb::TSoundBoard sound(options.DataDir, [] { return bb::OpenSdlAudioDeviceOrSilent(std::cerr); }, std::cerr);
+  bb::TSoundBoard sound(
+      options.DataDir, [] { return bb::OpenSdlAudioDeviceOrSilent(std::cerr); }, std::cerr);
   options.Sound = &sound;
 
   bb::TApplication application(*backend);

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "platform/files.h"
-#include "platform/numbers.h"
 #include "platform/keys.h"
+#include "platform/numbers.h"
 
 namespace bb {
 
@@ -391,7 +391,8 @@ TReplay ParseReplay(std::string_view text, const std::string& source) {
       std::string_view bad;
       const auto rolls = ParseRolls(value, &bad);
       if (!rolls)
-        throw EReplayError(error("rolls are whole numbers separated by commas, not " + Quoted(bad)));
+        throw EReplayError(
+            error("rolls are whole numbers separated by commas, not " + Quoted(bad)));
       replay.Rolls = *rolls;
     } else if (!field.empty() && field[0] >= '0' && field[0] <= '9') {
       throw EReplayError(error("a frame line before the \"frames\" line"));

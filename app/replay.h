@@ -37,7 +37,8 @@ struct TKeyEvent {
 
 // "3,0,12": the scripted results of the first rolls, blanks around each allowed; an empty text
 // gives none. Nothing when an item is not a whole number (then *bad, if given, is that item).
-std::optional<std::vector<int32_t>> ParseRolls(std::string_view text, std::string_view* bad = nullptr);
+std::optional<std::vector<int32_t>> ParseRolls(std::string_view text,
+                                               std::string_view* bad = nullptr);
 
 // The events of a script, in frame order (equal frames in the order written). Blank lines and
 // '#' comments are skipped. Throws EScriptError naming source and line for a bad line.

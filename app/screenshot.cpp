@@ -71,7 +71,8 @@ bool NameBoxFocused(const TFormMain& form) {
 }  // namespace
 
 std::vector<uint8_t> EncodeScreenshotPng(const TSurface& surface) {
-  std::vector<uint8_t> rgb(size_t(std::max(surface.Width(), 0)) * size_t(std::max(surface.Height(), 0)) * 3);
+  std::vector<uint8_t> rgb(size_t(std::max(surface.Width(), 0)) *
+                           size_t(std::max(surface.Height(), 0)) * 3);
   for (size_t i = 0; 3 * i < rgb.size(); ++i) {
     const TRGB8 c = FromRGB565(surface.Pixels()[i]);
     rgb[3 * i] = c.R;
@@ -120,18 +121,21 @@ fs::path SaveScreenshot(const TSurface& surface, const fs::path& folder, std::ti
     }
     TNewFile file(fd, path);
     if (const int writeError = file.WriteAll(bytes); writeError != 0)
-      throw EWriteError("Cannot write file \"" + path.string() + "\". " + std::strerror(writeError));
+      throw EWriteError("Cannot write file \"" + path.string() + "\". " +
+                        std::strerror(writeError));
     file.Keep();
     return path;
   }
-  throw EFCreateError(CreateErrorText(folder / (base + "-" + std::to_string(kMaxNameSuffix) + ".png"), EEXIST));
+  throw EFCreateError(
+      CreateErrorText(folder / (base + "-" + std::to_string(kMaxNameSuffix) + ".png"), EEXIST));
 }
 
 std::optional<fs::path> TakeScreenshot(TFormMain& form) {
   if (NameBoxFocused(form) || !form.DXDraw.Ready()) return std::nullopt;
   try {
     const fs::path folder = ScreenshotDir();
-    if (folder.empty()) throw EFCreateError("Cannot create file \"screenshot\". No home folder is known");
+    if (folder.empty())
+      throw EFCreateError("Cannot create file \"screenshot\". No home folder is known");
     return SaveScreenshot(form.DXDraw.Surface(), folder, std::time(nullptr));
   } catch (const Exception& error) {
     form.Application.Backend().ShowMessage(TMessageKind::Information, kInfoCaption,

@@ -55,7 +55,8 @@ class TSimulation {
   int32_t Frame() const { return frame_; }
   TMatchState State() {
     TFormMain& form = game_->Form();
-    return CaptureMatchState(form.Match(), form.FGameState, form.GameNow(), frame_, form.FrameCues());
+    return CaptureMatchState(form.Match(), form.FGameState, form.GameNow(), frame_,
+                             form.FrameCues());
   }
   bool Ended() const { return game_->Ended(); }
 

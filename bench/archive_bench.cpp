@@ -32,7 +32,8 @@ struct TBenchArchive {
     TPictureCollection list;
     for (int i = 0; i < kImages; ++i) {
       TPictureCollectionItem& item = list.Add();
-      const std::string name = i < 17 ? std::string(kImageCatalogue[i]) : "image" + std::to_string(i);
+      const std::string name =
+          i < 17 ? std::string(kImageCatalogue[i]) : "image" + std::to_string(i);
       item.SetName(name);
       Names.push_back(name);
       item.PatternWidth = item.PatternHeight = 40;
@@ -45,8 +46,11 @@ struct TBenchArchive {
           const int r2 = cx * cx + cy * cy;
           uint32_t pixel = 0xFF00FF;  // background
           if (r2 < 300) {
-            if (i % 2 == 0) pixel = r2 > 250 ? 0x202020 : uint32_t(0x3050A0 + cell * 0x0B0907 + i * 0x010101);
-            else pixel = (uint32_t(120 + cx * 3) << 16) | (uint32_t(100 + cy * 4) << 8) | uint32_t(r2 / 3);
+            if (i % 2 == 0)
+              pixel = r2 > 250 ? 0x202020 : uint32_t(0x3050A0 + cell * 0x0B0907 + i * 0x010101);
+            else
+              pixel =
+                  (uint32_t(120 + cx * 3) << 16) | (uint32_t(100 + cy * 4) << 8) | uint32_t(r2 / 3);
           }
           item.Picture.Pixels.push_back(pixel & 0xFFFFFF);
         }
@@ -123,14 +127,18 @@ BENCHMARK(BM_LoadInMemory)->Unit(benchmark::kMicrosecond);
 // The same through the packed-file protocol: the file read, the temporary file written, read
 // back and deleted.
 void BM_LoadFromDisk(benchmark::State& state) {
-  const auto path = std::filesystem::temp_directory_path() / ("bb-bench-" + std::to_string(::getpid()) + ".Dat");
+  const auto path =
+      std::filesystem::temp_directory_path() / ("bb-bench-" + std::to_string(::getpid()) + ".Dat");
   {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(Archive().Packed.data()), std::streamsize(Archive().Packed.size()));
+    out.write(reinterpret_cast<const char*>(Archive().Packed.data()),
+              std::streamsize(Archive().Packed.size()));
   }
   TPictureCollection list;
   for (auto _ : state) {
-    LoadPackedFile(path, [&](const files::Path&, std::span<const uint8_t> inflated) { list.LoadArchive(inflated); });
+    LoadPackedFile(path, [&](const files::Path&, std::span<const uint8_t> inflated) {
+      list.LoadArchive(inflated);
+    });
     list.ForEachItem([](TPictureCollectionItem& item) { item.Prepare(); });
     list.BuildColorTable();
   }

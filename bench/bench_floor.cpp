@@ -25,8 +25,8 @@ double MemcpyFloorSeconds() {
 }
 
 benchmark::Counter MemcpyFramesCounter() {
-  return benchmark::Counter(MemcpyFloorSeconds(),
-                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  return benchmark::Counter(MemcpyFloorSeconds(), benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
 }
 
 }  // namespace bb

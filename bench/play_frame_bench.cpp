@@ -51,7 +51,9 @@ std::vector<TPoint> FreeCellsAwayFromPlayers(const TGameHub& hub) {
   std::vector<TPoint> cells;
   const TPoint p1 = NearestCell(hub.FPlayer1->X, hub.FPlayer1->Y);
   const TPoint p2 = NearestCell(hub.FPlayer2->X, hub.FPlayer2->Y);
-  const auto near = [](TPoint a, TPoint b) { return std::abs(a.X - b.X) < 3 && std::abs(a.Y - b.Y) < 3; };
+  const auto near = [](TPoint a, TPoint b) {
+    return std::abs(a.X - b.X) < 3 && std::abs(a.Y - b.Y) < 3;
+  };
   for (int32_t r = 0; r < kGridRows; ++r)
     for (int32_t c = 0; c < kGridColumns; ++c)
       if (hub.FMap[size_t(c)][size_t(r)].Obstacle == 0 && !near({c, r}, p1) && !near({c, r}, p2))
@@ -142,7 +144,9 @@ void BM_BusyPlayFrameCompose(benchmark::State& state) { ComposeBusyFrames(state,
 BENCHMARK(BM_BusyPlayFrameCompose)->Unit(benchmark::kMicrosecond);
 
 // The same frame with the frame picture and the floor tiles drawn again every time.
-void BM_BusyPlayFrameComposeGroundRedrawn(benchmark::State& state) { ComposeBusyFrames(state, false); }
+void BM_BusyPlayFrameComposeGroundRedrawn(benchmark::State& state) {
+  ComposeBusyFrames(state, false);
+}
 BENCHMARK(BM_BusyPlayFrameComposeGroundRedrawn)->Unit(benchmark::kMicrosecond);
 
 // The frame tick as the timer raises it: compose, compare with the last frame, hand it to the
@@ -174,7 +178,8 @@ void BM_BusyEngineUpdate(benchmark::State& state) {
   ReportScene(state, form);
   // Seconds per sprite per Update.
   state.counters["per_sprite"] = benchmark::Counter(
-      double(form.Engine().SpriteCount), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      double(form.Engine().SpriteCount),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BusyEngineUpdate)->Unit(benchmark::kMicrosecond);
 
@@ -185,7 +190,8 @@ class TBusyPlayers {
   explicit TBusyPlayers(THeadlessGame& game) : game_(game) {}
 
   void Drive(int64_t frame) {
-    static constexpr uint16_t kWalk1[4] = {vk::Letter('G'), vk::Letter('F'), vk::Letter('D'), vk::Letter('R')};
+    static constexpr uint16_t kWalk1[4] = {vk::Letter('G'), vk::Letter('F'), vk::Letter('D'),
+                                           vk::Letter('R')};
     static constexpr uint16_t kWalk2[4] = {vk::Left, vk::Up, vk::Right, vk::Down};
     THeadlessBackend& backend = game_.Backend();
     const size_t turn = size_t(frame / 24) % 4;
@@ -219,7 +225,8 @@ void BM_HeadlessBusyMatch(benchmark::State& state) {
   state.counters["sprites"] = game->Form().Engine().SpriteCount;
   state.counters["painted_avg"] = double(painted) / double(std::max<int64_t>(frame, 1));
   // Frames of 16 ms simulated per second of running: the multiple of real time.
-  state.counters["x_realtime"] = benchmark::Counter(0.016, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["x_realtime"] =
+      benchmark::Counter(0.016, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["rasterised"] = double(game->Form().DXDraw.Canvas().Fonts().RasterisedCount());
 }
 BENCHMARK(BM_HeadlessBusyMatch)->Unit(benchmark::kMicrosecond)->MinTime(1.0);

@@ -1,7 +1,8 @@
 // Presenting through the real SDL backend (needs a display, e.g. a private Xvfb; skipped
 // without one): one changed 800 x 600 frame shown in the window (only its changed row, or the
-// whole frame), against the floor of one frame memcpy. Also what the renderer and the font renderer add to resident memory
-// (run each on its own, --benchmark_filter, for a clean figure: the first use in a process pays).
+// whole frame), against the floor of one frame memcpy. Also what the renderer and the font renderer
+// add to resident memory (run each on its own, --benchmark_filter, for a clean figure: the first
+// use in a process pays).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -74,16 +75,22 @@ void BM_SdlPresentChangedFrame(benchmark::State& state) {
   state.counters["memcpy_frames"] = MemcpyFramesCounter();
   state.counters["window_and_renderer_MiB"] = FirstDelta(firstDelta, after - before);
 }
-BENCHMARK(BM_SdlPresentChangedFrame)->ArgName("whole")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_SdlPresentChangedFrame)
+    ->ArgName("whole")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0);
 
 // The font renderer with every string a play frame draws.
 void BM_FontRendererMemory(benchmark::State& state) {
   static double firstDelta = -1;
   const double before = ResidentMiB();
   auto fonts = TFontRenderer::CreateDefault();
-  const char* texts[] = {"FPS: 62 ESC 退出 ALT+ENTER 全屏幕/窗口切换",
-                         "P1按键: 上(R) 下(F) 左(D) 右(G) 放雷(A)  P2按键: 上(↑) 下(↓) 左(←) 右(→) 放雷(/)",
-                         "砰砰屋 BangBang - 一台电脑，两个玩家", "美术、关卡与程序：砰砰屋制作组", "HP:10"};
+  const char* texts[] = {
+      "FPS: 62 ESC 退出 ALT+ENTER 全屏幕/窗口切换",
+      "P1按键: 上(R) 下(F) 左(D) 右(G) 放雷(A)  P2按键: 上(↑) 下(↓) 左(←) 右(→) 放雷(/)",
+      "砰砰屋 BangBang - 一台电脑，两个玩家", "美术、关卡与程序：砰砰屋制作组", "HP:10"};
   for (const char* text : texts) fonts->Render(12, text);
   const double after = ResidentMiB();
   for (auto _ : state)

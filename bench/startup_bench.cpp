@@ -41,7 +41,8 @@ double InflatedMemcpySeconds() {
       const auto start = std::chrono::steady_clock::now();
       std::memcpy(copy.data(), raw.data(), raw.size());
       benchmark::ClobberMemory();
-      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      best = std::min(
+          best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
   }();
@@ -49,7 +50,9 @@ double InflatedMemcpySeconds() {
 }
 
 void Load(TPictureCollection& list) {
-  LoadPackedFile(BuiltArchive(), [&](const files::Path&, std::span<const uint8_t> inflated) { list.LoadArchive(inflated); });
+  LoadPackedFile(BuiltArchive(), [&](const files::Path&, std::span<const uint8_t> inflated) {
+    list.LoadArchive(inflated);
+  });
   list.ForEachItem([](TPictureCollectionItem& item) { item.Prepare(); });
   list.BuildColorTable();
 }
@@ -78,8 +81,9 @@ void BM_BuiltArchiveLoad(benchmark::State& state) {
   }
   state.counters["images"] = double(images);
   // (time of one load) / (time of one memcpy of the inflated bytes).
-  state.counters["memcpy_inflated"] = benchmark::Counter(
-      InflatedMemcpySeconds(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["memcpy_inflated"] =
+      benchmark::Counter(InflatedMemcpySeconds(), benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BuiltArchiveLoad)->Unit(benchmark::kMillisecond);
 

@@ -120,7 +120,8 @@ void ReadBoard(TGameHub& hub, TBoard& out) {
       const int32_t col = FloorDiv(TruncToPixel(fire->X) - kGridLeft, kCellPx);
       const int32_t row = FloorDiv(TruncToPixel(fire->Y) - kGridTop, kCellPx);
       if (!InGrid(col, row)) continue;
-      out.Fires.push_back({CellIndex(col, row), FirstFrameAfter(out.Now - fire->BornTick, kFireLifeMs)});
+      out.Fires.push_back(
+          {CellIndex(col, row), FirstFrameAfter(out.Now - fire->BornTick, kFireLifeMs)});
     } else if (auto* goods = dynamic_cast<TGoodsSprite*>(sprite)) {
       out.Goods.push_back({NearestCellIndex(goods->X, goods->Y), goods->Kind});
     }

@@ -31,9 +31,9 @@ struct TBoardCell {
 
 struct TBoardBomb {
   int32_t Cell = 0;
-  int32_t Owner = 0;        // 0 the first player, 1 the second
+  int32_t Owner = 0;         // 0 the first player, 1 the second
   int32_t ExplodeFrame = 1;  // by its own fuse
-  bool OwnerNear = true;    // players still walk over it
+  bool OwnerNear = true;     // players still walk over it
   int32_t Power = 1;
 };
 

@@ -55,9 +55,8 @@ void TComputerPlayer::Perceive() {
   // The other player's bombs count once they have been seen for the reaction time.
   const uint32_t now = board_.Now;
   std::erase_if(seenBombs_, [&](const TSeenBomb& s) {
-    return std::none_of(board_.Bombs.begin(), board_.Bombs.end(), [&](const TBoardBomb& b) {
-      return b.Owner != me_ && b.Cell == s.Cell;
-    });
+    return std::none_of(board_.Bombs.begin(), board_.Bombs.end(),
+                        [&](const TBoardBomb& b) { return b.Owner != me_ && b.Cell == s.Cell; });
   });
   std::erase_if(seen_.Bombs, [&](const TBoardBomb& b) {
     if (b.Owner == me_) return false;
@@ -69,7 +68,8 @@ void TComputerPlayer::Perceive() {
     }
     return int64_t(uint32_t(now - it->Since)) < traits_.ReactionMs;
   });
-  for (int32_t cell = 0; cell < kCells; ++cell) closed_[size_t(cell)] = avoidUntil_[size_t(cell)] > tick_;
+  for (int32_t cell = 0; cell < kCells; ++cell)
+    closed_[size_t(cell)] = avoidUntil_[size_t(cell)] > tick_;
   // Past 5 pixels a frame the walk can no longer stop where the body fits a cell: a player that
   // fast keeps off speed power-ups (unless a way out of fire needs one, see Decide).
   const TBoardPlayer& self = seen_.Players[size_t(me_)];
@@ -205,7 +205,8 @@ void TComputerPlayer::ChooseGoal() {
     TCandidate c;
     c.Cell = cell;
     const int32_t approach = std::min(approach_[size_t(cell)], 40);
-    c.Score = goods[size_t(cell)] - arrival - kApproachValue * approach + (cell == previous ? kKeepValue : 0);
+    c.Score = goods[size_t(cell)] - arrival - kApproachValue * approach +
+              (cell == previous ? kKeepValue : 0);
     if (!danger_.SafeFrom(cell, 1)) c.Score -= kBurningPenalty;
     if (threat && rival_.SafeArrival(cell) == kForever) c.Score -= traits_.TrapFear;
     c.BombValue = canBomb ? BombValue(cell) : 0;
@@ -215,8 +216,9 @@ void TComputerPlayer::ChooseGoal() {
   auto total = [](const TCandidate& c) { return c.Score + c.BombValue; };
   // The best place, its bomb's way out checked; a bomb without one is worth nothing.
   for (int32_t checks = 0;; ++checks) {
-    auto best = std::max_element(candidates_.begin(), candidates_.end(),
-                                 [&](const TCandidate& a, const TCandidate& b) { return total(a) < total(b); });
+    auto best = std::max_element(
+        candidates_.begin(), candidates_.end(),
+        [&](const TCandidate& a, const TCandidate& b) { return total(a) < total(b); });
     if (best->BombValue <= 0 || best->Checked) break;
     best->Checked = true;
     best->BombValue = checks < kBombChecks
@@ -309,11 +311,11 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
         int32_t(std::ceil(FitDistance(self.X, self.Y, step.From, slack) / self.StepPx));
     const bool go = step.To != step.From && step.DepartFrame <= ready;
     cmd = Steer(self.X, self.Y, self.StepPx, step.From, step.To, go);
-    const bool there = step.From == goal_ && step.To == goal_ &&
-                       FitDistance(self.X, self.Y, goal_, slack) == 0;
-    const bool allowed = self.BombCount < self.MaxBombs && self.BombPauseOver &&
-                         std::find(self.BombCells.begin(), self.BombCells.end(), goal_) ==
-                             self.BombCells.end();
+    const bool there =
+        step.From == goal_ && step.To == goal_ && FitDistance(self.X, self.Y, goal_, slack) == 0;
+    const bool allowed =
+        self.BombCount < self.MaxBombs && self.BombPauseOver &&
+        std::find(self.BombCells.begin(), self.BombCells.end(), goal_) == self.BombCells.end();
     if (goalBomb_ && there &&
         (trade_ ? allowed : CanLaySafely(seen_, me_, trial_, escape_, &closed_))) {
       cmd.Bomb = true;

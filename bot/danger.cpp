@@ -54,7 +54,8 @@ void TDangerMap::Build(const TBoard& board, const TBoardBomb* extra, TDangerMarg
   for (const TBoardBomb& b : board.Bombs)
     if (count < bombs.size()) bombs[count++] = {b.Cell, b.Power, b.ExplodeFrame, false};
   const size_t boardCount = count;
-  if (extra && count < bombs.size()) bombs[count++] = {extra->Cell, extra->Power, extra->ExplodeFrame, false};
+  if (extra && count < bombs.size())
+    bombs[count++] = {extra->Cell, extra->Power, extra->ExplodeFrame, false};
 
   // Fire already burning: hurts until it dies, sets off the bombs under it in the next update.
   for (const TBoardFire& f : board.Fires) {
@@ -81,7 +82,8 @@ void TDangerMap::Build(const TBoard& board, const TBoardBomb* extra, TDangerMarg
       lastFire_ = std::max(lastFire_, fire.To);
       // A bomb in the fire goes off in the next update.
       for (size_t i = 0; i < count; ++i)
-        if (!bombs[i].Done && bombs[i].Cell == cell) bombs[i].Frame = std::min(bombs[i].Frame, e + 1);
+        if (!bombs[i].Done && bombs[i].Cell == cell)
+          bombs[i].Frame = std::min(bombs[i].Frame, e + 1);
     };
     burn(bomb.Cell);
     const int32_t col = ColOf(bomb.Cell), row = RowOf(bomb.Cell);

@@ -58,8 +58,7 @@ TDuelResult RunDuel(TPictureCollection& images, const TDuelSetup& setup) {
     }
     ticks += tick;
     const std::array<TPlayerSprite*, 2> sides = {match.FPlayer1, match.FPlayer2};
-    for (size_t i = 0; i < 2; ++i)
-      result.SelfDamage[size_t(side[i])] += sides[i]->OwnFireHits;
+    for (size_t i = 0; i < 2; ++i) result.SelfDamage[size_t(side[i])] += sides[i]->OwnFireHits;
     const bool lost1 = sides[0]->Defeated, lost2 = sides[1]->Defeated;
     if (match.Over() && lost1 != lost2) {
       ++result.Wins[size_t(side[lost1 ? 1 : 0])];

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 
-
 namespace bb::bot {
 
 namespace {
@@ -67,7 +66,8 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
   std::array<int32_t, 4> starts{};
   const int32_t startCount = OverlappedCells(mover.X, mover.Y, starts);
   auto isStart = [&](int32_t cell) {
-    return std::find(starts.begin(), starts.begin() + startCount, cell) != starts.begin() + startCount;
+    return std::find(starts.begin(), starts.begin() + startCount, cell) !=
+           starts.begin() + startCount;
   };
   for (int32_t cell = 0; cell < kCells; ++cell) {
     TCellSpans& s = spans_[size_t(cell)];
@@ -87,8 +87,8 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
       const auto shadow = danger.Shadow(cell);
       std::merge(fire.begin(), fire.end(), shadow.begin(), shadow.end(), both.begin(),
                  [](const TSpan& a, const TSpan& b) { return a.From < b.From; });
-      s.Total += FreeSpans({both.data(), fire.size() + shadow.size()}, -1,
-                           s.Span.data() + s.Normal, kMaxSpans);
+      s.Total += FreeSpans({both.data(), fire.size() + shadow.size()}, -1, s.Span.data() + s.Normal,
+                           kMaxSpans);
     }
   }
 
@@ -97,7 +97,9 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
     for (int32_t i = 0; i < startCount; ++i) {
       const int32_t cell = starts[size_t(i)];
       const int32_t ready =
-          mover.StartFrame + int32_t(std::ceil(FitDistance(mover.X, mover.Y, cell, FitSlack(mover.StepPx)) / mover.StepPx));
+          mover.StartFrame +
+          int32_t(std::ceil(FitDistance(mover.X, mover.Y, cell, FitSlack(mover.StepPx)) /
+                            mover.StepPx));
       const TCellSpans& s = spans_[size_t(cell)];
       // A body grazing an obstacle's cell cannot stand there.
       const TTerrain terrain = board.At(cell).Terrain;
@@ -107,7 +109,8 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
       for (int32_t j = 0; j < startCount && pass == 0; ++j) {
         const int32_t other = starts[size_t(j)];
         const int32_t until = other == cell ? ready : ready - 1;
-        if (until >= mover.StartFrame && danger.FireDuring(other, mover.StartFrame, until)) clear = false;
+        if (until >= mover.StartFrame && danger.FireDuring(other, mover.StartFrame, until))
+          clear = false;
       }
       if (!clear) continue;
       for (int32_t k = s.Normal; k < s.Total; ++k) {

@@ -61,7 +61,7 @@ class TPlanner {
  private:
   static constexpr int32_t kMaxSpans = 8;
   static constexpr int32_t kSlots = 2 * kMaxSpans;  // the cell's stretches, then a start's
-  static constexpr int32_t kDirs = 5;               // no box ahead, or the box pushed up/down/left/right
+  static constexpr int32_t kDirs = 5;  // no box ahead, or the box pushed up/down/left/right
   static constexpr int32_t kStates = kCells * kSlots * kDirs;
 
   struct TCellSpans {

@@ -16,7 +16,8 @@ class TIdlePlayer : public TCommandSource {
 
 class TRandomPlayer : public TCommandSource {
  public:
-  TRandomPlayer(int32_t player, uint64_t seed) : me_(player == 1 ? 1 : 0), random_(seed * 2 + 7 + uint64_t(me_)) {}
+  TRandomPlayer(int32_t player, uint64_t seed)
+      : me_(player == 1 ? 1 : 0), random_(seed * 2 + 7 + uint64_t(me_)) {}
 
   TPlayerCommand Decide(TGameHub& hub) override {
     if (hub.FGameState != kStatePlaying) return {};
@@ -56,8 +57,9 @@ std::unique_ptr<TCommandSource> MakeCommandSource(const std::string& kind, int32
     return std::make_unique<TComputerPlayer>(player, TStrength::Normal, seed);
   if (kind == "computer:hard")
     return std::make_unique<TComputerPlayer>(player, TStrength::Hard, seed);
-  throw EBotPlayerError("Unknown player '" + kind +
-                      "': expected computer:easy, computer:normal, computer:hard, idle or random");
+  throw EBotPlayerError(
+      "Unknown player '" + kind +
+      "': expected computer:easy, computer:normal, computer:hard, idle or random");
 }
 
 }  // namespace bb::bot

@@ -93,7 +93,8 @@ int bb::fuzz::ArchiveOneInput(const uint8_t* data, size_t size) {
     int32_t last = -1;
     for (int32_t j = 0; j < list.Count(); ++j)
       if (files::EqualsIgnoreCase(list.Item(j).Name(), name)) last = j;
-    fuzz::Require(last >= 0 && &found == &list.Item(last), "FindImage did not find the last of its name");
+    fuzz::Require(last >= 0 && &found == &list.Item(last),
+                  "FindImage did not find the last of its name");
   }
 
   TSurface surface(64, 48);
@@ -109,8 +110,8 @@ int bb::fuzz::ArchiveOneInput(const uint8_t* data, size_t size) {
   TPictureCollection again;
   fuzz::GameErrorsOnly([&] { again.LoadArchive(WriteArchive(list)); },
                        [&](const Exception& error) {
-                         fuzz::Fault(std::string("an archive we wrote does not load: ") + error.ClassName() +
-                                     ": " + error.what());
+                         fuzz::Fault(std::string("an archive we wrote does not load: ") +
+                                     error.ClassName() + ": " + error.what());
                        });
   RequireSameItems(list, again);
   return 0;

@@ -51,13 +51,16 @@ int bb::fuzz::InflateOneInput(const uint8_t* data, size_t size) {
   // The same stream through Inflate with a small cap: the same bytes when they fit, else refused.
   std::vector<uint8_t> capped;
   const bool cappedOk = fuzz::GameErrorsOnly(
-      [&] { capped = Inflate({data, size}, kSmallCap); },
+      [&] {
+        capped = Inflate({data, size}, kSmallCap);
+      },
       [&](const Exception& error) { fuzz::RequireClass(error, {"EDecompressionError"}); });
   if (ok && size > 0) {
     // The inflated bytes, without inflating a large stream twice.
     const std::vector<uint8_t> full =
-        dest.Bytes.size() > before.size() ? std::vector<uint8_t>(dest.Bytes.begin() + 1, dest.Bytes.end())
-                                          : Inflate({data, size});
+        dest.Bytes.size() > before.size()
+            ? std::vector<uint8_t>(dest.Bytes.begin() + 1, dest.Bytes.end())
+            : Inflate({data, size});
     // Written over the old bytes from position 1 on, growing the buffer where it ends.
     std::vector<uint8_t> expected = before;
     expected.resize(std::max(before.size(), 1 + full.size()));

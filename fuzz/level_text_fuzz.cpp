@@ -34,17 +34,19 @@ bool NamesItsPlace(std::string_view message) {
 int bb::fuzz::LevelTextOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   TLevel level;
-  const bool ok = fuzz::GameErrorsOnly(
-      [&] { level = ParseLevelText(text); },
-      [&](const Exception& error) {
-        fuzz::RequireClass(error, {"ELevelTextError"});
-        fuzz::Require(NamesItsPlace(error.what()), "error without its line and column");
-      });
+  const bool ok = fuzz::GameErrorsOnly([&] { level = ParseLevelText(text); },
+                                       [&](const Exception& error) {
+                                         fuzz::RequireClass(error, {"ELevelTextError"});
+                                         fuzz::Require(NamesItsPlace(error.what()),
+                                                       "error without its line and column");
+                                       });
   if (!ok) return 0;
 
   const std::string source = LevelToText(level.Grid, level.Start, level.Music);
   fuzz::GameErrorsOnly(
-      [&] { fuzz::Require(ParseLevelText(source) == level, "written source reads to another level"); },
+      [&] {
+        fuzz::Require(ParseLevelText(source) == level, "written source reads to another level");
+      },
       [&](const Exception& error) {
         fuzz::Fault(std::string("written source does not read: ") + error.what());
       });

@@ -64,7 +64,8 @@ TBytes Info(int32_t w, int32_t h, uint16_t bits, uint32_t compression = 0, uint3
 }
 
 void Palette(TBytes& b, int entries) {
-  for (int i = 0; i < entries; ++i) b.U8(uint8_t(i * 7)).U8(uint8_t(255 - i)).U8(uint8_t(i * 3)).U8(0);
+  for (int i = 0; i < entries; ++i)
+    b.U8(uint8_t(i * 7)).U8(uint8_t(255 - i)).U8(uint8_t(i * 3)).U8(0);
 }
 
 void Rows(TBytes& b, int32_t w, int32_t h, int bits) {
@@ -79,7 +80,8 @@ std::vector<uint8_t> Dib(int32_t w, int32_t h, uint16_t bits, int paletteEntries
   return b.bytes;
 }
 
-std::vector<uint8_t> Bitfields(int32_t w, int32_t h, uint16_t bits, uint32_t r, uint32_t g, uint32_t bl) {
+std::vector<uint8_t> Bitfields(int32_t w, int32_t h, uint16_t bits, uint32_t r, uint32_t g,
+                               uint32_t bl) {
   TBytes b = Info(w, h, bits, 3);
   b.U32(r).U32(g).U32(bl);
   Rows(b, w, h, bits);
@@ -89,13 +91,13 @@ std::vector<uint8_t> Bitfields(int32_t w, int32_t h, uint16_t bits, uint32_t r, 
 // Run-length data that uses every code: runs, literals (odd and even), a move, line ends, the end.
 std::vector<uint8_t> Rle(bool fourBit) {
   TBytes codes;
-  codes.U8(5).U8(fourBit ? 0x12 : 3);               // a run
-  codes.U8(0).U8(3).U8(1).U8(2).U8(3).U8(0);        // three literal pixels, padded
-  codes.U8(0).U8(0);                                // end of line
-  codes.U8(0).U8(2).U8(2).U8(1);                    // move right 2, up 1
+  codes.U8(5).U8(fourBit ? 0x12 : 3);                     // a run
+  codes.U8(0).U8(3).U8(1).U8(2).U8(3).U8(0);              // three literal pixels, padded
+  codes.U8(0).U8(0);                                      // end of line
+  codes.U8(0).U8(2).U8(2).U8(1);                          // move right 2, up 1
   codes.U8(0).U8(4).U8(0x45).U8(0x67).U8(0x89).U8(0xAB);  // four literals
-  codes.U8(200).U8(7);                              // a run longer than the row
-  codes.U8(0).U8(0).U8(0).U8(1);                    // end of line, end of picture
+  codes.U8(200).U8(7);                                    // a run longer than the row
+  codes.U8(0).U8(0).U8(0).U8(1);                          // end of line, end of picture
   TBytes b = Info(9, 4, fourBit ? 4 : 8, fourBit ? 2 : 1, 16, uint32_t(codes.bytes.size()));
   Palette(b, 16);
   b.Raw(codes.bytes);
@@ -192,8 +194,8 @@ TPictureCollection& Fill(TPictureCollection& list) {
     uint32_t Colours;
   };
   const TPictureShape shapes[] = {
-      {"tile", 80, 40, 40, 40, 0, 0, 4},   {"box", 40, 48, 20, 24, 0, 0, 30},
-      {"odd", 17, 9, 5, 4, 1, 2, 300},     {"whole", 6, 6, 0, 0, 0, 0, 2},
+      {"tile", 80, 40, 40, 40, 0, 0, 4}, {"box", 40, 48, 20, 24, 0, 0, 30},
+      {"odd", 17, 9, 5, 4, 1, 2, 300},   {"whole", 6, 6, 0, 0, 0, 0, 2},
       {"Box", 8, 8, 3, 3, -1, 7, 9},
   };
   for (const TPictureShape& s : shapes) {
@@ -221,7 +223,8 @@ TBytesList ArchiveSeeds(const fs::path& builtArchive) {
          b.Binary(test::DibPictureData(test::SolidDib8(3, 2, {0xFF00FF, 0x123456}))).End();
        })},
   };
-  if (files::Exists(builtArchive)) seeds.push_back({"gameRes", Inflate(files::ReadAll(builtArchive))});
+  if (files::Exists(builtArchive))
+    seeds.push_back({"gameRes", Inflate(files::ReadAll(builtArchive))});
   return seeds;
 }
 
@@ -286,7 +289,8 @@ TBytesList MapSeeds(const std::vector<TLevelSource>& levels) {
   std::vector<uint8_t> bytes = SerializeMap(odd.Grid, odd.Start);
   bytes.insert(bytes.end(), keys.begin(), keys.end());
   seeds.push_back({"odd-played", bytes});
-  seeds.push_back({"grid-only", std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(kMapGridBytes))});
+  seeds.push_back(
+      {"grid-only", std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(kMapGridBytes))});
   seeds.push_back({"empty", {}});
   return seeds;
 }
@@ -325,10 +329,12 @@ TBytesList InflateSeeds(const fs::path& binaryDir) {
 // ---- Input scripts and replays ----
 
 const char* kScripts[][2] = {
-    {"walk-and-bomb", "# player one walks right and lays a bomb, player two waits\n"
-                      "0 down G\n40 up G\n41 down A\n42 up A\n50 down Up\n70 up Up\n"
-                      "80 down Slash\n81 up slash\n300 down KP8\n301 up kp8\n"},
-    {"every-key-form", "5 down F1\n5 up VK186\n  7\tDOWN\tleft  # comment\n\n9 up Return\n10 down Escape\n"},
+    {"walk-and-bomb",
+     "# player one walks right and lays a bomb, player two waits\n"
+     "0 down G\n40 up G\n41 down A\n42 up A\n50 down Up\n70 up Up\n"
+     "80 down Slash\n81 up slash\n300 down KP8\n301 up kp8\n"},
+    {"every-key-form",
+     "5 down F1\n5 up VK186\n  7\tDOWN\tleft  # comment\n\n9 up Return\n10 down Escape\n"},
 };
 
 TBytesList SimScriptSeeds() {
@@ -379,7 +385,8 @@ TBytesList ReplaySeeds(const fs::path& binaryDir) {
 
 void AppendPacket(std::vector<uint8_t>& out, const std::vector<uint8_t>& packet) {
   out.push_back(uint8_t(std::min<size_t>(packet.size(), 255)));
-  out.insert(out.end(), packet.begin(), packet.begin() + std::ptrdiff_t(std::min<size_t>(packet.size(), 255)));
+  out.insert(out.end(), packet.begin(),
+             packet.begin() + std::ptrdiff_t(std::min<size_t>(packet.size(), 255)));
 }
 
 net::TInputMessage InputSeed(uint32_t sequence, uint32_t first, uint32_t count) {
@@ -402,8 +409,9 @@ net::TInputMessage InputSeed(uint32_t sequence, uint32_t first, uint32_t count) 
 
 TBytesList PacketSeeds() {
   const std::vector<uint8_t> level = {'B', 'B', 'M', 'A', 'P', 1, 2, 3};
-  const net::TWelcomeMessage welcome{net::kProtocolVersion, "1.0.0", "Ann", "Classic", net::Fnv1a64(level),
-                                     uint32_t(level.size()), 42, 1000};
+  const net::TWelcomeMessage welcome{
+      net::kProtocolVersion,  "1.0.0", "Ann", "Classic", net::Fnv1a64(level),
+      uint32_t(level.size()), 42,      1000};
   TBytesList seeds = {
       {"hello", net::EncodeMessage(net::THelloMessage{net::kProtocolVersion, "1.0.0", "Bob"})},
       {"welcome", net::EncodeMessage(welcome)},
@@ -419,7 +427,8 @@ TBytesList PacketSeeds() {
   seeds.emplace_back("handshake", handshake);
   // A stream of play, each packet repeating what is not yet acknowledged.
   std::vector<uint8_t> play;
-  for (uint32_t seq = 1; seq <= 12; ++seq) AppendPacket(play, net::EncodeMessage(InputSeed(seq, seq / 3, 3 + seq % 4)));
+  for (uint32_t seq = 1; seq <= 12; ++seq)
+    AppendPacket(play, net::EncodeMessage(InputSeed(seq, seq / 3, 3 + seq % 4)));
   seeds.emplace_back("play", play);
   return seeds;
 }

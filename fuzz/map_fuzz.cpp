@@ -51,7 +51,8 @@ int bb::fuzz::MapOneInput(const uint8_t* data, size_t size) {
   fuzz::GameErrorsOnly(
       [&] {
         const TLevel back = ParseLevelText(LevelToText(grid, start));
-        fuzz::Require(back.Grid == grid && back.Start == start, "the level source gives another level");
+        fuzz::Require(back.Grid == grid && back.Start == start,
+                      "the level source gives another level");
       },
       [&](const Exception& error) {
         fuzz::Fault(std::string("the source written for a level does not read: ") + error.what());
@@ -70,8 +71,8 @@ int bb::fuzz::MapOneInput(const uint8_t* data, size_t size) {
     const uint8_t one = scripted ? script[2 * f] : 0x60;
     const uint8_t two = scripted ? script[2 * f + 1] : 0;
     const int32_t lag = 1 + ((one >> 5) & 3);
-    match.Tick(16 * uint32_t(lag), lag, TPlayerCommand::FromBits(one), TPlayerCommand::FromBits(two),
-               &screen);
+    match.Tick(16 * uint32_t(lag), lag, TPlayerCommand::FromBits(one),
+               TPlayerCommand::FromBits(two), &screen);
   }
   return 0;
 }

@@ -26,7 +26,9 @@ constexpr size_t kDrawnPixels = size_t(1) << 22;
 int bb::fuzz::PictureOneInput(const uint8_t* data, size_t size) {
   TPicture picture;
   const bool ok = fuzz::GameErrorsOnly(
-      [&] { picture = ReadPictureData({data, size}); },
+      [&] {
+        picture = ReadPictureData({data, size});
+      },
       [&](const Exception& error) {
         fuzz::RequireClass(error, {"EReadError", "EInvalidGraphic"});
         const std::string message = error.what();
@@ -44,7 +46,8 @@ int bb::fuzz::PictureOneInput(const uint8_t* data, size_t size) {
   }
   fuzz::Require(picture.Pixels.size() == size_t(picture.Width) * size_t(picture.Height),
                 "pixel count is not width x height");
-  fuzz::Require(uint64_t(picture.Pixels.size()) <= kMaxPicturePixels, "picture past the size limit");
+  fuzz::Require(uint64_t(picture.Pixels.size()) <= kMaxPicturePixels,
+                "picture past the size limit");
   fuzz::Require(picture.Palette.size() <= 256, "more than 256 palette entries");
   if (picture.Pixels.size() > kDrawnPixels) return 0;
   for (uint32_t p : picture.Pixels) fuzz::Require(p <= 0xFFFFFF, "a pixel with bits above 24");

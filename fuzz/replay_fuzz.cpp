@@ -13,16 +13,22 @@ using namespace bb;
 int bb::fuzz::ReplayOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   TReplay replay;
-  const bool ok = fuzz::GameErrorsOnly([&] { replay = ParseReplay(text, "match.replay"); },
-                                       [&](const Exception& error) {
-                                         fuzz::RequireClass(error, {"EReplayError"});
-                                         fuzz::Require(std::string_view(error.what()).starts_with("match.replay:"),
-                                                       "error without its source");
-                                       });
+  const bool ok = fuzz::GameErrorsOnly(
+      [&] { replay = ParseReplay(text, "match.replay"); },
+      [&](const Exception& error) {
+        fuzz::RequireClass(error, {"EReplayError"});
+        fuzz::Require(std::string_view(error.what()).starts_with("match.replay:"),
+                      "error without its source");
+      });
   if (!ok) return 0;
   fuzz::GameErrorsOnly(
-      [&] { fuzz::Require(ParseReplay(FormatReplay(replay), "again") == replay, "written replay reads to another"); },
-      [&](const Exception& error) { fuzz::Fault(std::string("a written replay does not read: ") + error.what()); });
+      [&] {
+        fuzz::Require(ParseReplay(FormatReplay(replay), "again") == replay,
+                      "written replay reads to another");
+      },
+      [&](const Exception& error) {
+        fuzz::Fault(std::string("a written replay does not read: ") + error.what());
+      });
   return 0;
 }
 

@@ -25,7 +25,8 @@ void RequireNamesItsPlace(const Exception& error) {
   const std::string_view message = error.what();
   fuzz::Require(message.starts_with(std::string(kName) + ":"), "error without its source name");
   const size_t colon = message.find(": ");
-  fuzz::Require(colon != std::string_view::npos && colon > kName.size() + 1, "error without its line");
+  fuzz::Require(colon != std::string_view::npos && colon > kName.size() + 1,
+                "error without its line");
   for (char c : message.substr(kName.size() + 1, colon - kName.size() - 1))
     fuzz::Require(c >= '0' && c <= '9', "error without its line");
 }

@@ -101,7 +101,8 @@ void TBombSprite::Explode() {
 
   TSprite& parent = Parent() ? *Parent() : static_cast<TSprite&>(hub_.Engine());
   TSprite& root = Engine() ? static_cast<TSprite&>(*Engine()) : hub_.Engine();
-  MakeFire(parent, hub_, X, Y, kFireCentre).Origin = Origin;  // painted where the time pass reaches it, like any sprite
+  MakeFire(parent, hub_, X, Y, kFireCentre).Origin =
+      Origin;  // painted where the time pass reaches it, like any sprite
   for (const TArm& arm : kArms) {
     // The grid's edge ends every arm within 14 cells, however long the reach.
     for (int32_t i = 1; i <= power; ++i) {

@@ -50,7 +50,8 @@ void TGroundLayer::Build(const TPictureCollectionItem& backdrop, int32_t width, 
   ++builds_;
 }
 
-TGroundLayer::TComposed TGroundLayer::Compose(TSurface& target, const TPictureCollectionItem& backdrop,
+TGroundLayer::TComposed TGroundLayer::Compose(TSurface& target,
+                                              const TPictureCollectionItem& backdrop,
                                               TSpriteEngine* engine) {
   Unmark();
   if (!Enabled || !engine || engine->Surface() != &target || target.Empty()) {
@@ -58,8 +59,8 @@ TGroundLayer::TComposed TGroundLayer::Compose(TSurface& target, const TPictureCo
     return TComposed(nullptr);
   }
   FindTileRun(*engine);
-  const TBackdropLook backdropLook{&backdrop, backdrop.Revision(), backdrop.Transparent, target.Width(),
-                                   target.Height()};
+  const TBackdropLook backdropLook{&backdrop, backdrop.Revision(), backdrop.Transparent,
+                                   target.Width(), target.Height()};
   if (!built_ || !(backdropLook == backdrop_) || !(looks_ == builtLooks_)) {
     backdrop_ = backdropLook;
     Build(backdrop, target.Width(), target.Height());

@@ -43,7 +43,8 @@ class TGroundLayer {
   // Draws pattern 0 of backdrop at (0, 0) on target and, when engine is given (it renders onto
   // target next), the tiles at the bottom of its draw order as its render would; marks those
   // tiles InGround until the result goes. Without an engine only the backdrop is drawn.
-  [[nodiscard]] TComposed Compose(TSurface& target, const TPictureCollectionItem& backdrop, TSpriteEngine* engine);
+  [[nodiscard]] TComposed Compose(TSurface& target, const TPictureCollectionItem& backdrop,
+                                  TSpriteEngine* engine);
 
   // How often the kept picture was drawn (for tests and measurements).
   int64_t Builds() const { return builds_; }

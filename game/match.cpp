@@ -23,7 +23,9 @@ TMatch::~TMatch() {
   FPlayer1 = FPlayer2 = nullptr;
 }
 
-TPictureCollectionItem& TMatch::FindImage(const std::string& name) { return images_.FindImage(name); }
+TPictureCollectionItem& TMatch::FindImage(const std::string& name) {
+  return images_.FindImage(name);
+}
 
 void TMatch::Tick(uint32_t elapsedMs, int32_t lag, TPlayerCommand player1, TPlayerCommand player2,
                   TSurface* canvas) {

@@ -12,7 +12,8 @@ struct TPlayerCommand {
 
   // The command as five bits (up 1, down 2, left 4, right 8, bomb 16), for replays and the wire.
   constexpr uint8_t Bits() const {
-    return uint8_t((Up ? 1 : 0) | (Down ? 2 : 0) | (Left ? 4 : 0) | (Right ? 8 : 0) | (Bomb ? 16 : 0));
+    return uint8_t((Up ? 1 : 0) | (Down ? 2 : 0) | (Left ? 4 : 0) | (Right ? 8 : 0) |
+                   (Bomb ? 16 : 0));
   }
   // The command of five bits; higher bits are ignored.
   static constexpr TPlayerCommand FromBits(uint8_t bits) {

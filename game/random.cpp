@@ -13,7 +13,8 @@ void TRandom::Seed(uint64_t seed) {
 }
 
 int32_t TRandom::UniformBelow(int32_t n) {
-  if (n < 1) throw ERangeError("Random range must hold at least one value (n = " + std::to_string(n) + ")");
+  if (n < 1)
+    throw ERangeError("Random range must hold at least one value (n = " + std::to_string(n) + ")");
   if (!scripted_.empty()) {
     const int32_t result = scripted_.front();
     scripted_.pop_front();
@@ -26,7 +27,8 @@ int32_t TRandom::UniformBelow(int32_t n) {
   // standard library because mt19937_64's output is fixed by the standard (the library's
   // distributions are not).
   const uint64_t range = uint64_t(n);
-  const uint64_t limit = std::numeric_limits<uint64_t>::max() - std::numeric_limits<uint64_t>::max() % range;
+  const uint64_t limit =
+      std::numeric_limits<uint64_t>::max() - std::numeric_limits<uint64_t>::max() % range;
   uint64_t value;
   do value = engine_();
   while (value >= limit);

@@ -27,14 +27,22 @@ struct TSoundCue {
 // The event's name as state lines and sound sources use it ("bomb-laid", "explosion", ...).
 constexpr std::string_view SoundEventName(TSoundEvent event) {
   switch (event) {
-    case TSoundEvent::BombLaid: return "bomb-laid";
-    case TSoundEvent::Explosion: return "explosion";
-    case TSoundEvent::BoxBroken: return "box-broken";
-    case TSoundEvent::PowerUpAppear: return "powerup-appear";
-    case TSoundEvent::PowerUpTaken: return "powerup-taken";
-    case TSoundEvent::Hit: return "hit";
-    case TSoundEvent::Defeat: return "defeat";
-    case TSoundEvent::Result: return "result";
+    case TSoundEvent::BombLaid:
+      return "bomb-laid";
+    case TSoundEvent::Explosion:
+      return "explosion";
+    case TSoundEvent::BoxBroken:
+      return "box-broken";
+    case TSoundEvent::PowerUpAppear:
+      return "powerup-appear";
+    case TSoundEvent::PowerUpTaken:
+      return "powerup-taken";
+    case TSoundEvent::Hit:
+      return "hit";
+    case TSoundEvent::Defeat:
+      return "defeat";
+    case TSoundEvent::Result:
+      return "result";
   }
   return "";
 }

@@ -194,12 +194,14 @@ void TWorldSnapshot::Restore(TGameHub& hub) const {
       sprite->Kill();
     } else {
       if (std::find(foreign_.begin(), foreign_.end(), sprite) == foreign_.end())
-        throw ESnapshotError("A sprite of the screen's that was not there when the match was saved");
+        throw ESnapshotError(
+            "A sprite of the screen's that was not there when the match was saved");
       ++foreignFound;
     }
   }
   if (foreignFound != int32_t(foreign_.size()))
-    throw ESnapshotError("A sprite of the screen's that was there when the match was saved is gone");
+    throw ESnapshotError(
+        "A sprite of the screen's that was there when the match was saved is gone");
   // Killed in creation order, freed last killed first: each from the end of the list.
   engine.Purge();
   static thread_local std::vector<TSprite*> made;

@@ -31,7 +31,8 @@ struct TRowSpan {
 TRowSpan DifferentRows(const TSurface& a, const TSurface& b) {
   const size_t row = size_t(a.Width()) * sizeof(uint16_t);
   const auto same = [&](int32_t y) {
-    return std::memcmp(a.Pixels() + size_t(y) * size_t(a.Width()), b.Pixels() + size_t(y) * size_t(b.Width()), row) == 0;
+    return std::memcmp(a.Pixels() + size_t(y) * size_t(a.Width()),
+                       b.Pixels() + size_t(y) * size_t(b.Width()), row) == 0;
   };
   TRowSpan span{0, a.Height()};
   while (span.First < span.Last && same(span.First)) ++span.First;
@@ -74,8 +75,8 @@ void TDisplay::Initialize() {
       // at the terminal.
       std::fprintf(stderr, "display: %s\n", error.what());
       char message[64];
-      std::snprintf(message, sizeof message, "Display mode cannot be changed (%dx%d %dbit)", int(kWidth),
-                    int(kHeight), int(kBitCount));
+      std::snprintf(message, sizeof message, "Display mode cannot be changed (%dx%d %dbit)",
+                    int(kWidth), int(kHeight), int(kBitCount));
       throw EDisplayError(message);
     }
     // The window may be a new one: it takes the pointer and frame the display asks for.
@@ -112,7 +113,8 @@ bool TDisplay::Flip() {
   if (comparable) {
     backend_.Present(backBuffer_, changed.First, changed.Last);
     const size_t width = size_t(backBuffer_.Width());
-    std::memcpy(lastPresented_.Pixels() + size_t(changed.First) * width, backBuffer_.Pixels() + size_t(changed.First) * width,
+    std::memcpy(lastPresented_.Pixels() + size_t(changed.First) * width,
+                backBuffer_.Pixels() + size_t(changed.First) * width,
                 size_t(changed.Last - changed.First) * width * sizeof(uint16_t));
   } else {
     backend_.Present(backBuffer_);

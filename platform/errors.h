@@ -14,22 +14,22 @@ class Exception : public std::runtime_error {
   virtual const char* ClassName() const noexcept { return "Exception"; }
 };
 
-#define BB_DECLARE_ERROR(Name, Base)                                        \
-  class Name : public Base {                                                \
-   public:                                                                  \
-    using Base::Base;                                                       \
-    const char* ClassName() const noexcept override { return #Name; }       \
+#define BB_DECLARE_ERROR(Name, Base)                                  \
+  class Name : public Base {                                          \
+   public:                                                            \
+    using Base::Base;                                                 \
+    const char* ClassName() const noexcept override { return #Name; } \
   };
 
 BB_DECLARE_ERROR(EStreamError, Exception)
-BB_DECLARE_ERROR(EFOpenError, EStreamError)     // "Cannot open file \"%s\". %s"
-BB_DECLARE_ERROR(EFCreateError, EStreamError)   // "Cannot create file \"%s\". %s"
+BB_DECLARE_ERROR(EFOpenError, EStreamError)    // "Cannot open file \"%s\". %s"
+BB_DECLARE_ERROR(EFCreateError, EStreamError)  // "Cannot create file \"%s\". %s"
 BB_DECLARE_ERROR(EReadError, EStreamError)
 BB_DECLARE_ERROR(EWriteError, EStreamError)
-BB_DECLARE_ERROR(EListError, Exception)         // "List index out of bounds (%d)"
+BB_DECLARE_ERROR(EListError, Exception)  // "List index out of bounds (%d)"
 BB_DECLARE_ERROR(ERangeError, Exception)
-BB_DECLARE_ERROR(EDisplayError, Exception)      // display could not be set up
-BB_DECLARE_ERROR(EFontError, Exception)         // no usable font
+BB_DECLARE_ERROR(EDisplayError, Exception)  // display could not be set up
+BB_DECLARE_ERROR(EFontError, Exception)     // no usable font
 
 // "error: <Class>: <message>" for any exception, our own or not.
 std::string DescribeError(const std::exception& error);

@@ -63,7 +63,8 @@ FcConfigPtr FolderConfig(const std::filesystem::path& dir) {
 class TtfLibrary {
  public:
   TtfLibrary() {
-    if (TTF_Init() != 0) throw EFontError(std::string("Cannot start the font library: ") + TTF_GetError());
+    if (TTF_Init() != 0)
+      throw EFontError(std::string("Cannot start the font library: ") + TTF_GetError());
   }
   ~TtfLibrary() { TTF_Quit(); }
   TtfLibrary(const TtfLibrary&) = delete;
@@ -162,7 +163,8 @@ FcPatternPtr PreferredPattern(FcConfig* config) {
 
 // The first face of the search's candidates (best first) that `accept` takes.
 template <class Accept>
-std::optional<TFontFace> FirstFace(const std::optional<std::filesystem::path>& fontDir, Accept accept) {
+std::optional<TFontFace> FirstFace(const std::optional<std::filesystem::path>& fontDir,
+                                   Accept accept) {
   if (!FcInit()) throw EFontError(kNoFontMessage);
   FcConfigPtr own = fontDir ? FolderConfig(*fontDir) : nullptr;
   FcConfig* config = own.get();  // null: the system's configuration

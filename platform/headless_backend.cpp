@@ -23,7 +23,8 @@ void THeadlessBackend::Present(const TSurface& frame, int32_t firstRow, int32_t 
   firstRow = std::clamp(firstRow, 0, frame.Height());
   lastRow = std::clamp(lastRow, firstRow, frame.Height());
   const size_t width = size_t(frame.Width());
-  std::memcpy(lastFrame_.Pixels() + size_t(firstRow) * width, frame.Pixels() + size_t(firstRow) * width,
+  std::memcpy(lastFrame_.Pixels() + size_t(firstRow) * width,
+              frame.Pixels() + size_t(firstRow) * width,
               size_t(lastRow - firstRow) * width * sizeof(uint16_t));
 }
 
@@ -36,11 +37,20 @@ bool THeadlessBackend::WaitEvent(TEvent& event, uint32_t timeoutMs) {
   events_.pop_front();
   // The machine's state changes when its event is taken, as a real keyboard's would.
   switch (event.Kind) {
-    case TEventKind::KeyDown: keys_[event.Key & 255] = true; break;
-    case TEventKind::KeyUp: keys_[event.Key & 255] = false; break;
-    case TEventKind::Activated: active_ = true; break;
-    case TEventKind::Deactivated: active_ = false; break;
-    default: break;
+    case TEventKind::KeyDown:
+      keys_[event.Key & 255] = true;
+      break;
+    case TEventKind::KeyUp:
+      keys_[event.Key & 255] = false;
+      break;
+    case TEventKind::Activated:
+      active_ = true;
+      break;
+    case TEventKind::Deactivated:
+      active_ = false;
+      break;
+    default:
+      break;
   }
   return true;
 }

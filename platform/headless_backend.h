@@ -41,7 +41,10 @@ class THeadlessBackend : public IBackend {
   void ShowMessage(TMessageKind kind, const std::string& caption, const std::string& text) override;
 
   // --- Driving it ---
-  void Advance(uint32_t ms) { now_ += ms; counter_ += uint64_t(ms) * 1000; }
+  void Advance(uint32_t ms) {
+    now_ += ms;
+    counter_ += uint64_t(ms) * 1000;
+  }
   void SetClock(uint32_t now) { now_ = now; }
   // Queues an event for the next WaitEvent calls, in order.
   void Push(const TEvent& event) { events_.push_back(event); }
@@ -56,7 +59,9 @@ class THeadlessBackend : public IBackend {
   void PushQuit();
   // Sets a key's state directly (for scripted play: applied before a frame's snapshot).
   void SetKey(uint16_t key, bool down) { keys_[key & 255] = down; }
-  void SetControllers(std::vector<TControllerState> controllers) { controllers_ = std::move(controllers); }
+  void SetControllers(std::vector<TControllerState> controllers) {
+    controllers_ = std::move(controllers);
+  }
   void SetClipboard(std::string text) { clipboard_ = std::move(text); }
   bool PendingEvents() const { return !events_.empty(); }
 

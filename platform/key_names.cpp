@@ -1,6 +1,5 @@
 #include "platform/key_names.h"
 
-
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/numbers.h"

@@ -150,7 +150,8 @@ class TSdlBackend final : public IBackend {
         std::memcpy(lastFrame_.Pixels() + offset, frame.Pixels() + offset,
                     size_t(lastRow - firstRow) * size_t(width_) * sizeof(uint16_t));
       const SDL_Rect band{0, firstRow, width_, lastRow - firstRow};
-      SDL_UpdateTexture(texture_.get(), &band, frame.Pixels() + offset, width_ * int(sizeof(uint16_t)));
+      SDL_UpdateTexture(texture_.get(), &band, frame.Pixels() + offset,
+                        width_ * int(sizeof(uint16_t)));
     }
     RenderRows(firstRow, lastRow);
     if (options_.FirstPresent) std::exchange(options_.FirstPresent, nullptr)();
@@ -196,7 +197,8 @@ class TSdlBackend final : public IBackend {
     const uint32_t start = SDL_GetTicks();
     for (;;) {
       const uint32_t waited = SDL_GetTicks() - start;
-      const int remaining = waited >= timeoutMs ? 0 : int(std::min<uint32_t>(timeoutMs - waited, INT_MAX));
+      const int remaining =
+          waited >= timeoutMs ? 0 : int(std::min<uint32_t>(timeoutMs - waited, INT_MAX));
       SDL_Event sdlEvent;
       if (!SDL_WaitEventTimeout(&sdlEvent, remaining)) return false;
       if (Translate(sdlEvent, event)) return true;
@@ -214,7 +216,8 @@ class TSdlBackend final : public IBackend {
     const Uint8* state = SDL_GetKeyboardState(&count);
     for (int scancode = 0; scancode < count; ++scancode)
       if (state[scancode])
-        if (const uint16_t key = VirtualKeyFromScancode(scancode); key != 0 && key < down.size()) down[key] = true;
+        if (const uint16_t key = VirtualKeyFromScancode(scancode); key != 0 && key < down.size())
+          down[key] = true;
   }
 
   std::vector<TControllerState> ReadControllers() override {
@@ -222,7 +225,9 @@ class TSdlBackend final : public IBackend {
     if (!active_) return states;
     for (const auto& controller : controllers_) {
       SDL_GameController* c = controller.get();
-      auto button = [c](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) != 0; };
+      auto button = [c](SDL_GameControllerButton b) {
+        return SDL_GameControllerGetButton(c, b) != 0;
+      };
       const Sint16 x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
       const Sint16 y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
       TControllerState s;
@@ -240,7 +245,8 @@ class TSdlBackend final : public IBackend {
 
   void StartTextInput(const TRect& area) override {
     // The input method's window goes next to the box: the box in window coordinates.
-    const TPoint topLeft = ToWindow(area.Left, area.Top), bottomRight = ToWindow(area.Right, area.Bottom);
+    const TPoint topLeft = ToWindow(area.Left, area.Top),
+                 bottomRight = ToWindow(area.Right, area.Bottom);
     SDL_Rect rect{topLeft.X, topLeft.Y, bottomRight.X - topLeft.X, bottomRight.Y - topLeft.Y};
     SDL_SetTextInputRect(&rect);
     SDL_StartTextInput();
@@ -253,8 +259,10 @@ class TSdlBackend final : public IBackend {
     return text ? std::string(text.get()) : std::string();
   }
 
-  void ShowMessage(TMessageKind kind, const std::string& caption, const std::string& text) override {
-    const Uint32 flags = kind == TMessageKind::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+  void ShowMessage(TMessageKind kind, const std::string& caption,
+                   const std::string& text) override {
+    const Uint32 flags =
+        kind == TMessageKind::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), window_.get()) != 0)
       std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   }
@@ -263,7 +271,8 @@ class TSdlBackend final : public IBackend {
   static TWindowPlacement Centred(int32_t width, int32_t height) {
     SDL_Rect desktop{0, 0, width, height};
     SDL_GetDisplayBounds(0, &desktop);
-    return {desktop.x + (desktop.w - width) / 2, desktop.y + (desktop.h - height) / 2, width, height};
+    return {desktop.x + (desktop.w - width) / 2, desktop.y + (desktop.h - height) / 2, width,
+            height};
   }
 
   TWindowPlacement CurrentPlacement() const {
@@ -295,20 +304,22 @@ class TSdlBackend final : public IBackend {
     pending_.reset();
     const Uint32 flags = SDL_WINDOW_HIDDEN | (resizable_ ? SDL_WINDOW_RESIZABLE : 0);
     window_.reset(SDL_CreateWindow(options_.Caption.c_str(), p.X, p.Y, p.Width, p.Height, flags));
-    if (!window_) throw EDisplayError(std::string("Cannot open the game window: ") + SDL_GetError());
+    if (!window_)
+      throw EDisplayError(std::string("Cannot open the game window: ") + SDL_GetError());
     try {
       RequireVisibleDriver();
       if (!options_.IconPath.empty()) {
         std::string error;
         if (!SetSdlWindowIcon(window_.get(), options_.IconPath, error))
-          std::fprintf(stderr, "warning: no window icon from \"%s\": %s\n", options_.IconPath.c_str(),
-                       error.c_str());
+          std::fprintf(stderr, "warning: no window icon from \"%s\": %s\n",
+                       options_.IconPath.c_str(), error.c_str());
       }
       renderer_.reset(CreateGameRenderer(window_.get()));
       SDL_RendererInfo info;
       softwareRenderer_ = renderer_ && SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
                           (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-      if (!renderer_) throw EDisplayError(std::string("Cannot draw into the game window: ") + SDL_GetError());
+      if (!renderer_)
+        throw EDisplayError(std::string("Cannot draw into the game window: ") + SDL_GetError());
       CreateTexture(width, height);
     } catch (...) {
       CloseVideo();
@@ -340,7 +351,8 @@ class TSdlBackend final : public IBackend {
   void LeaveFullScreen() {
     SDL_SetWindowFullscreen(window_.get(), 0);
     SDL_SetWindowBordered(window_.get(), SDL_TRUE);
-    SDL_SetWindowResizable(window_.get(), resizable_ ? SDL_TRUE : SDL_FALSE);  // SDL ignores it in full screen
+    SDL_SetWindowResizable(window_.get(),
+                           resizable_ ? SDL_TRUE : SDL_FALSE);  // SDL ignores it in full screen
     // Put explicitly: without a window manager the window would keep the desktop's size.
     Place(pending_.value_or(normal_));
     pending_.reset();
@@ -349,9 +361,10 @@ class TSdlBackend final : public IBackend {
 
   // The picture's texture, scaled to the window by Render.
   void CreateTexture(int32_t width, int32_t height) {
-    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                     width, height));
-    if (!texture_) throw EDisplayError(std::string("Cannot make the picture texture: ") + SDL_GetError());
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB565,
+                                     SDL_TEXTUREACCESS_STREAMING, width, height));
+    if (!texture_)
+      throw EDisplayError(std::string("Cannot make the picture texture: ") + SDL_GetError());
     ApplyScaleMode();
     width_ = width;
     height_ = height;
@@ -385,7 +398,8 @@ class TSdlBackend final : public IBackend {
       return;
     }
     if (last > first) {
-      const SDL_Rect from{0, first, width_, last - first}, to{target.x, target.y + first, width_, last - first};
+      const SDL_Rect from{0, first, width_, last - first},
+          to{target.x, target.y + first, width_, last - first};
       SDL_RenderCopy(renderer_.get(), texture_.get(), &from, &to);
     }
     SDL_RenderPresent(renderer_.get());
@@ -396,7 +410,8 @@ class TSdlBackend final : public IBackend {
   // later frame could rely on them.
   static int WatchEvents(void* self, SDL_Event* e) {
     auto* backend = static_cast<TSdlBackend*>(self);
-    if (e->type == SDL_WINDOWEVENT || e->type == SDL_RENDER_TARGETS_RESET || e->type == SDL_RENDER_DEVICE_RESET)
+    if (e->type == SDL_WINDOWEVENT || e->type == SDL_RENDER_TARGETS_RESET ||
+        e->type == SDL_RENDER_DEVICE_RESET)
       backend->windowIntact_ = false;
     return 1;
   }
@@ -412,18 +427,22 @@ class TSdlBackend final : public IBackend {
   // map back exactly (SDL's own logical size rounds 640 of 1280 to 399 of 800).
   SDL_Rect Letterbox() const {
     int outW = 0, outH = 0;
-    if (!renderer_ || SDL_GetRendererOutputSize(renderer_.get(), &outW, &outH) != 0 || outW <= 0 || outH <= 0)
+    if (!renderer_ || SDL_GetRendererOutputSize(renderer_.get(), &outW, &outH) != 0 || outW <= 0 ||
+        outH <= 0)
       return {0, 0, width_, height_};
     int64_t w = outW, h = outH;
-    if (int64_t(outW) * height_ <= int64_t(outH) * width_) h = int64_t(outW) * height_ / width_;
-    else w = int64_t(outH) * width_ / height_;
+    if (int64_t(outW) * height_ <= int64_t(outH) * width_)
+      h = int64_t(outW) * height_ / width_;
+    else
+      w = int64_t(outH) * width_ / height_;
     return {int((outW - w) / 2), int((outH - h) / 2), int(w), int(h)};
   }
 
   // Window points per output pixel differ on high-density screens.
   void PointScale(int& windowW, int& windowH, int& outW, int& outH) const {
     SDL_GetWindowSize(window_.get(), &windowW, &windowH);
-    if (SDL_GetRendererOutputSize(renderer_.get(), &outW, &outH) != 0 || windowW <= 0 || windowH <= 0)
+    if (SDL_GetRendererOutputSize(renderer_.get(), &outW, &outH) != 0 || windowW <= 0 ||
+        windowH <= 0)
       outW = windowW, outH = windowH;
     windowW = std::max(windowW, 1);
     windowH = std::max(windowH, 1);
@@ -432,14 +451,17 @@ class TSdlBackend final : public IBackend {
   // A mouse position in window points to a picture pixel, clamped to the picture (the bars
   // count as its nearest edge).
   TPoint ToPicture(int32_t x, int32_t y) const {
-    if (!renderer_) return {std::clamp<int32_t>(x, 0, width_ - 1), std::clamp<int32_t>(y, 0, height_ - 1)};
+    if (!renderer_)
+      return {std::clamp<int32_t>(x, 0, width_ - 1), std::clamp<int32_t>(y, 0, height_ - 1)};
     int windowW, windowH, outW, outH;
     PointScale(windowW, windowH, outW, outH);
     const SDL_Rect box = Letterbox();
-    const int64_t px = int64_t(x) * outW / windowW - box.x, py = int64_t(y) * outH / windowH - box.y;
+    const int64_t px = int64_t(x) * outW / windowW - box.x,
+                  py = int64_t(y) * outH / windowH - box.y;
     const int64_t lx = px < 0 ? -1 : px * width_ / std::max(box.w, 1);
     const int64_t ly = py < 0 ? -1 : py * height_ / std::max(box.h, 1);
-    return {int32_t(std::clamp<int64_t>(lx, 0, width_ - 1)), int32_t(std::clamp<int64_t>(ly, 0, height_ - 1))};
+    return {int32_t(std::clamp<int64_t>(lx, 0, width_ - 1)),
+            int32_t(std::clamp<int64_t>(ly, 0, height_ - 1))};
   }
 
   void SetPosition(TEvent& event, int32_t x, int32_t y) const {
@@ -454,7 +476,8 @@ class TSdlBackend final : public IBackend {
     int windowW, windowH, outW, outH;
     PointScale(windowW, windowH, outW, outH);
     const SDL_Rect box = Letterbox();
-    const int64_t px = box.x + int64_t(x) * box.w / width_, py = box.y + int64_t(y) * box.h / height_;
+    const int64_t px = box.x + int64_t(x) * box.w / width_,
+                  py = box.y + int64_t(y) * box.h / height_;
     return {int32_t(px * windowW / std::max(outW, 1)), int32_t(py * windowH / std::max(outH, 1))};
   }
 
@@ -463,7 +486,8 @@ class TSdlBackend final : public IBackend {
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
     for (const auto& c : controllers_)
       if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c.get())) == id) return;
-    if (SdlPtr<SDL_GameController> c{SDL_GameControllerOpen(deviceIndex)}) controllers_.push_back(std::move(c));
+    if (SdlPtr<SDL_GameController> c{SDL_GameControllerOpen(deviceIndex)})
+      controllers_.push_back(std::move(c));
   }
 
   void Detach(SDL_JoystickID id) {
@@ -489,10 +513,17 @@ class TSdlBackend final : public IBackend {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         switch (e.button.button) {
-          case SDL_BUTTON_LEFT: out.Button = TMouseButton::Left; break;
-          case SDL_BUTTON_RIGHT: out.Button = TMouseButton::Right; break;
-          case SDL_BUTTON_MIDDLE: out.Button = TMouseButton::Middle; break;
-          default: return false;
+          case SDL_BUTTON_LEFT:
+            out.Button = TMouseButton::Left;
+            break;
+          case SDL_BUTTON_RIGHT:
+            out.Button = TMouseButton::Right;
+            break;
+          case SDL_BUTTON_MIDDLE:
+            out.Button = TMouseButton::Middle;
+            break;
+          default:
+            return false;
         }
         out.Kind = e.type == SDL_MOUSEBUTTONDOWN ? TEventKind::MouseDown : TEventKind::MouseUp;
         SetPosition(out, e.button.x, e.button.y);

@@ -45,7 +45,8 @@ bool LoadPng(SDL_Window* window, const std::vector<uint8_t>& bytes, std::string&
     error = image->message;
     return false;
   }
-  if (image->width == 0 || image->height == 0 || image->width > kMaxIconSide || image->height > kMaxIconSide) {
+  if (image->width == 0 || image->height == 0 || image->width > kMaxIconSide ||
+      image->height > kMaxIconSide) {
     error = "picture too large for an icon";
     return false;
   }
@@ -55,8 +56,9 @@ bool LoadPng(SDL_Window* window, const std::vector<uint8_t>& bytes, std::string&
     error = image->message;
     return false;
   }
-  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), int(image->width), int(image->height), 32,
-                                                        int(image->width * 4), SDL_PIXELFORMAT_RGBA32));
+  SurfacePtr surface(
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), int(image->width), int(image->height), 32,
+                                         int(image->width * 4), SDL_PIXELFORMAT_RGBA32));
   if (!surface) {
     error = SDL_GetError();
     return false;
@@ -80,7 +82,8 @@ bool SetSdlWindowIcon(SDL_Window* window, const std::string& path, std::string& 
     return false;
   }
   static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
-  if (bytes.size() >= 4 && std::memcmp(bytes.data(), kPngSignature, 4) == 0) return LoadPng(window, bytes, error);
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(), kPngSignature, 4) == 0)
+    return LoadPng(window, bytes, error);
 
   SurfacePtr surface(SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1));
   if (!surface) {

@@ -13,7 +13,8 @@ bool HardwareOpenGl(SDL_Window* window) {
   // SDL loads Xlib itself; the game does not link it.
   void* xlib = SDL_LoadObject("libX11.so.6");
   if (!xlib) return true;
-  const auto queryExtension = reinterpret_cast<decltype(&XQueryExtension)>(SDL_LoadFunction(xlib, "XQueryExtension"));
+  const auto queryExtension =
+      reinterpret_cast<decltype(&XQueryExtension)>(SDL_LoadFunction(xlib, "XQueryExtension"));
   bool direct = true;
   if (queryExtension) {
     int opcode = 0, event = 0, error = 0;

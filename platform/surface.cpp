@@ -61,7 +61,8 @@ size_t AlignedAfterFirst(const uint16_t* dst) {
 // with its first and last 8 pixels as steps of their own, which may overlap the others: they
 // give the same pixels again. Those two are worked out before anything is stored, as a load
 // from where a store of a different span has just gone stalls until the store is done.
-[[gnu::always_inline]] inline void CopyKeyed(uint16_t* dst, const uint16_t* src, size_t n, uint16_t key) {
+[[gnu::always_inline]] inline void CopyKeyed(uint16_t* dst, const uint16_t* src, size_t n,
+                                             uint16_t key) {
   if (n < kLanes) {
     for (size_t i = 0; i < n; ++i)
       if (src[i] != key) dst[i] = src[i];
@@ -141,7 +142,8 @@ void TSurface::FillRect(const TRect& rect, uint16_t value) {
   }
 }
 
-TSurface::TClip TSurface::Clip(int32_t x, int32_t y, const TSurface& source, const TRect& srcRect) const {
+TSurface::TClip TSurface::Clip(int32_t x, int32_t y, const TSurface& source,
+                               const TRect& srcRect) const {
   if (x > width_ || y > height_) return {};
   // Work in 64 bits so that no int32 position or rectangle can overflow while clipping.
   TClip c;
@@ -151,20 +153,27 @@ TSurface::TClip TSurface::Clip(int32_t x, int32_t y, const TSurface& source, con
   c.Bottom = std::min<int64_t>(srcRect.Bottom, source.height_);
   c.X = int64_t(x) + (c.Left - srcRect.Left);
   c.Y = int64_t(y) + (c.Top - srcRect.Top);
-  if (c.X < 0) { c.Left -= c.X; c.X = 0; }
-  if (c.Y < 0) { c.Top -= c.Y; c.Y = 0; }
+  if (c.X < 0) {
+    c.Left -= c.X;
+    c.X = 0;
+  }
+  if (c.Y < 0) {
+    c.Top -= c.Y;
+    c.Y = 0;
+  }
   c.Right = std::min<int64_t>(c.Right, c.Left + (width_ - c.X));
   c.Bottom = std::min<int64_t>(c.Bottom, c.Top + (height_ - c.Y));
   return c;
 }
 
-BB_WIDE_VECTORS void TSurface::Draw(int32_t x, int32_t y, const TSurface& source, const TRect& srcRect,
-                    std::optional<uint16_t> key) {
+BB_WIDE_VECTORS void TSurface::Draw(int32_t x, int32_t y, const TSurface& source,
+                                    const TRect& srcRect, std::optional<uint16_t> key) {
   const TClip c = Clip(x, y, source, srcRect);
   if (c.Empty()) return;
   // Row pointers are stepped, not recomputed: the stores may alias anything, so a row loop that
   // reads the surfaces' fields reloads them on every row, which showed in every sprite's cost.
-  const size_t w = size_t(c.Right - c.Left), srcStride = size_t(source.width_), dstStride = size_t(width_);
+  const size_t w = size_t(c.Right - c.Left), srcStride = size_t(source.width_),
+               dstStride = size_t(width_);
   const uint16_t* src = source.pixels_.data() + size_t(c.Top) * srcStride + size_t(c.Left);
   uint16_t* dst = pixels_.data() + size_t(c.Y) * dstStride + size_t(c.X);
   const uint16_t* const end = src + size_t(c.Bottom - c.Top) * srcStride;
@@ -176,8 +185,9 @@ BB_WIDE_VECTORS void TSurface::Draw(int32_t x, int32_t y, const TSurface& source
   }
 }
 
-BB_WIDE_VECTORS void TSurface::DrawKeyedRows(int32_t x, int32_t y, const TSurface& source, const TRect& srcRect, uint16_t key,
-                             const TKeyedRow* rows) {
+BB_WIDE_VECTORS void TSurface::DrawKeyedRows(int32_t x, int32_t y, const TSurface& source,
+                                             const TRect& srcRect, uint16_t key,
+                                             const TKeyedRow* rows) {
   const TClip c = Clip(x, y, source, srcRect);
   if (c.Empty()) return;
   const size_t srcStride = size_t(source.width_), dstStride = size_t(width_);

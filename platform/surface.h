@@ -31,8 +31,12 @@ class TSurface {
   // Pixels row by row, Width() pixels a row, no padding.
   uint16_t* Pixels() { return pixels_.data(); }
   const uint16_t* Pixels() const { return pixels_.data(); }
-  uint16_t Pixel(int32_t x, int32_t y) const { return pixels_[size_t(y) * size_t(width_) + size_t(x)]; }
-  void SetPixel(int32_t x, int32_t y, uint16_t value) { pixels_[size_t(y) * size_t(width_) + size_t(x)] = value; }
+  uint16_t Pixel(int32_t x, int32_t y) const {
+    return pixels_[size_t(y) * size_t(width_) + size_t(x)];
+  }
+  void SetPixel(int32_t x, int32_t y, uint16_t value) {
+    pixels_[size_t(y) * size_t(width_) + size_t(x)] = value;
+  }
 
   // Fills the whole surface with one pixel value.
   void Fill(uint16_t value);
@@ -52,8 +56,8 @@ class TSurface {
   // The same pixels as Draw with key, from what is known of the source's rows: rows[r] describes
   // source row srcRect.Top + r from column srcRect.Left, for every row of srcRect (the caller
   // vouches that it matches the source). Solid runs are plain copies; the margins are skipped.
-  void DrawKeyedRows(int32_t x, int32_t y, const TSurface& source, const TRect& srcRect, uint16_t key,
-                     const TKeyedRow* rows);
+  void DrawKeyedRows(int32_t x, int32_t y, const TSurface& source, const TRect& srcRect,
+                     uint16_t key, const TKeyedRow* rows);
 
   // Replaces the content with a same-sized copy of source (a plain memcpy).
   void CopyFrom(const TSurface& source);

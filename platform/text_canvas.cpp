@@ -38,8 +38,8 @@ TArea Intersect(const TArea& a, const TArea& b) {
 
 void FillArea(TSurface& target, const TArea& area, uint16_t pixel) {
   if (area.Empty()) return;
-  target.FillRect({int32_t(area.Left), int32_t(area.Top), int32_t(area.Right), int32_t(area.Bottom)},
-                  pixel);
+  target.FillRect(
+      {int32_t(area.Left), int32_t(area.Top), int32_t(area.Right), int32_t(area.Bottom)}, pixel);
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ enum class TBrushStyle { Solid, Clear };
 
 struct TFont {
   std::string Name = "宋体";
-  int32_t Charset = 134;  // GB2312
-  int32_t Height = -12;   // negative: character height in pixels
+  int32_t Charset = 134;      // GB2312
+  int32_t Height = -12;       // negative: character height in pixels
   TColor Color = 0xFF000008;  // clWindowText
   // Size in points (at 96 pixels per inch): Height := -round(points * 96 / 72).
   void SetSize(int32_t points);

@@ -42,7 +42,8 @@ std::string Utf16ToUtf8(std::span<const uint8_t> bytes) {
   auto unit = [&](size_t i) { return uint32_t(bytes[2 * i] | (bytes[2 * i + 1] << 8)); };
   for (size_t i = 0; i < units; ++i) {
     const uint32_t u = unit(i);
-    if (u >= 0xD800 && u < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) < 0xE000) {
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 &&
+        unit(i + 1) < 0xE000) {
       utf8::Append(out, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
       ++i;
     } else if (u >= 0xD800 && u < 0xE000) {
@@ -56,7 +57,8 @@ std::string Utf16ToUtf8(std::span<const uint8_t> bytes) {
 
 class TArchiveReader {
  public:
-  TArchiveReader(std::span<const uint8_t> bytes, TPictureCollection& list) : r_(bytes), list_(list) {}
+  TArchiveReader(std::span<const uint8_t> bytes, TPictureCollection& list)
+      : r_(bytes), list_(list) {}
 
   void Read() {
     list_.Clear();
@@ -73,9 +75,8 @@ class TArchiveReader {
       throw EComponentError("''" + name + "'' is not a valid component name");
     list_.SetRootName(name);
     const std::string owner = name.empty() ? std::string(kRootClassName) : name;
-    while (r_.PeekU8() != kValueNull) ReadProperty(owner, [&](const std::vector<std::string>& path) {
-      ReadRootProperty(path);
-    });
+    while (r_.PeekU8() != kValueNull)
+      ReadProperty(owner, [&](const std::vector<std::string>& path) { ReadRootProperty(path); });
     r_.U8();
     // An archive's root has no child objects; we know no class to make them from.
     if (r_.U8() != kValueNull) throw EReadError(kInvalidStreamFormat);
@@ -83,9 +84,10 @@ class TArchiveReader {
 
  private:
   void SkipResourceHeader() {
-    if (r_.Remaining() < 3 || r_.U8() != 0xFF || r_.U16() != 10) throw EInvalidImage(kInvalidStreamFormat);
+    if (r_.Remaining() < 3 || r_.U8() != 0xFF || r_.U16() != 10)
+      throw EInvalidImage(kInvalidStreamFormat);
     while (r_.U8() != 0) {
-    }  // the resource name
+    }                // the resource name
     r_.Skip(2 + 4);  // flags, length of the component stream
   }
 
@@ -123,9 +125,8 @@ class TArchiveReader {
       TPictureCollectionItem& item = list_.Add();
       if (r_.U8() != kValueList) InvalidValue();
       while (r_.PeekU8() != kValueNull)
-        ReadProperty(kItemClassName, [&](const std::vector<std::string>& path) {
-          ReadItemProperty(item, path);
-        });
+        ReadProperty(kItemClassName,
+                     [&](const std::vector<std::string>& path) { ReadItemProperty(item, path); });
       r_.U8();
     }
     r_.U8();
@@ -177,24 +178,31 @@ class TArchiveReader {
 
   int32_t ReadInteger() {
     switch (r_.U8()) {
-      case kValueInt8: return r_.I8();
-      case kValueInt16: return r_.I16();
-      case kValueInt32: return r_.I32();
-      default: InvalidValue();
+      case kValueInt8:
+        return r_.I8();
+      case kValueInt16:
+        return r_.I16();
+      case kValueInt32:
+        return r_.I32();
+      default:
+        InvalidValue();
     }
   }
 
   bool ReadBoolean() {
     switch (r_.U8()) {
-      case kValueFalse: return false;
-      case kValueTrue: return true;
+      case kValueFalse:
+        return false;
+      case kValueTrue:
+        return true;
       case kValueIdent: {
         const std::string ident = r_.ShortString();
         if (EqualsIgnoreCase(ident, "False")) return false;
         if (EqualsIgnoreCase(ident, "True")) return true;
         InvalidValue();
       }
-      default: InvalidValue();
+      default:
+        InvalidValue();
     }
   }
 
@@ -208,14 +216,17 @@ class TArchiveReader {
 
   std::string ReadString() {
     switch (r_.U8()) {
-      case kValueString: return r_.ShortString();
+      case kValueString:
+        return r_.ShortString();
       case kValueLString:
-      case kValueUtf8String: return r_.String(r_.U32());
+      case kValueUtf8String:
+        return r_.String(r_.U32());
       case kValueWString: {
         const size_t units = r_.U32();
         return Utf16ToUtf8(r_.Bytes(units * 2));
       }
-      default: InvalidValue();
+      default:
+        InvalidValue();
     }
   }
 

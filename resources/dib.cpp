@@ -95,8 +95,8 @@ TPicture DecodeDibWith(std::span<const uint8_t> dib, const TDibOptions& options)
     bits = r.U16();
     entrySize = 3;
   } else if (headerSize == 40 ||
-             (options.ExtendedHeaders && (headerSize == 52 || headerSize == 56 ||
-                                          headerSize == 108 || headerSize == 124))) {
+             (options.ExtendedHeaders &&
+              (headerSize == 52 || headerSize == 56 || headerSize == 108 || headerSize == 124))) {
     width = r.I32();
     height = r.I32();
     r.U16();  // planes
@@ -120,7 +120,8 @@ TPicture DecodeDibWith(std::span<const uint8_t> dib, const TDibOptions& options)
   const bool topDown = height < 0;
   height = topDown ? -height : height;
   if (uint64_t(width) * uint64_t(height) > kMaxPicturePixels) throw invalid();
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) throw invalid();
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+    throw invalid();
   switch (compression) {
     case kBiRgb:
       break;
@@ -136,9 +137,10 @@ TPicture DecodeDibWith(std::span<const uint8_t> dib, const TDibOptions& options)
       throw invalid();
   }
   if (masks) {
-    const bool ok = bits == 16 ? (masks->Red == 0x7C00 && masks->Green == 0x03E0 && masks->Blue == 0x1F) ||
-                                     (masks->Red == 0xF800 && masks->Green == 0x07E0 && masks->Blue == 0x1F)
-                               : masks->Red == 0xFF0000 && masks->Green == 0xFF00 && masks->Blue == 0xFF;
+    const bool ok =
+        bits == 16 ? (masks->Red == 0x7C00 && masks->Green == 0x03E0 && masks->Blue == 0x1F) ||
+                         (masks->Red == 0xF800 && masks->Green == 0x07E0 && masks->Blue == 0x1F)
+                   : masks->Red == 0xFF0000 && masks->Green == 0xFF00 && masks->Blue == 0xFF;
     if (!ok) throw invalid();
   }
   const bool green6 = masks && bits == 16 && masks->Green == 0x07E0;
@@ -174,7 +176,8 @@ TPicture DecodeDibWith(std::span<const uint8_t> dib, const TDibOptions& options)
     std::span<const uint8_t> data = r.Rest();
     if (sizeImage != 0 && sizeImage < data.size()) data = data.first(sizeImage);
     picture.Pixels.assign(w * h, colors[0]);
-    DecodeRle(data, compression == kBiRle4, colors, int32_t(width), int32_t(height), picture.Pixels);
+    DecodeRle(data, compression == kBiRle4, colors, int32_t(width), int32_t(height),
+              picture.Pixels);
     return picture;
   }
 
@@ -191,7 +194,8 @@ TPicture DecodeDibWith(std::span<const uint8_t> dib, const TDibOptions& options)
         for (size_t x = 0; x < w; ++x) out[x] = colorOf((row[x / 8] >> (7 - x % 8)) & 1);
         break;
       case 4:
-        for (size_t x = 0; x < w; ++x) out[x] = colorOf(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15);
+        for (size_t x = 0; x < w; ++x)
+          out[x] = colorOf(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15);
         break;
       case 8:
         for (size_t x = 0; x < w; ++x) out[x] = colorOf(row[x]);

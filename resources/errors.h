@@ -5,11 +5,11 @@
 namespace bb {
 
 BB_DECLARE_ERROR(EZlibError, Exception)
-BB_DECLARE_ERROR(EDecompressionError, EZlibError)         // "Error"
-BB_DECLARE_ERROR(EInvalidImage, Exception)                // "Invalid stream format"
-BB_DECLARE_ERROR(EInvalidGraphic, Exception)              // "DIB is invalid"
-BB_DECLARE_ERROR(EComponentError, Exception)              // "''%s'' is not a valid component name"
-BB_DECLARE_ERROR(EPictureCollectionError, Exception)      // "Image '%s' not found"
+BB_DECLARE_ERROR(EDecompressionError, EZlibError)     // "Error"
+BB_DECLARE_ERROR(EInvalidImage, Exception)            // "Invalid stream format"
+BB_DECLARE_ERROR(EInvalidGraphic, Exception)          // "DIB is invalid"
+BB_DECLARE_ERROR(EComponentError, Exception)          // "''%s'' is not a valid component name"
+BB_DECLARE_ERROR(EPictureCollectionError, Exception)  // "Image '%s' not found"
 
 // The messages, spelt once.
 inline constexpr const char* kStreamReadError = "Stream read error";

@@ -345,14 +345,17 @@ class TLevelParser {
         level_.Grid[size_t(c)][size_t(r)] = ReadAttributes(reader, false).Cell;
       } else if (first.Text == "music") {
         if (musicLine != 0)
-          Fail(line.Number, first.Column, "music given twice (first on line " + std::to_string(musicLine) + ")");
+          Fail(line.Number, first.Column,
+               "music given twice (first on line " + std::to_string(musicLine) + ")");
         musicLine = line.Number;
-        if (reader.AtEnd()) Fail(line.Number, int(content.size()) + 1, "missing theme after 'music'");
+        if (reader.AtEnd())
+          Fail(line.Number, int(content.size()) + 1, "missing theme after 'music'");
         const TToken& theme = reader.Take();
         if (!IsMusicName(theme.Text))
           Fail(line.Number, theme.Column,
                "bad music theme " + Quote(theme.Text) + " (1 to 32 letters, digits, '-' or '_')");
-        if (!reader.AtEnd()) Fail(line.Number, reader.Peek().Column, "unexpected " + Quote(reader.Peek().Text));
+        if (!reader.AtEnd())
+          Fail(line.Number, reader.Peek().Column, "unexpected " + Quote(reader.Peek().Text));
         level_.Music = std::string(theme.Text);
       } else {
         Fail(line.Number, first.Column, "unexpected " + Quote(first.Text) + " after the grid");
@@ -494,7 +497,8 @@ bool IsCellCorner(const TPoint& point) {
 
 TLevel ParseLevelText(std::string_view text) { return TLevelParser(text).Parse(); }
 
-std::string LevelToText(const TMapGrid& grid, const TStartPositions& start, std::string_view music) {
+std::string LevelToText(const TMapGrid& grid, const TStartPositions& start,
+                        std::string_view music) {
   TLegendWriter legend;
   std::array<std::array<char, kGridRows>, kGridColumns> symbols{};
   std::string extras;

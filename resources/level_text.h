@@ -72,6 +72,7 @@ TLevel ParseLevelText(std::string_view text);
 
 // A source that ParseLevelText reads back to exactly this grid, these start positions and this
 // music theme (which must be empty or IsMusicName).
-std::string LevelToText(const TMapGrid& grid, const TStartPositions& start, std::string_view music = {});
+std::string LevelToText(const TMapGrid& grid, const TStartPositions& start,
+                        std::string_view music = {});
 
 }  // namespace bb

@@ -10,15 +10,15 @@ files::Path ArchivePath(const files::Path& dataDir) {
 }
 
 void ReadArchiveFile(TPictureCollection& collection, const files::Path& dataDir) {
-  LoadPackedFile(ArchivePath(dataDir),
-                 [&](const files::Path&, std::span<const uint8_t> inflated) {
-                   collection.LoadArchive(inflated);
-                 });
+  LoadPackedFile(ArchivePath(dataDir), [&](const files::Path&, std::span<const uint8_t> inflated) {
+    collection.LoadArchive(inflated);
+  });
 }
 
 void LoadResources(TPictureCollection& collection, TDisplay& display, const files::Path& dataDir) {
   ReadArchiveFile(collection, dataDir);
-  if (display.Initialized()) collection.ForEachItem([](TPictureCollectionItem& item) { item.Prepare(); });
+  if (display.Initialized())
+    collection.ForEachItem([](TPictureCollectionItem& item) { item.Prepare(); });
   collection.BuildColorTable();
   display.ApplyPalette(collection.ColorTable);
 }
@@ -30,7 +30,8 @@ void LoadResources(TPictureCollection& collection, TDisplay& display, const file
     return;
   }
   preload->TakeInto(collection);  // prepared, with its colour table built
-  if (!display.Initialized()) collection.ForEachItem([](TPictureCollectionItem& item) { item.Unprepare(); });
+  if (!display.Initialized())
+    collection.ForEachItem([](TPictureCollectionItem& item) { item.Unprepare(); });
   display.ApplyPalette(collection.ColorTable);
 }
 

@@ -26,8 +26,8 @@ void ReadArchiveFile(TPictureCollection& collection, const files::Path& dataDir)
 
 // The names the game asks FindImage for.
 inline constexpr const char* kImageCatalogue[] = {
-    "title", "dialog", "flag",   "Frame", "cursor", "button",  "tile",    "box",    "building",
-    "P",     "boom",   "boob",   "goods", "player1", "player2", "shadow", "dead"};
+    "title", "dialog", "flag", "Frame", "cursor",  "button",  "tile",   "box", "building",
+    "P",     "boom",   "boob", "goods", "player1", "player2", "shadow", "dead"};
 
 // Asks for every name of the catalogue, so that a missing image fails at start-up with
 // EPictureCollectionError "Image '<name>' not found" instead of in the middle of a match.

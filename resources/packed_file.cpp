@@ -82,8 +82,9 @@ void ReadBack(TFd& file, const Path& path, std::vector<uint8_t>& bytes) {
   while (got < expected) {
     const ssize_t n = ::read(file.Get(), bytes.data() + got, expected - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw EReadError("Stream read error (\"" + FullPath(path) + "\"). " +
-                                 (n < 0 ? std::strerror(errno) : "The file ended early"));
+    if (n <= 0)
+      throw EReadError("Stream read error (\"" + FullPath(path) + "\"). " +
+                       (n < 0 ? std::strerror(errno) : "The file ended early"));
     got += size_t(n);
   }
 }
@@ -94,7 +95,8 @@ class TTemporary {
  public:
   TTemporary(Path name, int fd) : name_(std::move(name)), file_(fd) {}
   ~TTemporary() {
-    struct stat ours {}, named {};
+    struct stat ours {
+    }, named{};
     if (::fstat(file_.Get(), &ours) == 0 && ::lstat(name_.c_str(), &named) == 0 &&
         S_ISREG(named.st_mode) && named.st_dev == ours.st_dev && named.st_ino == ours.st_ino)
       ::unlink(name_.c_str());
@@ -139,7 +141,8 @@ Path PrivateTempFolder(const Path& forFile) {
   }
   const uid_t uid = ::geteuid();
   const Path folder = base / ("bangbang-" + std::to_string(uid));
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) CannotCreate(forFile, std::strerror(errno));
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    CannotCreate(forFile, std::strerror(errno));
   struct stat info {};
   if (::lstat(folder.c_str(), &info) != 0) CannotCreate(forFile, std::strerror(errno));
   // Someone else's folder, or a link planted under our name, is never used.

@@ -10,9 +10,7 @@ namespace bb {
 namespace {
 
 // FindImage runs every frame: compare and hash without building lower-cased copies.
-constexpr uint8_t LowerAscii(char c) {
-  return uint8_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-}
+constexpr uint8_t LowerAscii(char c) { return uint8_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -62,7 +60,9 @@ void TPictureCollection::Adopt(TPictureCollection& from) {
   }
 }
 
-void TPictureCollection::LoadArchive(std::span<const uint8_t> archive) { ReadArchive(archive, *this); }
+void TPictureCollection::LoadArchive(std::span<const uint8_t> archive) {
+  ReadArchive(archive, *this);
+}
 
 void TPictureCollection::LoadArchive(const files::Path& fileName) {
   const std::vector<uint8_t> bytes = files::ReadAll(fileName);

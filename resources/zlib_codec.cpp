@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -100,7 +100,8 @@ std::vector<uint8_t> Inflate(std::span<const uint8_t> packed, size_t maxBytes) {
   InflatePieces(
       packed,
       [&](std::span<const uint8_t> piece) {
-        if (produced + piece.size() > out.Size()) out.Resize(std::max(out.Size() * 2, produced + piece.size()));
+        if (produced + piece.size() > out.Size())
+          out.Resize(std::max(out.Size() * 2, produced + piece.size()));
         std::memcpy(out.Data() + produced, piece.data(), piece.size());
         produced += piece.size();
       },

@@ -72,7 +72,8 @@ void TPictureCollectionItem::DrawPattern(TSurface& surface, int32_t x, int32_t y
   } else if (keyedRows_.empty()) {
     surface.Draw(x, y, copy_, PatternRect(i), key_);
   } else {
-    surface.DrawKeyedRows(x, y, copy_, PatternRect(i), *key_, keyedRows_.data() + size_t(i) * size_t(patternHeight_));
+    surface.DrawKeyedRows(x, y, copy_, PatternRect(i), *key_,
+                          keyedRows_.data() + size_t(i) * size_t(patternHeight_));
   }
 }
 
@@ -132,7 +133,8 @@ void TPictureCollectionItem::FindKeyedRows() {
   for (int32_t i = 0; i < patterns; ++i) {
     const TRect r = PatternRect(i);
     for (int32_t y = 0; y < patternHeight_; ++y) {
-      const uint16_t* row = copy_.Pixels() + size_t(r.Top + y) * size_t(copy_.Width()) + size_t(r.Left);
+      const uint16_t* row =
+          copy_.Pixels() + size_t(r.Top + y) * size_t(copy_.Width()) + size_t(r.Left);
       int32_t first = 0, last = patternWidth_;
       while (first < last && row[first] == key) ++first;
       while (last > first && row[last - 1] == key) --last;

@@ -85,7 +85,8 @@ void TSprite::RestoreDrawOrder(const std::vector<TSprite*>& order) {
   for (size_t i = 0; valid && i < order.size(); ++i)
     valid = order[i] && order[i]->parent_ == this && order[i]->attached_ &&
             (i == 0 || order[i - 1]->z_ <= order[i]->z_);
-  // Each child once: with the sizes equal and every entry a child, a repeat means a child is missing.
+  // Each child once: with the sizes equal and every entry a child, a repeat means a child is
+  // missing.
   if (valid) {
     std::vector<TSprite*> sorted = order;
     std::sort(sorted.begin(), sorted.end());
@@ -107,7 +108,8 @@ void TSprite::RestoreChildOrder(const std::vector<TSprite*>& order) {
   if (!valid) throw ESpriteError("The creation order to restore is not the children's");
   std::vector<std::unique_ptr<TSprite>> owned(children_.size());
   for (auto& child : children_) {
-    const auto place = std::lower_bound(places.begin(), places.end(), std::pair<TSprite*, size_t>{child.get(), 0});
+    const auto place =
+        std::lower_bound(places.begin(), places.end(), std::pair<TSprite*, size_t>{child.get(), 0});
     owned[place->second] = std::move(child);
   }
   children_ = std::move(owned);

@@ -9,7 +9,9 @@ void LoadArchiveFile(TPictureCollection& list, const std::filesystem::path& path
     list.LoadArchive(path);
     return;
   }
-  LoadPackedFile(path, [&](const files::Path&, std::span<const uint8_t> inflated) { list.LoadArchive(inflated); });
+  LoadPackedFile(path, [&](const files::Path&, std::span<const uint8_t> inflated) {
+    list.LoadArchive(inflated);
+  });
 }
 
 }  // namespace bb::tool

@@ -1,6 +1,5 @@
 // archive list / find / draw: looking into an image archive as the game sees it.
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 #include "app/screenshot.h"
@@ -59,7 +58,8 @@ void RunList(const TArgs& args, std::ostream& out) {
   for (int32_t i = 0; i < list.Count(); ++i) items.push_back(ItemJson(i, list.Item(i)));
   json table = json::array();
   for (size_t i = 0; i < 256; ++i)
-    table.push_back({list.ColorTable[4 * i + 2], list.ColorTable[4 * i + 1], list.ColorTable[4 * i]});
+    table.push_back(
+        {list.ColorTable[4 * i + 2], list.ColorTable[4 * i + 1], list.ColorTable[4 * i]});
   out << json{{"name", list.RootName()}, {"items", items}, {"colorTable", table}}.dump(2) << "\n";
 }
 
@@ -86,7 +86,8 @@ void RunDraw(const TArgs& args, std::ostream&) {
 
 const TRegisterCommand kList({"archive list", "FILE [--raw]", 1, {"--raw"}, RunList});
 const TRegisterCommand kFind({"archive find", "FILE NAME [--raw]", 2, {"--raw"}, RunFind});
-const TRegisterCommand kDraw({"archive draw", "FILE NAME PATTERN OUT.png [--raw]", 4, {"--raw"}, RunDraw});
+const TRegisterCommand kDraw(
+    {"archive draw", "FILE NAME PATTERN OUT.png [--raw]", 4, {"--raw"}, RunDraw});
 
 }  // namespace
 

@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 
 // A file name for an item's picture: its name with anything a file name should not hold
 // replaced, made unique (ignoring letter case, for file systems that do) with the item's index.
-std::string PictureFileName(const std::string& itemName, int32_t index, std::set<std::string>& used) {
+std::string PictureFileName(const std::string& itemName, int32_t index,
+                            std::set<std::string>& used) {
   std::string base;
   for (char c : itemName) {
     const auto u = uint8_t(c);
@@ -70,7 +71,8 @@ void RunExtract(const TArgs& args, std::ostream&) {
     manifest.Items.push_back(std::move(entry));
   }
   const std::string text = ManifestText(manifest);
-  WriteFileReplacing(dir / "manifest.json", std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  WriteFileReplacing(dir / "manifest.json",
+                     std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 void RunPack(const TArgs& args, std::ostream&) {
@@ -89,10 +91,13 @@ void RunPack(const TArgs& args, std::ostream&) {
     item.Transparent = entry.Transparent;
     item.SetTransparentColor(entry.TransparentColor);
     item.SystemMemory = entry.SystemMemory;
-    if (entry.File) item.Picture = KeyedPicture(ReadPng(base / *entry.File), entry.TransparentColor, entry.Transparent);
+    if (entry.File)
+      item.Picture =
+          KeyedPicture(ReadPng(base / *entry.File), entry.TransparentColor, entry.Transparent);
   }
   list.BuildColorTable();
-  WriteFileReplacing(args.Positional[1], args.Has("--raw") ? WriteArchive(list) : WritePackedArchive(list));
+  WriteFileReplacing(args.Positional[1],
+                     args.Has("--raw") ? WriteArchive(list) : WritePackedArchive(list));
 }
 
 const TRegisterCommand kExtract({"archive extract", "FILE DIR [--raw]", 2, {"--raw"}, RunExtract});

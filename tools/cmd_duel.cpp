@@ -49,7 +49,8 @@ void RunDuel(const TArgs& args, std::ostream& out) {
     }
   }
   const auto data = OneValue(args, "--data");
-  const std::filesystem::path dataDir = data ? std::filesystem::path(*data) : FindDataDir(files::ProgramDir());
+  const std::filesystem::path dataDir =
+      data ? std::filesystem::path(*data) : FindDataDir(files::ProgramDir());
   LoadMapFile(FindLevelFile(LevelFolders(dataDir, {}), level + ".map"), setup.Map, setup.StartPos);
   TPictureCollection images;
   ReadArchiveFile(images, dataDir);
@@ -67,12 +68,13 @@ void RunDuel(const TArgs& args, std::ostream& out) {
   out << json.dump() << "\n";
 }
 
-const TRegisterCommand kDuel({"duel",
-                              "--level NAME --p1 PLAYER --p2 PLAYER --matches N [--seed S] [--data DIR]",
-                              0,
-                              {},
-                              RunDuel,
-                              {"--level", "--p1", "--p2", "--matches", "--seed", "--data"}});
+const TRegisterCommand kDuel(
+    {"duel",
+     "--level NAME --p1 PLAYER --p2 PLAYER --matches N [--seed S] [--data DIR]",
+     0,
+     {},
+     RunDuel,
+     {"--level", "--p1", "--p2", "--matches", "--seed", "--data"}});
 
 }  // namespace
 

@@ -55,7 +55,8 @@ void RunText(const TArgs& args, std::ostream& out) {
 void RunBuild(const TArgs& args, std::ostream&) {
   const std::vector<uint8_t> source = files::ReadAll(args.Positional[0]);
   const TLevel level = ParseLevelText(std::string(source.begin(), source.end()));
-  WriteFileReplacing(args.Positional[1], Deflate(SerializeMap(level.Grid, level.Start, level.Music)));
+  WriteFileReplacing(args.Positional[1],
+                     Deflate(SerializeMap(level.Grid, level.Start, level.Music)));
 }
 
 void RunList(const TArgs& args, std::ostream& out) {

@@ -144,7 +144,6 @@ void CheckEnding(TSimulation& sim, const TRunOptions& run, int32_t maxFrames) {
     throw ESimError("No result within " + std::to_string(maxFrames) + " frames");
 }
 
-
 void RunSim(const TArgs& args, std::ostream& out) {
   TSimSetup setup;
   setup.Game.DataDir = DataDir(args);
@@ -172,14 +171,15 @@ void RunSim(const TArgs& args, std::ostream& out) {
     if (!parsed || parsed->empty())
       throw TUsageError("every roll of --rolls must be a whole number from " +
                         std::to_string(std::numeric_limits<int32_t>::min()) + " to " +
-                        std::to_string(std::numeric_limits<int32_t>::max()) + ": " + std::string(bad));
+                        std::to_string(std::numeric_limits<int32_t>::max()) + ": " +
+                        std::string(bad));
     setup.Game.Rolls = *parsed;
   }
   if (const auto depth = SingleValue(args, "--synctest")) {
     setup.Game.SyncTestDepth = ParseNumber<int32_t>(*depth, "--synctest", 1);
     if (setup.Game.SyncTestDepth >= net::kStateSlots)
-      throw TUsageError("--synctest must be a whole number from 1 to " + std::to_string(net::kStateSlots - 1) +
-                        ": " + *depth);
+      throw TUsageError("--synctest must be a whole number from 1 to " +
+                        std::to_string(net::kStateSlots - 1) + ": " + *depth);
   }
   TRunOptions run = ParseRunOptions(args);
   setup.Record = !run.Record.empty();
@@ -189,7 +189,8 @@ void RunSim(const TArgs& args, std::ostream& out) {
     const auto kind = SingleValue(args, sides[i]);
     if (!kind) continue;
     if (kind->rfind("computer:", 0) != 0)
-      throw TUsageError(std::string(sides[i]) + " takes computer:easy, computer:normal or computer:hard: " + *kind);
+      throw TUsageError(std::string(sides[i]) +
+                        " takes computer:easy, computer:normal or computer:hard: " + *kind);
     try {
       bot::MakeCommandSource(*kind, int32_t(i), 0);
     } catch (const bot::EBotPlayerError& error) {
@@ -235,7 +236,8 @@ const TRegisterCommand kSim(
     {"sim",
      "--level NAME --names P1,P2 [--data DIR] [--seed N] [--input FILE] "
      "[--frames N] [--until-result] [--lag-ms MS] [--clock-start T] [--rolls LIST] "
-     "[--state-every K] [--screenshot FRAME:OUT.png ...] [--record FILE] [--p1 PLAYER] [--p2 PLAYER] [--synctest K]",
+     "[--state-every K] [--screenshot FRAME:OUT.png ...] [--record FILE] [--p1 PLAYER] [--p2 "
+     "PLAYER] [--synctest K]",
      0,
      {"--until-result"},
      RunSim,

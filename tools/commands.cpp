@@ -1,8 +1,8 @@
 #include "tools/commands.h"
 
-#include "platform/numbers.h"
-
 #include <charconv>
+
+#include "platform/numbers.h"
 
 namespace bb::tool {
 

@@ -27,7 +27,8 @@ std::vector<std::string> Words(const std::string& name) {
 void PrintUsage(std::ostream& err) {
   err << "usage:\n";
   for (const TCommand& command : Commands())
-    err << "  bangbang-tool " << command.Name << (command.Synopsis.empty() ? "" : " ") << command.Synopsis << "\n";
+    err << "  bangbang-tool " << command.Name << (command.Synopsis.empty() ? "" : " ")
+        << command.Synopsis << "\n";
 }
 
 // The command whose words start the arguments (the longest such name wins).
@@ -62,7 +63,8 @@ TArgs Parse(const TCommand& command, const std::vector<std::string>& rest) {
     }
   }
   const size_t count = args.Positional.size();
-  if (count < command.Arguments || count > command.Arguments + command.OptionalArguments) throw bb::tool::TUsageError("wrong number of arguments");
+  if (count < command.Arguments || count > command.Arguments + command.OptionalArguments)
+    throw bb::tool::TUsageError("wrong number of arguments");
   return args;
 }
 
@@ -78,7 +80,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const TArgs args = Parse(*command, std::vector<std::string>(all.begin() + long(used), all.end()));
+    const TArgs args =
+        Parse(*command, std::vector<std::string>(all.begin() + long(used), all.end()));
     std::ostringstream out;
     command->Run(args, out);
     std::cout << out.str() << std::flush;

@@ -1,8 +1,7 @@
 #include "tools/manifest.h"
 
-#include <nlohmann/json.hpp>
-
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/files.h"
 #include "resources/color_idents.h"
@@ -18,7 +17,9 @@ class TManifestReader {
  public:
   explicit TManifestReader(std::filesystem::path path) : path_(std::move(path)) {}
 
-  [[noreturn]] void Fail(const std::string& what) const { throw EManifestError(path_.string() + ": " + what); }
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw EManifestError(path_.string() + ": " + what);
+  }
 
   TManifest Read() {
     const std::vector<uint8_t> bytes = files::ReadAll(path_);
@@ -50,16 +51,26 @@ class TManifestReader {
     TManifestItem item;
     for (const auto& [key, field] : value.items()) {
       const std::string what = where + " \"" + key + "\"";
-      if (key == "name") item.Name = String(field, what);
-      else if (key == "file") item.File = field.is_null() ? std::nullopt : std::optional(String(field, what));
-      else if (key == "patternWidth") item.PatternWidth = Int32(field, what);
-      else if (key == "patternHeight") item.PatternHeight = Int32(field, what);
-      else if (key == "skipWidth") item.SkipWidth = Int32(field, what);
-      else if (key == "skipHeight") item.SkipHeight = Int32(field, what);
-      else if (key == "transparent") item.Transparent = Bool(field, what);
-      else if (key == "transparentColor") item.TransparentColor = Color(field, what);
-      else if (key == "systemMemory") item.SystemMemory = Bool(field, what);
-      else Fail(where + ": unknown key \"" + key + "\"");
+      if (key == "name")
+        item.Name = String(field, what);
+      else if (key == "file")
+        item.File = field.is_null() ? std::nullopt : std::optional(String(field, what));
+      else if (key == "patternWidth")
+        item.PatternWidth = Int32(field, what);
+      else if (key == "patternHeight")
+        item.PatternHeight = Int32(field, what);
+      else if (key == "skipWidth")
+        item.SkipWidth = Int32(field, what);
+      else if (key == "skipHeight")
+        item.SkipHeight = Int32(field, what);
+      else if (key == "transparent")
+        item.Transparent = Bool(field, what);
+      else if (key == "transparentColor")
+        item.TransparentColor = Color(field, what);
+      else if (key == "systemMemory")
+        item.SystemMemory = Bool(field, what);
+      else
+        Fail(where + ": unknown key \"" + key + "\"");
     }
     return item;
   }
@@ -71,7 +82,8 @@ class TManifestReader {
   int32_t Int32(const json& v, const std::string& what) const {
     if (!v.is_number_integer()) Fail(what + " must be a whole number");
     if (v.is_number_unsigned()) {
-      if (v.get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max())) Fail(what + " is out of range");
+      if (v.get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max()))
+        Fail(what + " is out of range");
       return int32_t(v.get<uint64_t>());
     }
     const auto n = v.get<int64_t>();

@@ -33,8 +33,10 @@ TPngImage ReadPng(const std::filesystem::path& path) {
   const std::vector<uint8_t> bytes = files::ReadAll(path);
   TPngImageHandle handle;
   png_image& image = handle.image;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) Bad(path, image.message);
-  if (uint64_t(image.width) * image.height > kMaxPicturePixels || image.width == 0 || image.height == 0)
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+    Bad(path, image.message);
+  if (uint64_t(image.width) * image.height > kMaxPicturePixels || image.width == 0 ||
+      image.height == 0)
     Bad(path, "picture too large");
   TPngImage result;
   result.Width = int32_t(image.width);
@@ -68,9 +70,11 @@ void WritePng(const std::filesystem::path& path, int32_t width, int32_t height,
   image.height = png_uint_32(height);
   image.format = PNG_FORMAT_RGB;
   png_alloc_size_t size = 0;
-  if (!png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr)) Bad(path, image.message);
+  if (!png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr))
+    Bad(path, image.message);
   std::vector<uint8_t> out(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr)) Bad(path, image.message);
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr))
+    Bad(path, image.message);
   out.resize(size);
   WriteFileReplacing(path, out);
 }

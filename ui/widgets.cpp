@@ -11,12 +11,12 @@
 namespace bb {
 namespace {
 
-constexpr int32_t kFontPx = 12;        // the form's font: 12-pixel characters
-constexpr int32_t kEdge = 2;           // the sunken frame
-constexpr int32_t kTextMargin = 1;     // between the frame and the text
-constexpr int32_t kButtonWidth = 16;   // the drop button and the list's scroll bar
-constexpr int32_t kDropDownCount = 8;  // entries shown at once in a dropped-down list
-constexpr int32_t kItemPadding = 4;    // added to ItemHeight: the 12-pixel font's cell is 16 high
+constexpr int32_t kFontPx = 12;         // the form's font: 12-pixel characters
+constexpr int32_t kEdge = 2;            // the sunken frame
+constexpr int32_t kTextMargin = 1;      // between the frame and the text
+constexpr int32_t kButtonWidth = 16;    // the drop button and the list's scroll bar
+constexpr int32_t kDropDownCount = 8;   // entries shown at once in a dropped-down list
+constexpr int32_t kItemPadding = 4;     // added to ItemHeight: the 12-pixel font's cell is 16 high
 constexpr int32_t kScreenHeight = 600;  // the display the controls lie on
 
 constexpr TColor kWindow = clWhite;
@@ -29,7 +29,9 @@ constexpr TColor kHighlightText = clWhite;
 constexpr TColor kGrayText = RGB(128, 128, 128);
 constexpr TColor kTrack = RGB(224, 224, 224);
 
-TRect Inflate(const TRect& r, int32_t by) { return {r.Left - by, r.Top - by, r.Right + by, r.Bottom + by}; }
+TRect Inflate(const TRect& r, int32_t by) {
+  return {r.Left - by, r.Top - by, r.Right + by, r.Bottom + by};
+}
 
 // The canvas belongs to the back buffer and keeps its settings for the game's own drawing:
 // the controls put them back when they are done.
@@ -64,8 +66,8 @@ void Fill(TTextCanvas& canvas, const TRect& r, TColor color) {
 // A two-pixel 3-D edge: top and left in the first colours, bottom and right in the second.
 void Edge(TTextCanvas& canvas, TRect r, TColor outerTopLeft, TColor outerBottomRight,
           TColor innerTopLeft, TColor innerBottomRight) {
-  for (auto [topLeft, bottomRight] : {std::pair{outerTopLeft, outerBottomRight},
-                                      std::pair{innerTopLeft, innerBottomRight}}) {
+  for (auto [topLeft, bottomRight] :
+       {std::pair{outerTopLeft, outerBottomRight}, std::pair{innerTopLeft, innerBottomRight}}) {
     Fill(canvas, {r.Left, r.Top, r.Right, r.Top + 1}, topLeft);
     Fill(canvas, {r.Left, r.Top, r.Left + 1, r.Bottom}, topLeft);
     Fill(canvas, {r.Left, r.Bottom - 1, r.Right, r.Bottom}, bottomRight);
@@ -320,12 +322,15 @@ bool TEdit::HandleEvent(const TEvent& event) {
 
 // --- TComboBox ---
 
-std::string TComboBox::Text() const { return ValidIndex(ItemIndex) ? Items[size_t(ItemIndex)] : std::string(); }
+std::string TComboBox::Text() const {
+  return ValidIndex(ItemIndex) ? Items[size_t(ItemIndex)] : std::string();
+}
 
 int32_t TComboBox::RowHeight() const { return std::max<int32_t>(ItemHeight, 1) + kItemPadding; }
 
 int32_t TComboBox::VisibleRows() const {
-  return std::clamp<int32_t>(int32_t(std::min<size_t>(Items.size(), kDropDownCount)), 1, kDropDownCount);
+  return std::clamp<int32_t>(int32_t(std::min<size_t>(Items.size(), kDropDownCount)), 1,
+                             kDropDownCount);
 }
 
 TRect TComboBox::ListBounds() const {
@@ -356,9 +361,12 @@ bool TComboBox::ListClick(int32_t x, int32_t y) {
   const int32_t rows = VisibleRows();
   if (int32_t(Items.size()) > rows && x >= inner.Right - kButtonWidth) {
     // The scroll bar: arrows step one entry, the track a page.
-    if (y < inner.Top + kButtonWidth) ScrollTo(top_ - 1);
-    else if (y >= inner.Bottom - kButtonWidth) ScrollTo(top_ + 1);
-    else ScrollTo(y < inner.Top + inner.Height() / 2 ? top_ - rows : top_ + rows);
+    if (y < inner.Top + kButtonWidth)
+      ScrollTo(top_ - 1);
+    else if (y >= inner.Bottom - kButtonWidth)
+      ScrollTo(top_ + 1);
+    else
+      ScrollTo(y < inner.Top + inner.Height() / 2 ? top_ - rows : top_ + rows);
     return true;
   }
   if (!Contains(inner, x, y)) return true;
@@ -385,7 +393,9 @@ void TComboBox::Draw(TTextCanvas& canvas) {
   canvas.SetClip(Inflate(area, -1));
   const int32_t top = area.Top + (area.Height() - CellHeight(canvas.Fonts())) / 2;
   PutText(canvas, area.Left + 2, top, Items[size_t(ItemIndex)],
-       highlighted ? kHighlightText : Enabled ? kWindowText : kGrayText);
+          highlighted ? kHighlightText
+          : Enabled   ? kWindowText
+                      : kGrayText);
 }
 
 void TComboBox::DrawOverlay(TTextCanvas& canvas) {
@@ -399,15 +409,17 @@ void TComboBox::DrawOverlay(TTextCanvas& canvas) {
 
   const int32_t rows = VisibleRows(), rowHeight = RowHeight();
   const bool scrolls = int32_t(Items.size()) > rows;
-  const TRect entries{inner.Left, inner.Top, scrolls ? inner.Right - kButtonWidth : inner.Right, inner.Bottom};
+  const TRect entries{inner.Left, inner.Top, scrolls ? inner.Right - kButtonWidth : inner.Right,
+                      inner.Bottom};
   const int32_t cell = CellHeight(canvas.Fonts());
   for (int32_t row = 0; row < rows && ValidIndex(top_ + row); ++row) {
     const int32_t index = top_ + row;
-    const TRect r{entries.Left, entries.Top + row * rowHeight, entries.Right, entries.Top + (row + 1) * rowHeight};
+    const TRect r{entries.Left, entries.Top + row * rowHeight, entries.Right,
+                  entries.Top + (row + 1) * rowHeight};
     if (index == hot_) Fill(canvas, r, kHighlight);
     canvas.SetClip(r);
     PutText(canvas, r.Left + 2, r.Top + (rowHeight - cell) / 2, Items[size_t(index)],
-         index == hot_ ? kHighlightText : kWindowText);
+            index == hot_ ? kHighlightText : kWindowText);
     canvas.Release();
   }
   if (!scrolls) return;
@@ -423,7 +435,8 @@ void TComboBox::DrawOverlay(TTextCanvas& canvas) {
   const int32_t count = int32_t(Items.size());
   const int32_t thumb = std::max<int32_t>(track.Height() * rows / count, 8);
   const int32_t thumbTop = track.Top + (track.Height() - thumb) * top_ / std::max(count - rows, 1);
-  if (track.Height() >= thumb) Button(canvas, {track.Left, thumbTop, track.Right, thumbTop + thumb});
+  if (track.Height() >= thumb)
+    Button(canvas, {track.Left, thumbTop, track.Right, thumbTop + thumb});
 }
 
 bool TComboBox::HandleEvent(const TEvent& event) {
@@ -443,7 +456,8 @@ bool TComboBox::HandleEvent(const TEvent& event) {
       if (dropped_) {
         const TRect inner = Inflate(ListBounds(), -1);
         const bool scrolls = int32_t(Items.size()) > VisibleRows();
-        if (Contains(inner, event.X, event.Y) && !(scrolls && event.X >= inner.Right - kButtonWidth)) {
+        if (Contains(inner, event.X, event.Y) &&
+            !(scrolls && event.X >= inner.Right - kButtonWidth)) {
           const int32_t index = top_ + (event.Y - inner.Top) / RowHeight();
           if (ValidIndex(index)) hot_ = index;
         }
@@ -533,8 +547,10 @@ void TControlSet::UpdateTextInput() {
   std::optional<TRect> wanted;
   if (dynamic_cast<TEdit*>(focused_)) wanted = focused_->Bounds;
   if (wanted == textInputArea_) return;
-  if (wanted) backend_.StartTextInput(*wanted);
-  else backend_.StopTextInput();
+  if (wanted)
+    backend_.StartTextInput(*wanted);
+  else
+    backend_.StopTextInput();
   textInputArea_ = wanted;
 }
 
@@ -573,7 +589,8 @@ bool TControlSet::HandleEvent(const TEvent& event) {
     }
     case TEventKind::KeyDown:
       if (event.Key == vk::Tab && !event.Shift.Ctrl && !event.Shift.Alt) {
-        const bool any = std::any_of(controls_.begin(), controls_.end(), [](TControl* c) { return c->CanFocus(); });
+        const bool any = std::any_of(controls_.begin(), controls_.end(),
+                                     [](TControl* c) { return c->CanFocus(); });
         if (!any) return false;
         FocusNext(event.Shift.Shift);
         return true;
@@ -605,7 +622,8 @@ void TControlSet::FocusNext(bool backwards) {
   const int32_t count = int32_t(controls_.size());
   if (count == 0) return;
   const auto at = std::find(controls_.begin(), controls_.end(), focused_);
-  const int32_t start = at == controls_.end() ? (backwards ? count : -1) : int32_t(at - controls_.begin());
+  const int32_t start =
+      at == controls_.end() ? (backwards ? count : -1) : int32_t(at - controls_.begin());
   for (int32_t step = 1; step <= count; ++step) {
     const int32_t index = ((start + (backwards ? -step : step)) % count + count) % count;
     if (controls_[size_t(index)]->CanFocus()) {

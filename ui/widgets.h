@@ -18,7 +18,7 @@ class TControlSet;
 class TControl {
  public:
   virtual ~TControl() = default;
-  TRect Bounds;         // in display pixels
+  TRect Bounds;  // in display pixels
   int32_t TabOrder = 0;
   bool Visible = true;
   bool Enabled = true;
@@ -67,8 +67,8 @@ class TEdit : public TControl {
 
   size_t caret_ = 0;
   size_t selStart_ = 0, selEnd_ = 0;
-  int32_t scroll_ = 0;                // pixels of text scrolled out on the left
-  TFontRenderer* fonts_ = nullptr;     // from the last Draw: clicks are placed with it
+  int32_t scroll_ = 0;              // pixels of text scrolled out on the left
+  TFontRenderer* fonts_ = nullptr;  // from the last Draw: clicks are placed with it
   bool dragging_ = false;
 };
 
@@ -77,7 +77,7 @@ class TEdit : public TControl {
 class TComboBox : public TControl {
  public:
   std::vector<std::string> Items;
-  int32_t ItemIndex = -1;   // -1: nothing selected
+  int32_t ItemIndex = -1;  // -1: nothing selected
   int32_t ItemHeight = 12;
   bool DroppedDown() const { return dropped_; }
   // The selected entry's text, or "" when nothing is selected.
@@ -101,7 +101,7 @@ class TComboBox : public TControl {
   bool ListClick(int32_t x, int32_t y);
 
   bool dropped_ = false;
-  int32_t top_ = 0;  // first entry shown in the dropped-down list
+  int32_t top_ = 0;   // first entry shown in the dropped-down list
   int32_t hot_ = -1;  // entry under the mouse in the list
 };
 
@@ -132,8 +132,8 @@ class TControlSet {
   IBackend& backend_;
   std::vector<TControl*> controls_;
   TControl* focused_ = nullptr;
-  TControl* captured_ = nullptr;             // the control a mouse button went down on
-  std::optional<TRect> textInputArea_;       // where text input is on, if it is
+  TControl* captured_ = nullptr;        // the control a mouse button went down on
+  std::optional<TRect> textInputArea_;  // where text input is on, if it is
 };
 
 }  // namespace bb

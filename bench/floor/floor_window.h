@@ -21,8 +21,8 @@ struct TFloorWindow {
 inline bool OpenFloorWindow(const char* caption, TFloorWindow& out) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
-    out.Window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                                  SDL_WINDOW_HIDDEN);
+    out.Window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                                  kHeight, SDL_WINDOW_HIDDEN);
     out.Renderer = out.Window ? CreateGameRenderer(out.Window) : nullptr;
     out.Texture = out.Renderer ? SDL_CreateTexture(out.Renderer, SDL_PIXELFORMAT_RGB565,
                                                    SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight)

@@ -8,9 +8,9 @@
 // Prints the renderer's name on stderr.
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <vector>
 
 #include "bench/floor/floor_window.h"

@@ -46,11 +46,16 @@ TOptions ParseOptions(int argc, char** argv) {
   TOptions options;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
-    if (flag == "--data") options.DataDir = argv[i + 1];
-    else if (flag == "--frames") options.Frames = Number(argv[i + 1]);
-    else if (flag == "--every") options.Every = std::max<int64_t>(1, Number(argv[i + 1]));
-    else if (flag == "--matches") options.Matches = Number(argv[i + 1]);
-    else if (flag == "--max-match-frames") options.MaxMatchFrames = Number(argv[i + 1]);
+    if (flag == "--data")
+      options.DataDir = argv[i + 1];
+    else if (flag == "--frames")
+      options.Frames = Number(argv[i + 1]);
+    else if (flag == "--every")
+      options.Every = std::max<int64_t>(1, Number(argv[i + 1]));
+    else if (flag == "--matches")
+      options.Matches = Number(argv[i + 1]);
+    else if (flag == "--max-match-frames")
+      options.MaxMatchFrames = Number(argv[i + 1]);
     else {
       std::fprintf(stderr, "bangbang-soak: unknown option %s\n", flag.c_str());
       std::exit(2);
@@ -96,7 +101,8 @@ class TComputerPlayer {
   TComputerPlayer(TPlayerKeys keys, uint64_t seed) : keys_(keys), whim_{seed} {}
 
   void Press(THeadlessBackend& backend, const TPlayerSprite& me, const TPlayerSprite& other) {
-    for (uint16_t key : {keys_.Up, keys_.Down, keys_.Left, keys_.Right, keys_.Bomb}) backend.SetKey(key, false);
+    for (uint16_t key : {keys_.Up, keys_.Down, keys_.Left, keys_.Right, keys_.Bomb})
+      backend.SetKey(key, false);
     const bool stuck = me.X == lastX_ && me.Y == lastY_;
     lastX_ = me.X;
     lastY_ = me.Y;
@@ -116,7 +122,8 @@ class TComputerPlayer {
   }
 
   void ReleaseAll(THeadlessBackend& backend) const {
-    for (uint16_t key : {keys_.Up, keys_.Down, keys_.Left, keys_.Right, keys_.Bomb}) backend.SetKey(key, false);
+    for (uint16_t key : {keys_.Up, keys_.Down, keys_.Left, keys_.Right, keys_.Bomb})
+      backend.SetKey(key, false);
   }
 
  private:
@@ -135,8 +142,8 @@ struct TTotals {
 
 void Report(const TTotals& totals, int64_t every) {
   if (totals.Frames % every == 0)
-    std::printf("frame %lld match %lld rss_kb %ld\n", (long long)totals.Frames, (long long)totals.Matches,
-                ResidentKiB());
+    std::printf("frame %lld match %lld rss_kb %ld\n", (long long)totals.Frames,
+                (long long)totals.Matches, ResidentKiB());
   std::fflush(stdout);
 }
 
@@ -159,7 +166,8 @@ bool PlayOneMatch(const TOptions& options, TTotals& totals) {
     std::fprintf(stderr, "bangbang-soak: the match did not start\n");
     std::exit(1);
   }
-  TComputerPlayer one(kKeys1, 17 + uint64_t(totals.Matches)), two(kKeys2, 91 + uint64_t(totals.Matches));
+  TComputerPlayer one(kKeys1, 17 + uint64_t(totals.Matches)),
+      two(kKeys2, 91 + uint64_t(totals.Matches));
   THeadlessBackend& backend = game.Backend();
   for (int64_t f = 0; f < options.MaxMatchFrames && game.Form().FGameState == kStatePlaying; ++f) {
     if (totals.Frames >= options.Frames) return false;
@@ -194,7 +202,8 @@ int main(int argc, char** argv) {
   const TOptions options = ParseOptions(argc, argv);
   TTotals totals;
   try {
-    while (totals.Frames < options.Frames && (options.Matches < 0 || totals.Matches < options.Matches))
+    while (totals.Frames < options.Frames &&
+           (options.Matches < 0 || totals.Matches < options.Matches))
       if (!PlayOneMatch(options, totals)) break;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bangbang-soak: %s\n", DescribeError(error).c_str());

@@ -69,7 +69,8 @@ class UserFoldersTest : public ::testing::Test {
     home = dir.Path() / "home";
     fs::create_directories(home);
     env.Set("HOME", home.string());
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_PICTURES_DIR"}) env.Unset(name);
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_PICTURES_DIR"})
+      env.Unset(name);
   }
   void UserDirs(const std::string& text) { Touch(home / ".config" / "user-dirs.dirs", text); }
 
@@ -103,15 +104,16 @@ struct UserDirsCase {
 TEST(UserDirsTest, PicturesSettingIsReadAsXdgUserDirReadsIt) {
   const UserDirsCase cases[] = {
       {"XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "~/Pictures"},
-      {"# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "~/Bilder"},
+      {"# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+       "~/Bilder"},
       {"XDG_PICTURES_DIR=\"/srv/pics\"\n", "/srv/pics"},
       {"XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"\n", "~/My \"Pics\""},
       {"XDG_PICTURES_DIR=\"$HOME/a\"\nXDG_PICTURES_DIR=\"$HOME/b\"\n", "~/b"},
       {"XDG_PICTURES_DIR=\"$HOME\"\n", "~"},
       {"#XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", ""},
-      {"XDG_PICTURES_DIR=$HOME/Pictures\n", ""},      // unquoted: not the documented form
-      {"XDG_PICTURES_DIR=\"$HOMEWORK/x\"\n", ""},     // not $HOME
-      {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},        // relative
+      {"XDG_PICTURES_DIR=$HOME/Pictures\n", ""},   // unquoted: not the documented form
+      {"XDG_PICTURES_DIR=\"$HOMEWORK/x\"\n", ""},  // not $HOME
+      {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},     // relative
       {"XDG_PICTURES_DIR=\"$HOME/unclosed\n", ""},
       {"", ""},
   };
@@ -200,8 +202,9 @@ class UserLevelFormTest : public ::testing::Test {
 TEST_F(UserLevelFormTest, AUserLevelIsListedOnceAmongTheGamesOwnAndPlays) {
   const auto& items = form->ComboBox1.Items;
   EXPECT_EQ(std::count(items.begin(), items.end(), "Zeta"), 1);
-  EXPECT_EQ(std::count_if(items.begin(), items.end(),
-                          [](const std::string& name) { return files::EqualsIgnoreCase(name, "classic"); }),
+  EXPECT_EQ(std::count_if(
+                items.begin(), items.end(),
+                [](const std::string& name) { return files::EqualsIgnoreCase(name, "classic"); }),
             1);
   Start("Zeta");
   EXPECT_EQ(form->FGameState, kStatePlaying);

@@ -19,7 +19,8 @@ class FormSoundTest : public ::testing::Test {
   void SetUp() override {
     board = std::make_unique<TSoundBoard>(
         BuiltDataDir(), [] { return std::make_unique<TSilentAudioDevice>(); }, warnings);
-    game = std::make_unique<THeadlessGame>(THeadlessOptions{.DataDir = BuiltDataDir(), .Sound = board.get()});
+    game = std::make_unique<THeadlessGame>(
+        THeadlessOptions{.DataDir = BuiltDataDir(), .Sound = board.get()});
     game->Start();
     // The board starts once the first frame is up; wait for its sounds here.
     ASSERT_TRUE(game->RunFrame());
@@ -69,7 +70,8 @@ TEST_F(FormSoundTest, EachScreenHasItsMusicAndALevelItsOwnTheme) {
   game->StartMatch("Ann", "Bob", "Maze");
   ASSERT_TRUE(game->RunFrame());
   EXPECT_EQ(board->Music(), "night");
-  game = std::make_unique<THeadlessGame>(THeadlessOptions{.DataDir = BuiltDataDir(), .Sound = board.get()});
+  game = std::make_unique<THeadlessGame>(
+      THeadlessOptions{.DataDir = BuiltDataDir(), .Sound = board.get()});
   game->Start();
   ASSERT_TRUE(game->RunFrame());
   game->StartMatch("Ann", "Bob", "Classic");

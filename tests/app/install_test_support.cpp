@@ -73,7 +73,8 @@ size_t DifferentPixels(const TRgbImage& a, const TRgbImage& b) {
     return std::max(a.Rgb.size(), b.Rgb.size()) / 3;
   size_t count = 0;
   for (size_t i = 0; i + 2 < a.Rgb.size(); i += 3)
-    if (a.Rgb[i] != b.Rgb[i] || a.Rgb[i + 1] != b.Rgb[i + 1] || a.Rgb[i + 2] != b.Rgb[i + 2]) ++count;
+    if (a.Rgb[i] != b.Rgb[i] || a.Rgb[i + 1] != b.Rgb[i + 1] || a.Rgb[i + 2] != b.Rgb[i + 2])
+      ++count;
   return count;
 }
 

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <fstream>
 
+#include "app/options_screen.h"
 #include "form_test_support.h"
 #include "game/player.h"
 #include "platform/color.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "resources/map_file.h"
-#include "app/options_screen.h"
 #include "resources/zlib_codec.h"
 
 namespace bb {
@@ -284,11 +284,13 @@ TEST(Match, ABindingMadeOnTheOptionsScreenDrivesThePlayerAndIsKept) {
     }
     EXPECT_FALSE(game.Form().OptionsMenu());
     EXPECT_FALSE(game.Ended());
-    EXPECT_EQ(game.Form().Settings().Bindings.Players[0][TAction::Up], std::vector<uint16_t>{vk::Letter('W')});
+    EXPECT_EQ(game.Form().Settings().Bindings.Players[0][TAction::Up],
+              std::vector<uint16_t>{vk::Letter('W')});
   }
   THeadlessGame next(options);
   next.Start();
-  EXPECT_EQ(next.Form().Settings().Bindings.Players[0][TAction::Up], std::vector<uint16_t>{vk::Letter('W')});
+  EXPECT_EQ(next.Form().Settings().Bindings.Players[0][TAction::Up],
+            std::vector<uint16_t>{vk::Letter('W')});
   next.StartMatch("Ann", "Bob", "Duel");
   TPlayerSprite& two = *next.Form().Match()->FPlayer2;
   // W is player one's up now; R is nobody's.

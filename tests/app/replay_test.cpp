@@ -233,7 +233,8 @@ TEST(ReplayFile, BadCommandFramesAreNamedWithTheirLine) {
       {replaced("URB -", "URB"), "r.txt:14: a frame is"},
       {replaced("key:Return key:Escape\n", "key:Return key:Space\n"),
        "r.txt:15: a frame's key is key:Return or key:Escape"},
-      {replaced("key:Return key:Escape\n", "key:Banana\n"), "a frame's key is key:Return or key:Escape"},
+      {replaced("key:Return key:Escape\n", "key:Banana\n"),
+       "a frame's key is key:Return or key:Escape"},
       {replaced("mouse:-5,600", "mouse:1,2 mouse:3,4"), "a frame has at most one mouse:X,Y"},
       {replaced("mouse:-5,600", "R"), "unknown word \"R\""},
   };
@@ -295,8 +296,9 @@ class TLiveMatch {
     game.RunFrame();
     if (recorder.Replay().Frames.size() > before) {
       ASSERT_EQ(recorder.Replay().Frames.size(), before + 1);
-      states.push_back(CaptureMatchState(game.Form().Match(), game.Form().FGameState, game.Form().GameNow(),
-                                          int32_t(before), game.Form().FrameCues()));
+      states.push_back(CaptureMatchState(game.Form().Match(), game.Form().FGameState,
+                                         game.Form().GameNow(), int32_t(before),
+                                         game.Form().FrameCues()));
     }
   }
 

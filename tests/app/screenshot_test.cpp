@@ -96,8 +96,9 @@ TEST(ScreenshotFileTest, AFolderThatCannotBeMadeIsACreateErrorAndLeavesNothing) 
     SaveScreenshot(TSurface(4, 4), dir.Path() / "file" / "pictures", SomeMoment());
     FAIL() << "no error";
   } catch (const EFCreateError& error) {
-    EXPECT_NE(std::string(error.what()).find("Cannot create file \"" + (dir.Path() / "file").string()),
-              std::string::npos)
+    EXPECT_NE(
+        std::string(error.what()).find("Cannot create file \"" + (dir.Path() / "file").string()),
+        std::string::npos)
         << error.what();
   }
   EXPECT_THROW(SaveScreenshot(TSurface(), dir.Path(), SomeMoment()), EWriteError);

@@ -72,12 +72,11 @@ TEST_P(AgainstIdle, NeverHurtByItsOwnFire) {
   EXPECT_GT(out.RivalLost, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Seeds, AgainstIdle,
-    ::testing::Values(TIdleCase{"normal_first", bot::TStrength::Normal, 0, 7},
-                      TIdleCase{"hard_second", bot::TStrength::Hard, 1, 11},
-                      TIdleCase{"easy_first", bot::TStrength::Easy, 0, 3}),
-    [](const auto& p) { return std::string(p.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Seeds, AgainstIdle,
+                         ::testing::Values(TIdleCase{"normal_first", bot::TStrength::Normal, 0, 7},
+                                           TIdleCase{"hard_second", bot::TStrength::Hard, 1, 11},
+                                           TIdleCase{"easy_first", bot::TStrength::Easy, 0, 3}),
+                         [](const auto& p) { return std::string(p.param.Name); });
 
 TEST(CommandSourceTest, SpecsAndTheirErrors) {
   for (const char* kind : {"computer:easy", "computer:normal", "computer:hard", "idle", "random"})

@@ -86,17 +86,27 @@ INSTANTIATE_TEST_SUITE_P(
     Boards, DangerMatchesTheGame,
     ::testing::Values(
         TBoardCase{"corridor", {".........", "#########"}, 2, 2, {{4, 0, 0, 0}}},
-        TBoardCase{"cross_between_pillars", {".....", ".#.#.", ".....", ".#.#."}, 3, 2, {{2, 1, 0, 0}}},
+        TBoardCase{
+            "cross_between_pillars", {".....", ".#.#.", ".....", ".#.#."}, 3, 2, {{2, 1, 0, 0}}},
         TBoardCase{"edge_of_the_grid", {"....", "....", "...."}, 5, 2, {{0, 0, 1, 2500}}},
         // The first bomb's fire sets off the second, which goes off a frame later.
         TBoardCase{"chain", {"...........", "###########"}, 3, 2, {{2, 0, 0, 1000}, {5, 0, 1, 0}}},
-        TBoardCase{"chain_of_three", {".........", ".........", "........."}, 2, 2,
+        TBoardCase{"chain_of_three",
+                   {".........", ".........", "........."},
+                   2,
+                   2,
                    {{1, 1, 0, 3000}, {3, 1, 1, 0}, {3, 2, 0, 200}}},
         // A box stops the first blast and breaks; the second passes where it stood.
-        TBoardCase{"box_breaks_then_fire_passes", {"...B...", "#######"}, 3, 3,
+        TBoardCase{"box_breaks_then_fire_passes",
+                   {"...B...", "#######"},
+                   3,
+                   3,
                    {{1, 0, 0, 1000}, {6, 0, 1, 0}}},
         TBoardCase{"box_stops_fire", {".B..", "####"}, 3, 3, {{0, 0, 0, 3500}}},
-        TBoardCase{"grass_stops_fire_and_burns", {"..*..", ".....", "..*.."}, 4, 2,
+        TBoardCase{"grass_stops_fire_and_burns",
+                   {"..*..", ".....", "..*.."},
+                   4,
+                   2,
                    {{0, 0, 0, 2000}, {2, 1, 1, 500}}},
         TBoardCase{"already_burning", {"......", "######"}, 2, 2, {{2, 0, 0, 4000 - 48}}}),
     [](const auto& p) { return std::string(p.param.Name); });
@@ -136,10 +146,16 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         // The other player's fire sweeps the only cell out of reach just when the way there
         // must be taken; going off early instead, it only makes the computer wait.
-        TEscapeCase{{"other_players_fire_on_the_hiding_place", {"1.", ".#", ".#", ".2"}, 3, 4,
+        TEscapeCase{{"other_players_fire_on_the_hiding_place",
+                     {"1.", ".#", ".#", ".2"},
+                     3,
+                     4,
                      {{1, 3, 1, 96, true}}},
                     false},
-        TEscapeCase{{"waits_for_the_other_players_fire", {"1.", ".#", ".#", ".2"}, 3, 4,
+        TEscapeCase{{"waits_for_the_other_players_fire",
+                     {"1.", ".#", ".#", ".2"},
+                     3,
+                     4,
                      {{1, 3, 1, 3850, true}}},
                     true}),
     [](const auto& p) { return std::string(p.param.Board.Name); });

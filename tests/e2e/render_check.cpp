@@ -54,7 +54,8 @@ size_t DifferentPixelsIn(const TRgbImage& a, const TRgbImage& b, const TRegion& 
   for (int32_t y = region.Top; y < region.Bottom; ++y) {
     for (int32_t x = region.Left; x < region.Right; ++x) {
       const size_t at = (size_t(y) * size_t(a.Width) + size_t(x)) * 3;
-      if (a.Rgb[at] != b.Rgb[at] || a.Rgb[at + 1] != b.Rgb[at + 1] || a.Rgb[at + 2] != b.Rgb[at + 2])
+      if (a.Rgb[at] != b.Rgb[at] || a.Rgb[at + 1] != b.Rgb[at + 1] ||
+          a.Rgb[at + 2] != b.Rgb[at + 2])
         ++count;
     }
   }
@@ -125,8 +126,10 @@ int RunSame(int argc, char** argv) {
     const TRgbImage candidate = bb::test::ReadPngRgb(argv[i]);
     const size_t different = DifferentPixelsOutside(shot, candidate, kFpsLine);
     if (different == 0) {
-      std::printf("e2e-render: the screenshot is %s, pixel for pixel (the frame-rate line: %zu "
-                  "pixels differ)\n", argv[i], DifferentPixelsIn(shot, candidate, kFpsLine));
+      std::printf(
+          "e2e-render: the screenshot is %s, pixel for pixel (the frame-rate line: %zu "
+          "pixels differ)\n",
+          argv[i], DifferentPixelsIn(shot, candidate, kFpsLine));
       return 0;
     }
     if (different < fewest) {
@@ -134,8 +137,10 @@ int RunSame(int argc, char** argv) {
       closest = i;
     }
   }
-  std::printf("e2e-render: none of the %d candidates is the screenshot (closest: %s, %zu pixels "
-              "differ", argc - 3, closest ? argv[closest] : "none", fewest);
+  std::printf(
+      "e2e-render: none of the %d candidates is the screenshot (closest: %s, %zu pixels "
+      "differ",
+      argc - 3, closest ? argv[closest] : "none", fewest);
   if (closest) {
     // Where they differ, to tell a counter from a sprite.
     const TRgbImage other = bb::test::ReadPngRgb(argv[closest]);
@@ -155,9 +160,10 @@ int RunSame(int argc, char** argv) {
 int Run(int argc, char** argv) {
   if (argc >= 4 && std::string(argv[1]) == "same") return RunSame(argc, argv);
   if (argc != 9) {
-    std::fputs("usage: e2e-render title|play DATA USER_MAPS NAME1 NAME2 LEVEL SHOT.png EXPECTED.png\n"
-               "       e2e-render same SHOT.png CANDIDATE.png...\n",
-               stderr);
+    std::fputs(
+        "usage: e2e-render title|play DATA USER_MAPS NAME1 NAME2 LEVEL SHOT.png EXPECTED.png\n"
+        "       e2e-render same SHOT.png CANDIDATE.png...\n",
+        stderr);
     return 2;
   }
   const std::string mode = argv[1], level = argv[6];
@@ -197,8 +203,10 @@ int Run(int argc, char** argv) {
   }
   const size_t panel = DifferentPixelsIn(shot, expected, kSidePanel);
   const size_t box = DifferentPixelsIn(shot, expected, kBoxCell);
-  std::printf("e2e-render: play screen: side panel %zu pixels differ (want 0), the box cell %zu "
-              "(want most of its 1600)\n", panel, box);
+  std::printf(
+      "e2e-render: play screen: side panel %zu pixels differ (want 0), the box cell %zu "
+      "(want most of its 1600)\n",
+      panel, box);
   // A box burnt away leaves grass or a power-up: far more than a few pixels change.
   return panel == 0 && box > 400 ? 0 : 1;
 }

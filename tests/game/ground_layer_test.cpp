@@ -28,7 +28,8 @@ std::unique_ptr<TPictureCollectionItem> MakeBackdrop(bool holes) {
   for (uint32_t y = 0; y < 600; ++y)
     for (uint32_t x = 0; x < 800; ++x) {
       const bool hole = holes && (x / 10 + y / 10) % 7 == 0;
-      picture.Pixels[y * 800 + x] = hole ? 0 : 0x010101 | (x * 7 % 256) << 16 | (y * 5 % 256) << 8 | (x ^ y) % 256;
+      picture.Pixels[y * 800 + x] =
+          hole ? 0 : 0x010101 | (x * 7 % 256) << 16 | (y * 5 % 256) << 8 | (x ^ y) % 256;
     }
   item->Transparent = holes;
   item->Prepare();
@@ -39,7 +40,8 @@ std::unique_ptr<TPictureCollectionItem> MakeBackdrop(bool holes) {
 void PunchTile(TPictureCollectionItem& tile) {
   TPicture& picture = tile.Picture;
   for (int32_t y = 0; y < picture.Height; ++y)
-    for (int32_t x = 15; x < 25; ++x) picture.Pixels[size_t(y) * size_t(picture.Width) + size_t(x)] = 0;
+    for (int32_t x = 15; x < 25; ++x)
+      picture.Pixels[size_t(y) * size_t(picture.Width) + size_t(x)] = 0;
   tile.Prepare();
 }
 

@@ -45,8 +45,10 @@ std::string Digest(TMatch& match) {
   TSpriteEngine& engine = match.Engine();
   for (int32_t i = 0; i < engine.ChildCount(); ++i) {
     TSprite* s = engine.ChildAt(i);
-    out << typeid(*s).name() << "@" << s->X << "," << s->Y << " z" << s->Z() << " dead" << s->IsDead();
-    if (auto* goods = dynamic_cast<TGoodsSprite*>(s)) out << " kind" << goods->Kind << " bob" << goods->BobUp;
+    out << typeid(*s).name() << "@" << s->X << "," << s->Y << " z" << s->Z() << " dead"
+        << s->IsDead();
+    if (auto* goods = dynamic_cast<TGoodsSprite*>(s))
+      out << " kind" << goods->Kind << " bob" << goods->BobUp;
     out << "\n";
   }
   for (const auto& column : match.FMap)
@@ -117,7 +119,8 @@ TEST_F(MatchObjectTest, DrawsItsPictureOnlyWhenAsked) {
   for (int32_t y = 0; y < 80; ++y)
     for (int32_t x = 0; x < 80; ++x)
       for (int32_t pattern = 0; pattern < 16; ++pattern)
-        figure |= screen.Pixels()[size_t(y) * kMatchViewWidth + size_t(x)] == PatternColour(5, pattern);
+        figure |=
+            screen.Pixels()[size_t(y) * kMatchViewWidth + size_t(x)] == PatternColour(5, pattern);
   EXPECT_TRUE(figure);
 }
 
@@ -170,7 +173,8 @@ TEST_F(MatchObjectTest, CuesTellWhatHappenedInWhichTick) {
 }
 
 // A bomb laid for owner on cell (col, row) at tick count placed, already left by its owner.
-TBombSprite& LayBomb(TMatch& match, TPlayerSprite& owner, int32_t col, int32_t row, uint32_t placed) {
+TBombSprite& LayBomb(TMatch& match, TPlayerSprite& owner, int32_t col, int32_t row,
+                     uint32_t placed) {
   auto* bomb = NewSprite<TBombSprite>(match.Engine(), match, owner);
   bomb->Col = col;
   bomb->Row = row;

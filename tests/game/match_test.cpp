@@ -142,13 +142,13 @@ TRun PlayScript(uint32_t clock) {
     int32_t Frames;
   };
   const TStep script[] = {
-      {{kA}, 14},   // the first player lays a bomb at (7, 6) in frame 14
-      {{kR}, 45},   // and walks up, out of its reach
-      {{}, 180},    //
-      {{38}, 40},   // the second player walks up into the fire (frame 265) and is hit next frame
-      {{71}, 30},   // the first player walks right, over the power-up's column
-      {{70}, 25},   // and down onto it
-      {{}, 400},    // the second player lies dead, then the match ends
+      {{kA}, 14},  // the first player lays a bomb at (7, 6) in frame 14
+      {{kR}, 45},  // and walks up, out of its reach
+      {{}, 180},   //
+      {{38}, 40},  // the second player walks up into the fire (frame 265) and is hit next frame
+      {{71}, 30},  // the first player walks right, over the power-up's column
+      {{70}, 25},  // and down onto it
+      {{}, 400},   // the second player lies dead, then the match ends
   };
   TRun run;
   for (const TStep& step : script) {
@@ -160,9 +160,8 @@ TRun PlayScript(uint32_t clock) {
       run.Frames.push_back({hub.P1().X, hub.P1().Y, hub.P2().X, hub.P2().Y, hub.P1().HitPoints,
                             hub.P2().HitPoints, hub.P1().BombCount,
                             int32_t(hub.Living<TFireSprite>().size()),
-                            int32_t(hub.Living<TGoodsSprite>().size()),
-                            hub.P1().Body->FrameIndex(), hub.P2().Body->FrameIndex(),
-                            hub.FGameState});
+                            int32_t(hub.Living<TGoodsSprite>().size()), hub.P1().Body->FrameIndex(),
+                            hub.P2().Body->FrameIndex(), hub.FGameState});
     }
   }
   return run;

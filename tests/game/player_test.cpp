@@ -71,9 +71,9 @@ TEST(CreatePlayersTest, StartPositionsAreHeldOnTheGrid) {
     double X, Y;
   };
   const TCase cases[] = {
-      {{40, 80}, 40, 60, 120},      {{-100, -100}, 40, 20, 40},   {{10000, 10000}, 40, 580, 520},
-      {{kMin, kMax}, 40, 20, 520},  {{kMax, kMin}, 40, 580, 40},  {{561, 481}, 40, 580, 520},
-      {{0, 0}, 60, 20, 20},         {{0, 40}, 60, 20, 60},        {{0, 0}, 1000, 20, 0},
+      {{40, 80}, 40, 60, 120},     {{-100, -100}, 40, 20, 40},  {{10000, 10000}, 40, 580, 520},
+      {{kMin, kMax}, 40, 20, 520}, {{kMax, kMin}, 40, 580, 40}, {{561, 481}, 40, 580, 520},
+      {{0, 0}, 60, 20, 20},        {{0, 40}, 60, 20, 60},       {{0, 0}, 1000, 20, 0},
   };
   for (const TCase& c : cases) {
     auto art = GameArt();
@@ -150,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         TWalkCase{"p1_left", 1, {kD}, {}, 7, 6, 1, 10, -20, 0, kDirLeft, true},
         TWalkCase{"p1_right", 1, {kG}, {}, 7, 6, 1, 10, 20, 0, kDirRight, true},
         TWalkCase{"p1_up_wins_over_down", 1, {kR, kF}, {}, 7, 6, 1, 5, 0, -10, kDirUp, true},
-        TWalkCase{"p1_down_wins_over_sides", 1, {kF, kD, kG}, {}, 7, 6, 1, 5, 0, 10, kDirDown,
-                  true},
+        TWalkCase{
+            "p1_down_wins_over_sides", 1, {kF, kD, kG}, {}, 7, 6, 1, 5, 0, 10, kDirDown, true},
         TWalkCase{"p1_left_wins_over_right", 1, {kD, kG}, {}, 7, 6, 1, 5, -10, 0, kDirLeft, true},
         TWalkCase{"p1_lag_3", 1, {kG}, {}, 7, 6, 3, 5, 30, 0, kDirRight, true},
         TWalkCase{"p1_ignores_arrows", 1, {kUpArrow}, {}, 7, 6, 1, 5, 0, 0, kDirNone, false},
@@ -159,12 +159,22 @@ INSTANTIATE_TEST_SUITE_P(
         TWalkCase{"p1_right_bound", 1, {kG}, {}, 13, 6, 1, 25, 40, 0, kDirRight, true},
         TWalkCase{"p1_top_bound", 1, {kR}, {}, 7, 0, 1, 3, 0, 0, kDirUp, true},
         TWalkCase{"p1_bottom_bound", 1, {kF}, {}, 7, 12, 1, 3, 0, 0, kDirDown, true},
-        TWalkCase{"p1_second_pad", 1, {}, {Pad(0, 0, 0, 0), Pad(1, 0, 0, 0)}, 7, 6, 1, 5, 0, -10,
-                  kDirUp, true},
+        TWalkCase{"p1_second_pad",
+                  1,
+                  {},
+                  {Pad(0, 0, 0, 0), Pad(1, 0, 0, 0)},
+                  7,
+                  6,
+                  1,
+                  5,
+                  0,
+                  -10,
+                  kDirUp,
+                  true},
         TWalkCase{"p1_not_first_pad", 1, {}, {Pad(1, 0, 0, 0)}, 7, 6, 1, 5, 0, 0, kDirNone, false},
         TWalkCase{"p2_up_a_cell_in_27", 2, {kUpArrow}, {}, 7, 6, 1, 27, 0, -40.5, kDirUp, true},
-        TWalkCase{"p2_up_wins_over_left", 2, {kUpArrow, kLeftArrow}, {}, 7, 6, 1, 4, 0, -6, kDirUp,
-                  true},
+        TWalkCase{
+            "p2_up_wins_over_left", 2, {kUpArrow, kLeftArrow}, {}, 7, 6, 1, 4, 0, -6, kDirUp, true},
         TWalkCase{"p2_down_arrow", 2, {kDownArrow}, {}, 7, 6, 1, 4, 0, 6, kDirDown, true},
         TWalkCase{"p2_right_arrow", 2, {kRightArrow}, {}, 7, 6, 1, 4, 6, 0, kDirRight, true},
         TWalkCase{"p2_k", 2, {75}, {}, 7, 6, 1, 2, 0, -3, kDirUp, true},
@@ -184,10 +194,11 @@ TEST(ControlsTest, BombButtons) {
   };
   const TControllerState bomb{false, false, false, false, true};
   const TCase cases[] = {
-      {0, {65}, {}, true},          {0, {47}, {}, false},         {0, {}, {bomb}, false},
-      {0, {}, {{}, bomb}, true},    {1, {47}, {}, true},          {1, {111}, {}, false},
-      {1, {65}, {}, false},         {1, {}, {bomb}, true},        {1, {}, {{}, bomb}, false},
-      {2, {65, 47}, {bomb, bomb}, false},
+      {0, {65}, {}, true},        {0, {47}, {}, false},
+      {0, {}, {bomb}, false},     {0, {}, {{}, bomb}, true},
+      {1, {47}, {}, true},        {1, {111}, {}, false},
+      {1, {65}, {}, false},       {1, {}, {bomb}, true},
+      {1, {}, {{}, bomb}, false}, {2, {65, 47}, {bomb, bomb}, false},
   };
   for (const TCase& c : cases) {
     THeadlessBackend backend;
@@ -309,20 +320,20 @@ TEST_P(SlideFrameTest, OneFrameAgainstACorner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SlideFrameTest,
-    ::testing::Values(
-        TSlideCase{"up_centred_blocked", kR, 300, 276, 2, 300, 276},
-        TSlideCase{"up_right_side_in_by_20", kR, 280, 276, 2, 277, 276},
-        TSlideCase{"up_right_side_in_by_1", kR, 265, 276, 2, 262, 276},
-        TSlideCase{"up_touching_passes", kR, 264, 276, 2, 264, 274},
-        TSlideCase{"up_left_side_in_by_20", kR, 316, 276, 2, 319, 276},
-        TSlideCase{"up_left_side_in_by_21", kR, 315, 276, 2, 315, 276},
-        TSlideCase{"down_right_side_in", kF, 280, 204, 2, 277, 204},
-        TSlideCase{"right_head_under_bottom", kG, 264, 256, 2, 264, 259},
-        TSlideCase{"right_head_too_deep", kG, 264, 255, 2, 264, 255},
-        TSlideCase{"right_feet_on_top", kG, 264, 220, 2, 264, 217},
-        TSlideCase{"right_feet_too_deep", kG, 264, 221, 2, 264, 221},
-        TSlideCase{"left_head_under_bottom", kD, 336, 256, 2, 336, 259},
-        TSlideCase{"walk_through_still_eases", kR, 280, 276, kWalkThroughObstacle, 277, 274}),
+    ::testing::Values(TSlideCase{"up_centred_blocked", kR, 300, 276, 2, 300, 276},
+                      TSlideCase{"up_right_side_in_by_20", kR, 280, 276, 2, 277, 276},
+                      TSlideCase{"up_right_side_in_by_1", kR, 265, 276, 2, 262, 276},
+                      TSlideCase{"up_touching_passes", kR, 264, 276, 2, 264, 274},
+                      TSlideCase{"up_left_side_in_by_20", kR, 316, 276, 2, 319, 276},
+                      TSlideCase{"up_left_side_in_by_21", kR, 315, 276, 2, 315, 276},
+                      TSlideCase{"down_right_side_in", kF, 280, 204, 2, 277, 204},
+                      TSlideCase{"right_head_under_bottom", kG, 264, 256, 2, 264, 259},
+                      TSlideCase{"right_head_too_deep", kG, 264, 255, 2, 264, 255},
+                      TSlideCase{"right_feet_on_top", kG, 264, 220, 2, 264, 217},
+                      TSlideCase{"right_feet_too_deep", kG, 264, 221, 2, 264, 221},
+                      TSlideCase{"left_head_under_bottom", kD, 336, 256, 2, 336, 259},
+                      TSlideCase{"walk_through_still_eases", kR, 280, 276, kWalkThroughObstacle,
+                                 277, 274}),
     [](const auto& param) { return std::string(param.param.Label); });
 
 TEST(SlideTest, KeepsTheWorkPastACorner) {
@@ -348,10 +359,10 @@ TEST(SlideTest, NudgesStayInTheWalkingBounds) {
     double ExpectX, ExpectY;
   };
   const TCase cases[] = {
-      {kDirUp, 21, 280, 1, 6, 20, 280},      // d = 1: 18 held at 20
-      {kDirDown, 600, 280, 14, 6, 580, 280}, // e = 16: 603 held at 580
-      {kDirRight, 300, 41, 7, 1, 300, 40},   // d = 1: 38 held at 40
-      {kDirLeft, 300, 540, 7, 12, 300, 520}, // e = 16: 543 held at 520
+      {kDirUp, 21, 280, 1, 6, 20, 280},       // d = 1: 18 held at 20
+      {kDirDown, 600, 280, 14, 6, 580, 280},  // e = 16: 603 held at 580
+      {kDirRight, 300, 41, 7, 1, 300, 40},    // d = 1: 38 held at 40
+      {kDirLeft, 300, 540, 7, 12, 300, 520},  // e = 16: 543 held at 520
       {kDirNone, 21, 41, 1, 1, 21, 41},
   };
   for (const TCase& c : cases) {
@@ -415,10 +426,18 @@ TEST_P(PushTest, TheBoxMovesOnlyOntoAFreeCell) {
   // The player stands on the cell before the box, on the side it walks from.
   int32_t pc = c.BoxCol, pr = c.BoxRow;
   switch (c.Key) {
-    case kR: ++pr; break;
-    case kF: --pr; break;
-    case kD: ++pc; break;
-    default: --pc; break;
+    case kR:
+      ++pr;
+      break;
+    case kF:
+      --pr;
+      break;
+    case kD:
+      ++pc;
+      break;
+    default:
+      --pc;
+      break;
   }
   hub.StartOn(pc, pr, 0, 0);
   hub.PutBox(c.BoxCol, c.BoxRow);
@@ -426,11 +445,20 @@ TEST_P(PushTest, TheBoxMovesOnlyOntoAFreeCell) {
   const bool onGrid = c.TargetCol >= 0;
   if (onGrid) {
     switch (c.Target) {
-      case TTarget::Building: hub.PutBuilding(c.TargetCol, c.TargetRow); break;
-      case TTarget::Box: hub.PutBox(c.TargetCol, c.TargetRow); break;
-      case TTarget::WalkThrough: hub.PutWalkThrough(c.TargetCol, c.TargetRow, false); break;
-      case TTarget::Negative: hub.Cell(c.TargetCol, c.TargetRow).Obstacle = -1; break;
-      default: break;
+      case TTarget::Building:
+        hub.PutBuilding(c.TargetCol, c.TargetRow);
+        break;
+      case TTarget::Box:
+        hub.PutBox(c.TargetCol, c.TargetRow);
+        break;
+      case TTarget::WalkThrough:
+        hub.PutWalkThrough(c.TargetCol, c.TargetRow, false);
+        break;
+      case TTarget::Negative:
+        hub.Cell(c.TargetCol, c.TargetRow).Obstacle = -1;
+        break;
+      default:
+        break;
     }
   }
   hub.StartMatch();
@@ -472,21 +500,20 @@ TEST_P(PushTest, TheBoxMovesOnlyOntoAFreeCell) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PushTest,
-    ::testing::Values(
-        TPushCase{"up_empty", kR, 7, 5, 7, 4, TTarget::Empty, true},
-        TPushCase{"down_empty", kF, 7, 5, 7, 6, TTarget::Empty, true},
-        TPushCase{"left_empty", kD, 7, 5, 6, 5, TTarget::Empty, true},
-        TPushCase{"right_empty", kG, 7, 5, 8, 5, TTarget::Empty, true},
-        TPushCase{"up_walk_through", kR, 7, 5, 7, 4, TTarget::WalkThrough, true},
-        TPushCase{"up_onto_bomb", kR, 7, 5, 7, 4, TTarget::Bomb, true},
-        TPushCase{"up_onto_player", kR, 7, 5, 7, 4, TTarget::Player, true},
-        TPushCase{"up_building", kR, 7, 5, 7, 4, TTarget::Building, false},
-        TPushCase{"down_box", kF, 7, 5, 7, 6, TTarget::Box, false},
-        TPushCase{"left_negative_value", kD, 7, 5, 6, 5, TTarget::Negative, false},
-        TPushCase{"up_off_row_0", kR, 7, 0, -1, -1, TTarget::Empty, false},
-        TPushCase{"down_off_row_12", kF, 7, 12, -1, -1, TTarget::Empty, false},
-        TPushCase{"left_off_column_0", kD, 0, 5, -1, -1, TTarget::Empty, false},
-        TPushCase{"right_off_column_14", kG, 14, 5, -1, -1, TTarget::Empty, false}),
+    ::testing::Values(TPushCase{"up_empty", kR, 7, 5, 7, 4, TTarget::Empty, true},
+                      TPushCase{"down_empty", kF, 7, 5, 7, 6, TTarget::Empty, true},
+                      TPushCase{"left_empty", kD, 7, 5, 6, 5, TTarget::Empty, true},
+                      TPushCase{"right_empty", kG, 7, 5, 8, 5, TTarget::Empty, true},
+                      TPushCase{"up_walk_through", kR, 7, 5, 7, 4, TTarget::WalkThrough, true},
+                      TPushCase{"up_onto_bomb", kR, 7, 5, 7, 4, TTarget::Bomb, true},
+                      TPushCase{"up_onto_player", kR, 7, 5, 7, 4, TTarget::Player, true},
+                      TPushCase{"up_building", kR, 7, 5, 7, 4, TTarget::Building, false},
+                      TPushCase{"down_box", kF, 7, 5, 7, 6, TTarget::Box, false},
+                      TPushCase{"left_negative_value", kD, 7, 5, 6, 5, TTarget::Negative, false},
+                      TPushCase{"up_off_row_0", kR, 7, 0, -1, -1, TTarget::Empty, false},
+                      TPushCase{"down_off_row_12", kF, 7, 12, -1, -1, TTarget::Empty, false},
+                      TPushCase{"left_off_column_0", kD, 0, 5, -1, -1, TTarget::Empty, false},
+                      TPushCase{"right_off_column_14", kG, 14, 5, -1, -1, TTarget::Empty, false}),
     [](const auto& param) { return std::string(param.param.Label); });
 
 TEST(PushEdgeTest, NoDirectionYetBlocksAndNotPushableBlocks) {

@@ -1,5 +1,7 @@
 // The game's random generator: reproducible from a seed, scripted results first, and bad
 // scripts refused.
+#include "game/random.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "game/random.h"
 
 namespace bb {
 namespace {

@@ -1,5 +1,7 @@
 // The application loop over the headless backend: frames on the virtual clock, events before
 // frames, waiting instead of polling, pausing in the background, and errors that end the run.
+#include "platform/application.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
 #include "platform/errors.h"
 #include "platform/headless_backend.h"
 
@@ -71,8 +72,9 @@ class ApplicationTest : public ::testing::Test {
 
 TEST_F(ApplicationTest, FramesComeSixteenMillisecondsApartAndTheLoopSleepsBetweenThem) {
   RunFrames(4);
-  EXPECT_EQ(window.frames, (std::vector<TFrameRecord>{
-                               {kStart + 16, 1}, {kStart + 32, 1}, {kStart + 48, 1}, {kStart + 64, 1}}));
+  EXPECT_EQ(window.frames,
+            (std::vector<TFrameRecord>{
+                {kStart + 16, 1}, {kStart + 32, 1}, {kStart + 48, 1}, {kStart + 64, 1}}));
   // One full-length wait per frame: no polling in between.
   EXPECT_EQ(backend.waits, (std::vector<uint32_t>{16, 16, 16, 16}));
 }
@@ -107,8 +109,9 @@ TEST_F(ApplicationTest, ASlowFrameIsFollowedAtOnceWithALargerLag) {
     if (frame == 2) backend.Advance(50);  // the second frame takes 50 ms
   };
   RunFrames(4);
-  EXPECT_EQ(window.frames, (std::vector<TFrameRecord>{
-                               {kStart + 16, 1}, {kStart + 32, 1}, {kStart + 82, 3}, {kStart + 98, 1}}));
+  EXPECT_EQ(window.frames,
+            (std::vector<TFrameRecord>{
+                {kStart + 16, 1}, {kStart + 32, 1}, {kStart + 82, 3}, {kStart + 98, 1}}));
   EXPECT_EQ(backend.waits, (std::vector<uint32_t>{16, 16, 0, 16}));
 }
 
@@ -125,8 +128,10 @@ TEST_F(ApplicationTest, AnInactiveWindowRunsNoFramesAndResumesWithASmallLag) {
   const uint32_t back = backend.TickCount();
   backend.PushActive(true);
   RunFrames(2);
-  EXPECT_EQ(window.frames, (std::vector<TFrameRecord>{{kStart + 16, 1}, {back + 16, 1}, {back + 32, 1}}));
-  EXPECT_EQ(window.events, (std::vector<TEventKind>{TEventKind::Deactivated, TEventKind::Activated}));
+  EXPECT_EQ(window.frames,
+            (std::vector<TFrameRecord>{{kStart + 16, 1}, {back + 16, 1}, {back + 32, 1}}));
+  EXPECT_EQ(window.events,
+            (std::vector<TEventKind>{TEventKind::Deactivated, TEventKind::Activated}));
 }
 
 TEST_F(ApplicationTest, WithoutActiveOnlyFramesGoOnInTheBackground) {
@@ -205,7 +210,8 @@ TEST_P(ApplicationFailure, AnEscapingErrorIsShownOnceAndEndsWithStatusOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Where, ApplicationFailure,
-                         ::testing::Values(TFailureCase{"frame", true}, TFailureCase{"handler", false}),
+                         ::testing::Values(TFailureCase{"frame", true},
+                                           TFailureCase{"handler", false}),
                          [](const auto& testInfo) { return std::string(testInfo.param.where); });
 
 TEST_F(ApplicationTest, ErrorsOfOtherKindsAreDescribedAsPlainExceptions) {

@@ -50,7 +50,7 @@ std::vector<std::string> Picture(const TSurface& s) {
     std::string row;
     for (int32_t x = 0; x < s.Width(); ++x) {
       const uint16_t p = s.Pixel(x, y);
-      row += p == kBackground            ? '.'
+      row += p == kBackground             ? '.'
              : p == *ToPixel(kPenColor)   ? '#'
              : p == *ToPixel(kBrushColor) ? 'o'
              : p == *ToPixel(kInkColor)   ? 'x'
@@ -82,7 +82,8 @@ struct RectangleCase {
   std::vector<std::string> expected;
 };
 
-class CanvasRectangleTest : public CanvasTest, public ::testing::WithParamInterface<RectangleCase> {};
+class CanvasRectangleTest : public CanvasTest,
+                            public ::testing::WithParamInterface<RectangleCase> {};
 
 TEST_P(CanvasRectangleTest, DrawsByTheGdiRule) {
   const RectangleCase& c = GetParam();
@@ -95,32 +96,68 @@ TEST_P(CanvasRectangleTest, DrawsByTheGdiRule) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CanvasRectangleTest,
     ::testing::Values(
-        RectangleCase{"OutlineOnlyWithClearBrush", {1, 1, 6, 5}, TBrushStyle::Clear, 1,
+        RectangleCase{"OutlineOnlyWithClearBrush",
+                      {1, 1, 6, 5},
+                      TBrushStyle::Clear,
+                      1,
                       {"........", ".#####..", ".#...#..", ".#...#..", ".#####..", "........"}},
-        RectangleCase{"SolidBrushFillsInside", {1, 1, 6, 5}, TBrushStyle::Solid, 1,
+        RectangleCase{"SolidBrushFillsInside",
+                      {1, 1, 6, 5},
+                      TBrushStyle::Solid,
+                      1,
                       {"........", ".#####..", ".#ooo#..", ".#ooo#..", ".#####..", "........"}},
         // Two rows high: the top and bottom edges fill it (the red hit-point bar).
-        RectangleCase{"TwoRowsAreAllPen", {2, 1, 7, 3}, TBrushStyle::Clear, 1,
+        RectangleCase{"TwoRowsAreAllPen",
+                      {2, 1, 7, 3},
+                      TBrushStyle::Clear,
+                      1,
                       {"........", "..#####.", "..#####.", "........", "........", "........"}},
-        RectangleCase{"OnePixelWide", {3, 1, 4, 5}, TBrushStyle::Solid, 1,
+        RectangleCase{"OnePixelWide",
+                      {3, 1, 4, 5},
+                      TBrushStyle::Solid,
+                      1,
                       {"........", "...#....", "...#....", "...#....", "...#....", "........"}},
-        RectangleCase{"OnePixel", {3, 2, 4, 3}, TBrushStyle::Clear, 1,
+        RectangleCase{"OnePixel",
+                      {3, 2, 4, 3},
+                      TBrushStyle::Clear,
+                      1,
                       {"........", "........", "...#....", "........", "........", "........"}},
         // Zero hit points: right == left draws nothing.
-        RectangleCase{"ZeroWidthDrawsNothing", {3, 1, 3, 5}, TBrushStyle::Solid, 1,
+        RectangleCase{"ZeroWidthDrawsNothing",
+                      {3, 1, 3, 5},
+                      TBrushStyle::Solid,
+                      1,
                       {"........", "........", "........", "........", "........", "........"}},
-        RectangleCase{"ZeroHeightDrawsNothing", {1, 3, 6, 3}, TBrushStyle::Solid, 1,
+        RectangleCase{"ZeroHeightDrawsNothing",
+                      {1, 3, 6, 3},
+                      TBrushStyle::Solid,
+                      1,
                       {"........", "........", "........", "........", "........", "........"}},
         // Fewer than zero hit points: right lies left of left; drawn between the corners.
-        RectangleCase{"SwappedCorners", {6, 5, 1, 1}, TBrushStyle::Clear, 1,
+        RectangleCase{"SwappedCorners",
+                      {6, 5, 1, 1},
+                      TBrushStyle::Clear,
+                      1,
                       {"........", ".#####..", ".#...#..", ".#...#..", ".#####..", "........"}},
-        RectangleCase{"PenWidthZeroIsOnePixel", {1, 1, 6, 5}, TBrushStyle::Clear, 0,
+        RectangleCase{"PenWidthZeroIsOnePixel",
+                      {1, 1, 6, 5},
+                      TBrushStyle::Clear,
+                      0,
                       {"........", ".#####..", ".#...#..", ".#...#..", ".#####..", "........"}},
-        RectangleCase{"WidePenGrowsInwards", {0, 0, 7, 6}, TBrushStyle::Solid, 2,
+        RectangleCase{"WidePenGrowsInwards",
+                      {0, 0, 7, 6},
+                      TBrushStyle::Solid,
+                      2,
                       {"#######.", "#######.", "##ooo##.", "##ooo##.", "#######.", "#######."}},
-        RectangleCase{"ClippedToSurface", {-3, 4, 3, 100}, TBrushStyle::Clear, 1,
+        RectangleCase{"ClippedToSurface",
+                      {-3, 4, 3, 100},
+                      TBrushStyle::Clear,
+                      1,
                       {"........", "........", "........", "........", "###.....", "..#....."}},
-        RectangleCase{"ExtremeCoordinates", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, TBrushStyle::Clear, 1,
+        RectangleCase{"ExtremeCoordinates",
+                      {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+                      TBrushStyle::Clear,
+                      1,
                       {"........", "........", "........", "........", "........", "........"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -130,22 +167,22 @@ TEST_F(CanvasTest, RectangleTakesThePenColourAtDrawTime) {
   canvas.Rectangle(0, 0, 8, 6);
   canvas.Pen.Color = kInkColor;
   canvas.Rectangle(1, 1, 3, 3);
-  EXPECT_EQ(Picture(surface), (std::vector<std::string>{"........", ".xx.....", ".xx.....", "........",
-                                                        "........", "........"}));
+  EXPECT_EQ(Picture(surface), (std::vector<std::string>{"........", ".xx.....", ".xx.....",
+                                                        "........", "........", "........"}));
 }
 
 TEST_F(CanvasTest, TextWithClearBrushDrawsInkOnly) {
   canvas.Brush.Style = TBrushStyle::Clear;
   canvas.TextOut(1, 2, "ab");
-  EXPECT_EQ(Picture(surface), (std::vector<std::string>{"........", "........", ".x..x...", "........",
-                                                        "........", "........"}));
+  EXPECT_EQ(Picture(surface), (std::vector<std::string>{"........", "........", ".x..x...",
+                                                        "........", "........", "........"}));
 }
 
 TEST_F(CanvasTest, TextWithSolidBrushFillsItsCellFirst) {
   canvas.Brush.Style = TBrushStyle::Solid;
   canvas.TextOut(1, 2, "ab");
-  EXPECT_EQ(Picture(surface), (std::vector<std::string>{"........", "........", ".xooxoo.", ".oooooo.",
-                                                        "........", "........"}));
+  EXPECT_EQ(Picture(surface), (std::vector<std::string>{"........", "........", ".xooxoo.",
+                                                        ".oooooo.", "........", "........"}));
 }
 
 TEST_F(CanvasTest, TextIsClippedToTheClipUntilRelease) {
@@ -154,8 +191,8 @@ TEST_F(CanvasTest, TextIsClippedToTheClipUntilRelease) {
   canvas.TextOut(1, 0, "ab");
   canvas.Release();
   canvas.TextOut(-2, 4, "abc");  // partly off the surface's left edge
-  EXPECT_EQ(Picture(surface), (std::vector<std::string>{"..oox...", "..ooo...", "........", "........",
-                                                        "oxooxoo.", "ooooooo."}));
+  EXPECT_EQ(Picture(surface), (std::vector<std::string>{"..oox...", "..ooo...", "........",
+                                                        "........", "oxooxoo.", "ooooooo."}));
 }
 
 TEST_F(CanvasTest, TextFarOffTheSurfaceDrawsNothing) {

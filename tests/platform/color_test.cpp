@@ -1,10 +1,10 @@
 // Colour values: explicit colours, system colours through the classic table, the two special
 // values, and the 16-bit pixel they become.
+#include "platform/color.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
-
-#include "platform/color.h"
 
 namespace bb {
 namespace {
@@ -36,9 +36,10 @@ TEST(Color, PixelsAreRGB565ByTruncation) {
     TColor color;
     std::optional<uint16_t> pixel;
   } const cases[] = {
-      {clBlack, 0x0000},      {clWhite, 0xFFFF},        {clRed, 0xF800},
-      {clBlue, 0x001F},       {RGB(0, 255, 0), 0x07E0}, {RGB(7, 3, 7), 0x0000},
-      {RGB(8, 4, 8), 0x0821}, {0xFF00000F, ToRGB565(212, 208, 200)},
+      {clBlack, 0x0000},        {clWhite, 0xFFFF},
+      {clRed, 0xF800},          {clBlue, 0x001F},
+      {RGB(0, 255, 0), 0x07E0}, {RGB(7, 3, 7), 0x0000},
+      {RGB(8, 4, 8), 0x0821},   {0xFF00000F, ToRGB565(212, 208, 200)},
       {clNone, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ToPixel(c.color), c.pixel) << std::hex << c.color;

@@ -1,12 +1,13 @@
 // The display: the order in which bound components hear of set-up and tear-down, presenting
 // only frames that changed, and what the display passes on to the window.
+#include "platform/display.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
 #include "platform/errors.h"
 #include "platform/headless_backend.h"
 
@@ -17,10 +18,14 @@ using TLog = std::vector<std::string>;
 
 std::string ReportName(TDisplayReport report) {
   switch (report) {
-    case TDisplayReport::Initialize: return "Initialize";
-    case TDisplayReport::Restore: return "Restore";
-    case TDisplayReport::Finalize: return "Finalize";
-    case TDisplayReport::Destroy: return "Destroy";
+    case TDisplayReport::Initialize:
+      return "Initialize";
+    case TDisplayReport::Restore:
+      return "Restore";
+    case TDisplayReport::Finalize:
+      return "Finalize";
+    case TDisplayReport::Destroy:
+      return "Destroy";
   }
   return "?";
 }

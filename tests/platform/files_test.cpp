@@ -1,5 +1,7 @@
 // Files and folders: listing levels by extension, finding names whatever their case, whole-file
 // reads and writes, and the errors that name the file.
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/files.h"
 
 namespace bb {
 namespace {
@@ -23,8 +24,8 @@ class FilesTest : public ::testing::Test {
  protected:
   FilesTest() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() /
-          ("bb-files-" + std::to_string(::getpid()) + "-" + info->name());
+    dir =
+        fs::temp_directory_path() / ("bb-files-" + std::to_string(::getpid()) + "-" + info->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -43,8 +44,8 @@ TEST_F(FilesTest, ListFilesTakesFilesByExtensionIgnoringCaseSortedIgnoringCase) 
   for (const char* name : {"b.map", "A.MAP", "c.Map", "x.y.map", "amap", "a.map.tmp", "d.mapx",
                            "readme.txt", "B2.map"})
     Touch(name);
-  fs::create_directory(dir / "e.map");            // a folder, however it is named
-  fs::create_symlink(dir / "b.map", dir / "link.map");    // a link to a file counts
+  fs::create_directory(dir / "e.map");                     // a folder, however it is named
+  fs::create_symlink(dir / "b.map", dir / "link.map");     // a link to a file counts
   fs::create_symlink(dir / "gone", dir / "dangling.map");  // a link to nothing does not
   EXPECT_EQ(files::ListFiles(dir, ".map"),
             (std::vector<std::string>{"A.MAP", "b.map", "B2.map", "c.Map", "link.map", "x.y.map"}));
@@ -75,13 +76,10 @@ TEST_F(FilesTest, ResolvePrefersTheSpellingGivenThenAnyCase) {
     const char* name;
     const char* expected;
   } const cases[] = {
-      {"gameRes.Dat", "gameRes.Dat"},
-      {"GAMERES.DAT", "gameRes.Dat"},
-      {"gameres.dat", "gameRes.Dat"},
-      {"other.BIN", "other.BIN"},  // exists as spelt
+      {"gameRes.Dat", "gameRes.Dat"}, {"GAMERES.DAT", "gameRes.Dat"},
+      {"gameres.dat", "gameRes.Dat"}, {"other.BIN", "other.BIN"},  // exists as spelt
       {"OTHER.bin", "Other.bin"},  // two candidates: the first in listing order
-      {"missing.dat", "missing.dat"},
-      {"gameRes.Da", "gameRes.Da"},
+      {"missing.dat", "missing.dat"}, {"gameRes.Da", "gameRes.Da"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(files::Resolve(dir / "Data", c.name), dir / "Data" / c.expected) << c.name;
@@ -150,7 +148,8 @@ TEST_F(FilesTest, WriteReplacingPutsTheNewFileInPlaceInOneStepAndNeverWritesThro
   const std::vector<uint8_t> bytes(100000, 7);
   files::WriteReplacing(dir / "settings.conf", bytes);
   EXPECT_EQ(files::ReadAll(dir / "settings.conf"), bytes);
-  EXPECT_EQ(fs::status(dir / "settings.conf").permissions() & fs::perms::owner_read, fs::perms::owner_read);
+  EXPECT_EQ(fs::status(dir / "settings.conf").permissions() & fs::perms::owner_read,
+            fs::perms::owner_read);
 
   // A link in the target's place is replaced, the file it pointed at left alone.
   Touch("elsewhere", {9});
@@ -165,9 +164,11 @@ TEST_F(FilesTest, WriteReplacingPutsTheNewFileInPlaceInOneStepAndNeverWritesThro
   fs::create_directories(dir / "folder.conf");
   EXPECT_THROW(files::WriteReplacing(dir / "folder.conf", bytes), EFCreateError);
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"elsewhere", "folder.conf", "linked.conf", "settings.conf"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"elsewhere", "folder.conf", "linked.conf", "settings.conf"}));
 }
 
 TEST(FilesName, AsciiCaseFoldingLeavesOtherBytesAlone) {

@@ -52,9 +52,19 @@ TEST(DisplayFlip, PresentsExactlyTheFramesThatDifferFromTheLastPresented) {
     std::vector<int32_t> Rows;
     uint16_t Value;
   } steps[] = {
-      {{}, 0},           {{0}, 1},         {{0}, 1},        {{h - 1}, 2}, {{h - 1}, 2},
-      {{300, 301}, 3},   {{300}, 3},       {{299, 302}, 3}, {{0, h - 1}, 4}, {{150}, 5},
-      {{0, 150, h - 1}, 0}, {{150}, 0},    {{}, 0},
+      {{}, 0},
+      {{0}, 1},
+      {{0}, 1},
+      {{h - 1}, 2},
+      {{h - 1}, 2},
+      {{300, 301}, 3},
+      {{300}, 3},
+      {{299, 302}, 3},
+      {{0, h - 1}, 4},
+      {{150}, 5},
+      {{0, 150, h - 1}, 0},
+      {{150}, 0},
+      {{}, 0},
   };
   TSurface shown;  // what the backend was last given
   size_t presents = 0;

@@ -1,12 +1,13 @@
 // The input snapshot: single keys by code, the state set built from the assignment table and
 // the first controller, and nothing at all while the window is in the background.
+#include "platform/input.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <vector>
 
 #include "platform/headless_backend.h"
-#include "platform/input.h"
 #include "platform/keys.h"
 
 namespace bb {
@@ -69,7 +70,7 @@ TEST_F(InputTest, KeyDownAnswersOnlyForCodesOneTo255) {
   struct {
     int code;
     bool down;
-  } const cases[] = {{-1, false}, {0, false},  {1, true},  {65, true},       {66, false},
+  } const cases[] = {{-1, false}, {0, false},   {1, true},    {65, true},        {66, false},
                      {255, true}, {256, false}, {257, false}, {65 + 256, false}, {100000, false}};
   for (const auto& c : cases) EXPECT_EQ(input.KeyDown(c.code), c.down) << "code " << c.code;
   EXPECT_TRUE(PressedStates().empty()) << "unused table slots (code 0) must stay off";

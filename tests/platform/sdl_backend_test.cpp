@@ -1,5 +1,7 @@
 // The SDL backend: the physical-key table, the refusal to run without a display, and (only
 // where a display is available) a real window.
+#include "platform/sdl_backend.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +10,6 @@
 
 #include "platform/errors.h"
 #include "platform/keys.h"
-#include "platform/sdl_backend.h"
 #include "platform/sdl_keymap.h"
 
 namespace bb {
@@ -22,19 +23,44 @@ TEST(SdlKeymapTest, PhysicalKeysGiveTheClassicCodes) {
     const char* name;
   };
   const Case cases[] = {
-      {4, vk::Letter('A'), "A"},    {29, vk::Letter('Z'), "Z"},  {30, 49, "1"},
-      {38, 57, "9"},                {39, vk::Digit0, "0"},       {40, vk::Return, "Return"},
-      {88, vk::Return, "keypad Enter"}, {41, vk::Escape, "Escape"}, {42, vk::Back, "Backspace"},
-      {43, vk::Tab, "Tab"},         {44, vk::Space, "Space"},    {76, vk::Delete, "Delete"},
-      {74, vk::Home, "Home"},       {77, vk::End, "End"},        {80, vk::Left, "Left"},
-      {82, vk::Up, "Up"},           {79, vk::Right, "Right"},    {81, vk::Down, "Down"},
-      {58, vk::F1, "F1"},           {69, vk::F12, "F12"},        {89, vk::Numpad(1), "keypad 1"},
-      {97, vk::Numpad(9), "keypad 9"}, {98, vk::Numpad0, "keypad 0"}, {84, vk::Divide, "keypad /"},
-      {85, vk::Multiply, "keypad *"}, {87, vk::Add, "keypad +"}, {86, vk::Subtract, "keypad -"},
-      {99, vk::Decimal, "keypad ."}, {56, vk::Slash, "main /"},  {225, vk::Shift, "left Shift"},
-      {229, vk::Shift, "right Shift"}, {224, vk::Control, "left Ctrl"}, {228, vk::Control, "right Ctrl"},
-      {226, vk::Menu, "left Alt"},  {230, vk::Menu, "right Alt"},
-      {0, 0, "no key"},             {-1, 0, "negative"},         {512, 0, "past the table"},
+      {4, vk::Letter('A'), "A"},
+      {29, vk::Letter('Z'), "Z"},
+      {30, 49, "1"},
+      {38, 57, "9"},
+      {39, vk::Digit0, "0"},
+      {40, vk::Return, "Return"},
+      {88, vk::Return, "keypad Enter"},
+      {41, vk::Escape, "Escape"},
+      {42, vk::Back, "Backspace"},
+      {43, vk::Tab, "Tab"},
+      {44, vk::Space, "Space"},
+      {76, vk::Delete, "Delete"},
+      {74, vk::Home, "Home"},
+      {77, vk::End, "End"},
+      {80, vk::Left, "Left"},
+      {82, vk::Up, "Up"},
+      {79, vk::Right, "Right"},
+      {81, vk::Down, "Down"},
+      {58, vk::F1, "F1"},
+      {69, vk::F12, "F12"},
+      {89, vk::Numpad(1), "keypad 1"},
+      {97, vk::Numpad(9), "keypad 9"},
+      {98, vk::Numpad0, "keypad 0"},
+      {84, vk::Divide, "keypad /"},
+      {85, vk::Multiply, "keypad *"},
+      {87, vk::Add, "keypad +"},
+      {86, vk::Subtract, "keypad -"},
+      {99, vk::Decimal, "keypad ."},
+      {56, vk::Slash, "main /"},
+      {225, vk::Shift, "left Shift"},
+      {229, vk::Shift, "right Shift"},
+      {224, vk::Control, "left Ctrl"},
+      {228, vk::Control, "right Ctrl"},
+      {226, vk::Menu, "left Alt"},
+      {230, vk::Menu, "right Alt"},
+      {0, 0, "no key"},
+      {-1, 0, "negative"},
+      {512, 0, "past the table"},
       {100000, 0, "far past"},
   };
   for (const Case& c : cases) EXPECT_EQ(VirtualKeyFromScancode(c.scancode), c.key) << c.name;
@@ -48,8 +74,10 @@ class TEnvironment {
     setenv(name, value, 1);
   }
   ~TEnvironment() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
   TEnvironment(const TEnvironment&) = delete;
   TEnvironment& operator=(const TEnvironment&) = delete;
@@ -66,8 +94,8 @@ TEST(SdlBackendTest, InvisibleVideoDriversAreRefused) {
       CreateSdlBackend({});
       ADD_FAILURE() << driver << " accepted";
     } catch (const EDisplayError& e) {
-      EXPECT_EQ(std::string(e.what()), std::string("No display available (SDL video driver '") + driver +
-                                           "'); set DISPLAY or WAYLAND_DISPLAY");
+      EXPECT_EQ(std::string(e.what()), std::string("No display available (SDL video driver '") +
+                                           driver + "'); set DISPLAY or WAYLAND_DISPLAY");
     }
   }
 }

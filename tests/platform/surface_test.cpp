@@ -1,6 +1,8 @@
 // Surface drawing against a pixel-by-pixel reference: the keyed copy and the fills work eight
 // pixels at a time, so every width around and across the eight-pixel steps, every clipped edge
 // and every alignment must give exactly what the one-pixel-at-a-time rule gives.
+#include "platform/surface.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +10,6 @@
 #include <limits>
 #include <optional>
 #include <vector>
-
-#include "platform/surface.h"
 
 namespace bb {
 namespace {
@@ -32,8 +32,10 @@ TSurface PatternSource(int32_t w, int32_t h) {
 void ReferenceDraw(TSurface& dst, int32_t x, int32_t y, const TSurface& src, const TRect& r,
                    std::optional<uint16_t> key) {
   // Only the source's own pixels can be drawn: the loops stay small for any rectangle.
-  for (int64_t sy = std::max<int64_t>(r.Top, 0); sy < std::min<int64_t>(r.Bottom, src.Height()); ++sy)
-    for (int64_t sx = std::max<int64_t>(r.Left, 0); sx < std::min<int64_t>(r.Right, src.Width()); ++sx) {
+  for (int64_t sy = std::max<int64_t>(r.Top, 0); sy < std::min<int64_t>(r.Bottom, src.Height());
+       ++sy)
+    for (int64_t sx = std::max<int64_t>(r.Left, 0); sx < std::min<int64_t>(r.Right, src.Width());
+         ++sx) {
       const int64_t dx = x + (sx - r.Left), dy = y + (sy - r.Top);
       if (dx < 0 || dy < 0 || dx >= dst.Width() || dy >= dst.Height()) continue;
       const uint16_t p = src.Pixel(int32_t(sx), int32_t(sy));
@@ -59,8 +61,8 @@ TEST(SurfaceDraw, KeyedAndPlainCopiesMatchThePixelRuleForEveryWidthAndPlacement)
           const std::optional<uint16_t> key = keyed ? std::optional<uint16_t>(kKey) : std::nullopt;
           ReferenceDraw(expected, x, 2, source, r, key);
           actual.Draw(x, 2, source, r, key);
-          ASSERT_EQ(actual, expected) << "keyed " << keyed << " width " << width << " left " << left
-                                      << " x " << x;
+          ASSERT_EQ(actual, expected)
+              << "keyed " << keyed << " width " << width << " left " << left << " x " << x;
         }
 }
 
@@ -71,11 +73,20 @@ TEST(SurfaceDraw, ClippedAtEveryEdgeAndAtExtremePositions) {
     int32_t X, Y;
     TRect Rect;
   };
-  constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min(),
+                    kMax = std::numeric_limits<int32_t>::max();
   const TCase cases[] = {
-      {-20, -10, whole}, {30, 25, whole},  {-36, 0, whole},        {49, 29, whole},
-      {50, 30, whole},   {kMin, 0, whole}, {0, kMax, whole},       {3, 4, {-5, -5, 50, 50}},
-      {3, 4, {30, 20, 10, 5}}, {0, 0, {kMin, kMin, kMax, kMax}}, {10, 10, {36, 22, 37, 23}},
+      {-20, -10, whole},
+      {30, 25, whole},
+      {-36, 0, whole},
+      {49, 29, whole},
+      {50, 30, whole},
+      {kMin, 0, whole},
+      {0, kMax, whole},
+      {3, 4, {-5, -5, 50, 50}},
+      {3, 4, {30, 20, 10, 5}},
+      {0, 0, {kMin, kMin, kMax, kMax}},
+      {10, 10, {36, 22, 37, 23}},
   };
   for (const TCase& c : cases) {
     TSurface expected = Background(50, 30), actual = expected;
@@ -111,7 +122,8 @@ std::vector<TKeyedRow> KeyedRowsOf(const TSurface& src, const TRect& r) {
         row.First = std::min(row.First, x - r.Left);
         row.Last = x - r.Left + 1;
       }
-    for (int32_t x = r.Left + row.First; x < r.Left + row.Last; ++x) row.Solid &= src.Pixel(x, y) != kKey;
+    for (int32_t x = r.Left + row.First; x < r.Left + row.Last; ++x)
+      row.Solid &= src.Pixel(x, y) != kKey;
     if (row.Last <= row.First) row = {};
     rows.push_back(row);
   }
@@ -130,7 +142,8 @@ TEST(SurfaceDraw, KeyedRowTablesGiveTheKeyedCopysPixels) {
             TSurface expected = Background(64, 14), actual = expected;
             ReferenceDraw(expected, x, y, source, r, kKey);
             actual.DrawKeyedRows(x, y, source, r, kKey, rows.data());
-            ASSERT_EQ(actual, expected) << "width " << width << " left " << left << " at " << x << "," << y;
+            ASSERT_EQ(actual, expected)
+                << "width " << width << " left " << left << " at " << x << "," << y;
           }
 }
 
@@ -156,7 +169,8 @@ TEST(SurfaceFill, FillAndFillRectSetExactlyTheirPixelsForAnyValue) {
 
 TEST(SurfaceFill, MaskedRowSetsOnlyThePixelsItsMaskCovers) {
   uint8_t mask[40];
-  for (size_t i = 0; i < sizeof mask; ++i) mask[i] = (i * 5 % 7 < 3 || i % 9 == 0) ? uint8_t(1 + i % 255) : 0;
+  for (size_t i = 0; i < sizeof mask; ++i)
+    mask[i] = (i * 5 % 7 < 3 || i % 9 == 0) ? uint8_t(1 + i % 255) : 0;
   // Runs without ink longer than eight, across and between the eight-pixel steps.
   for (size_t i = 3; i < 14; ++i) mask[i] = 0;
   for (size_t i = 16; i < 24; ++i) mask[i] = 0;

@@ -1,9 +1,9 @@
 // The frame timer: lag counts, waiting, frames per second, fresh starts and the clock's wrap.
+#include "platform/timer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-
-#include "platform/timer.h"
 
 namespace bb {
 namespace {
@@ -28,8 +28,7 @@ TEST_P(FrameTimerLag, WholeIntervalsAtLeastOne) {
 INSTANTIATE_TEST_SUITE_P(Intervals, FrameTimerLag,
                          ::testing::Values(TLagCase{0, 1}, TLagCase{15, 1}, TLagCase{16, 1},
                                            TLagCase{31, 1}, TLagCase{32, 2}, TLagCase{47, 2},
-                                           TLagCase{48, 3}, TLagCase{100, 6},
-                                           TLagCase{4000, 250}));
+                                           TLagCase{48, 3}, TLagCase{100, 6}, TLagCase{4000, 250}));
 
 TEST(FrameTimer, DueAndWaitTimeCountFromTheLastTick) {
   struct {
@@ -85,8 +84,8 @@ TEST(FrameTimer, ResetDueMakesTheFirstTickDueAtOnce) {
 }
 
 struct TFpsCase {
-  uint32_t ticks;      // ticks in total; all but the last come in the first 999 ms
-  uint32_t lastAtMs;   // when the last one comes, after the reset
+  uint32_t ticks;     // ticks in total; all but the last come in the first 999 ms
+  uint32_t lastAtMs;  // when the last one comes, after the reset
   int32_t fps;
 };
 
@@ -108,15 +107,15 @@ TEST_P(FrameTimerFps, MeasuredOncePerSecondRoundedHalfToEven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounding, FrameTimerFps,
-                         ::testing::Values(TFpsCase{125, 2000, 62},   // 62.5 -> 62
-                                           TFpsCase{127, 2000, 64},   // 63.5 -> 64
-                                           TFpsCase{63, 1008, 62},    // 62.5 -> 62
-                                           TFpsCase{3, 2000, 2},      // 1.5 -> 2
-                                           TFpsCase{5, 2000, 2},      // 2.5 -> 2
+                         ::testing::Values(TFpsCase{125, 2000, 62},  // 62.5 -> 62
+                                           TFpsCase{127, 2000, 64},  // 63.5 -> 64
+                                           TFpsCase{63, 1008, 62},   // 62.5 -> 62
+                                           TFpsCase{3, 2000, 2},     // 1.5 -> 2
+                                           TFpsCase{5, 2000, 2},     // 2.5 -> 2
                                            TFpsCase{61, 1000, 61},
-                                           TFpsCase{62, 1001, 62},    // 61.94 -> 62
-                                           TFpsCase{1, 3000, 0},      // 0.33 -> 0
-                                           TFpsCase{60, 999, 0}));    // not a second yet
+                                           TFpsCase{62, 1001, 62},  // 61.94 -> 62
+                                           TFpsCase{1, 3000, 0},    // 0.33 -> 0
+                                           TFpsCase{60, 999, 0}));  // not a second yet
 
 TEST(FrameTimer, FpsCountingRestartsAfterEachMeasurement) {
   TFrameTimer timer;

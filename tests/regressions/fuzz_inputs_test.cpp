@@ -24,10 +24,15 @@ struct TFuzzTarget {
 };
 
 const TFuzzTarget kTargets[] = {
-    {"archive", fuzz::ArchiveOneInput},      {"inflate", fuzz::InflateOneInput},
-    {"level_text", fuzz::LevelTextOneInput}, {"map", fuzz::MapOneInput},
-    {"picture", fuzz::PictureOneInput},      {"replay", fuzz::ReplayOneInput},
-    {"packet", fuzz::PacketOneInput}, {"sim_script", fuzz::SimScriptOneInput}, {"sound_source", fuzz::SoundSourceOneInput},
+    {"archive", fuzz::ArchiveOneInput},
+    {"inflate", fuzz::InflateOneInput},
+    {"level_text", fuzz::LevelTextOneInput},
+    {"map", fuzz::MapOneInput},
+    {"picture", fuzz::PictureOneInput},
+    {"replay", fuzz::ReplayOneInput},
+    {"packet", fuzz::PacketOneInput},
+    {"sim_script", fuzz::SimScriptOneInput},
+    {"sound_source", fuzz::SoundSourceOneInput},
 };
 
 const fs::path kInputs = fs::path(BB_SOURCE_DIR) / "tests" / "regressions" / "inputs";

@@ -90,19 +90,33 @@ struct TBadFile {
 std::vector<TBadFile> BadFiles() {
   const std::vector<uint8_t> good = Deflate(Bytes("not an archive at all, but fine for a level"));
   return {
-      {"truncated stream", [good] { return CutLast(good); }, "EDecompressionError", "EDecompressionError", "Error"},
-      {"wrong checksum", [good] { return Flip(good, good.size() - 1); }, "EDecompressionError", "EDecompressionError", "Error"},
-      {"damaged block", [good] { return Flip(good, 4); }, "EDecompressionError", "EDecompressionError", "Error"},
-      {"preset dictionary", [] { return std::vector<uint8_t>{0x78, 0xBB, 0, 0, 0, 1, 3, 0, 0, 0, 0, 1}; },
+      {"truncated stream", [good] { return CutLast(good); }, "EDecompressionError",
+       "EDecompressionError", "Error"},
+      {"wrong checksum", [good] { return Flip(good, good.size() - 1); }, "EDecompressionError",
+       "EDecompressionError", "Error"},
+      {"damaged block", [good] { return Flip(good, 4); }, "EDecompressionError",
+       "EDecompressionError", "Error"},
+      {"preset dictionary",
+       [] { return std::vector<uint8_t>{0x78, 0xBB, 0, 0, 0, 1, 3, 0, 0, 0, 0, 1}; },
        "EDecompressionError", "EDecompressionError", "Error"},
-      {"gzip file", [] { return std::vector<uint8_t>{0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}; },
+      {"gzip file",
+       [] {
+         return std::vector<uint8_t>{0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3,
+                                     3,    0,    0, 0, 0, 0, 0, 0, 0, 0};
+       },
        "EDecompressionError", "EDecompressionError", "Error"},
-      {"plain text", [] { return Bytes("legend:\ngrid:\n"); }, "EDecompressionError", "EDecompressionError", "Error"},
-      {"inflates past the limit", [] { return Bomb(); }, "EDecompressionError", "EDecompressionError", "Error"},
+      {"plain text", [] { return Bytes("legend:\ngrid:\n"); }, "EDecompressionError",
+       "EDecompressionError", "Error"},
+      {"inflates past the limit", [] { return Bomb(); }, "EDecompressionError",
+       "EDecompressionError", "Error"},
       // Good streams whose content is no archive: the level loader takes any bytes.
-      {"good stream, no archive", [good] { return good; }, nullptr, "EInvalidImage", "Invalid stream format"},
-      {"good stream, cut archive", [] { return Deflate(std::vector<uint8_t>{0xFF, 10, 0, 'X', 0, 0x30, 0x10}); }, nullptr, "EReadError",
-       "Stream read error"},
+      {"good stream, no archive", [good] { return good; }, nullptr, "EInvalidImage",
+       "Invalid stream format"},
+      {"good stream, cut archive",
+       [] {
+         return Deflate(std::vector<uint8_t>{0xFF, 10, 0, 'X', 0, 0x30, 0x10});
+       },
+       nullptr, "EReadError", "Stream read error"},
   };
 }
 
@@ -121,7 +135,8 @@ TFileState StateOf(const fs::path& path) {
 
 std::set<std::string> Names(const fs::path& folder) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -164,7 +179,8 @@ TEST_F(MalformedFiles, LevelFilesFailCleanlyAndStayAsTheyWere) {
     grid[3][4].Obstacle = 9;
     TStartPositions start{};
     const fs::path path = dir / "Map" / "bad.map";
-    Check(bad, path, bad.LevelClass, bad.LevelClass ? "Error" : nullptr, [&] { LoadMap(dir.Path(), "bad.map", grid, start); });
+    Check(bad, path, bad.LevelClass, bad.LevelClass ? "Error" : nullptr,
+          [&] { LoadMap(dir.Path(), "bad.map", grid, start); });
     if (bad.LevelClass) {
       EXPECT_EQ(grid, TMapGrid{}) << bad.Name << ": a failed load leaves an empty grid";
     }

@@ -36,7 +36,9 @@ class TBytes {
   TBytes& Ident(const std::string& s) { return U8(7).Short(s); }
   TBytes& False() { return U8(8); }
   TBytes& True() { return U8(9); }
-  TBytes& Binary(const std::vector<uint8_t>& data) { return U8(10).U32(uint32_t(data.size())).Raw(data); }
+  TBytes& Binary(const std::vector<uint8_t>& data) {
+    return U8(10).U32(uint32_t(data.size())).Raw(data);
+  }
   TBytes& LongStr(const std::string& s) { return U8(12).U32(uint32_t(s.size())).Chars(s); }
   TBytes& WideStr(const std::u16string& s) {
     U8(18).U32(uint32_t(s.size()));
@@ -89,7 +91,8 @@ inline TBytes InfoHeader(int32_t width, int32_t height, uint16_t bits, uint32_t 
 
 // A small 8-bit DIB: width x height pixels all of palette index 0, the palette given as
 // 0x00RRGGBB colours.
-inline std::vector<uint8_t> SolidDib8(int32_t width, int32_t height, std::initializer_list<uint32_t> palette) {
+inline std::vector<uint8_t> SolidDib8(int32_t width, int32_t height,
+                                      std::initializer_list<uint32_t> palette) {
   TBytes b = InfoHeader(width, height, 8, 0, uint32_t(palette.size()));
   for (uint32_t c : palette) b.U8(uint8_t(c)).U8(uint8_t(c >> 8)).U8(uint8_t(c >> 16)).U8(0);
   const size_t stride = (size_t(width) + 3) & ~size_t(3);

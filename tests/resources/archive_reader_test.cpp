@@ -19,20 +19,22 @@ using test::TBytes;
 
 TEST(ArchiveReader, ReadsEveryItemPropertyAndDefaultsTheMissingOnes) {
   TPictureCollection list;
-  list.LoadArchive(Archive([](TBytes& b) {
-    b.ItemBegin();
-    b.Prop("Name").Str("title");
-    b.Prop("PatternHeight").Int16(300);
-    b.Prop("PatternWidth").Int8(-40);
-    b.Prop("Picture.Data").Binary(DibPictureData(SolidDib8(3, 2, {0x123456})));
-    b.Prop("SkipHeight").Int32(70000);
-    b.Prop("SkipWidth").Int8(6);
-    b.Prop("SystemMemory").True();
-    b.Prop("Transparent").False();
-    b.Prop("TransparentColor").Int32(0x00FF00);
-    b.End();
-    b.ItemBegin().Prop("Name").Str("bare").End();
-  }, "Images"));
+  list.LoadArchive(Archive(
+      [](TBytes& b) {
+        b.ItemBegin();
+        b.Prop("Name").Str("title");
+        b.Prop("PatternHeight").Int16(300);
+        b.Prop("PatternWidth").Int8(-40);
+        b.Prop("Picture.Data").Binary(DibPictureData(SolidDib8(3, 2, {0x123456})));
+        b.Prop("SkipHeight").Int32(70000);
+        b.Prop("SkipWidth").Int8(6);
+        b.Prop("SystemMemory").True();
+        b.Prop("Transparent").False();
+        b.Prop("TransparentColor").Int32(0x00FF00);
+        b.End();
+        b.ItemBegin().Prop("Name").Str("bare").End();
+      },
+      "Images"));
 
   EXPECT_EQ(list.RootName(), "Images");
   ASSERT_EQ(list.Count(), 2);
@@ -68,7 +70,13 @@ TEST(ArchiveReader, IdentifiersStringFormsAndNamesInAnyLetterCase) {
     b.ItemBegin().Prop("name").LongStr("long").Prop("TransparentColor").Ident("clFuchsia").End();
     b.ItemBegin().Prop("NAME").WideStr(u"砰砰屋").Prop("transparentcolor").Ident("CLBTNFACE");
     b.Prop("Transparent").Ident("FALSE").Prop("SystemMemory").Ident("true").End();
-    b.Int8(5).ItemBegin().Prop("Name").Utf8Str("炸弹").Prop("TransparentColor").Ident("clNone").End();
+    b.Int8(5)
+        .ItemBegin()
+        .Prop("Name")
+        .Utf8Str("炸弹")
+        .Prop("TransparentColor")
+        .Ident("clNone")
+        .End();
     b.ItemBegin().Prop("TransparentColor").Int8(-1).End();
   }));
   ASSERT_EQ(list.Count(), 4);
@@ -156,72 +164,98 @@ std::vector<uint8_t> WithRoot(const std::string& name, void (*props)(TBytes&)) {
   return b.bytes;
 }
 
-const std::string kInItem = "Error reading TPictureCollectionComponent.List: Error reading TPictureCollectionItem.";
+const std::string kInItem =
+    "Error reading TPictureCollectionComponent.List: Error reading TPictureCollectionItem.";
 
 std::vector<TErrorCase> ErrorCases() {
   const auto good = Archive([](TBytes&) {});
   std::vector<TErrorCase> cases;
   cases.push_back({"empty file", {}, "EInvalidImage", "Invalid stream format"});
   cases.push_back({"first byte", {0xFE, 10, 0, 0}, "EInvalidImage", "Invalid stream format"});
-  cases.push_back({"resource type", {0xFF, 11, 0, 0, 0, 0, 0, 0, 0, 0}, "EInvalidImage", "Invalid stream format"});
+  cases.push_back({"resource type",
+                   {0xFF, 11, 0, 0, 0, 0, 0, 0, 0, 0},
+                   "EInvalidImage",
+                   "Invalid stream format"});
   auto badSig = good;
   badSig[3 + 28 + 6 + 3] = '1';  // "TPF0" -> "TPF1"
   cases.push_back({"signature", badSig, "EReadError", "Invalid stream format"});
-  cases.push_back({"ends in the resource name", {0xFF, 10, 0, 'a', 'b'}, "EReadError", "Stream read error"});
-  cases.push_back({"ends early", {good.begin(), good.end() - 2}, "EReadError", "Stream read error"});
-  cases.push_back({"unknown root property",
-                   WithRoot("", [](TBytes& b) { b.Prop("Lists").CollectionBegin().End(); }), "EReadError",
-                   "Error reading TPictureCollectionComponent.Lists: Property Lists does not exist"});
-  cases.push_back({"named root", WithRoot("Images", [](TBytes& b) { b.Prop("Foo").Int8(1); }), "EReadError",
-                   "Error reading Images.Foo: Property Foo does not exist"});
-  cases.push_back({"list of the wrong kind", WithRoot("", [](TBytes& b) { b.Prop("List").Int8(1); }),
-                   "EReadError", "Error reading TPictureCollectionComponent.List: Invalid property value"});
-  cases.push_back({"short colour table",
-                   WithRoot("", [](TBytes& b) { b.Prop("List.ColorTable").Binary(std::vector<uint8_t>(1000)); }),
-                   "EReadError", "Error reading TPictureCollectionComponent.List.ColorTable: Stream read error"});
-  cases.push_back({"colour table not binary",
-                   WithRoot("", [](TBytes& b) { b.Prop("List.ColorTable").Str("x"); }), "EReadError",
-                   "Error reading TPictureCollectionComponent.List.ColorTable: Invalid property value"});
-  cases.push_back({"unknown collection property",
-                   WithRoot("", [](TBytes& b) { b.Prop("List.Count").Int8(1); }), "EReadError",
-                   "Error reading TPictureCollectionComponent.List.Count: Property Count does not exist"});
-  cases.push_back({"path through the colour table",
-                   WithRoot("", [](TBytes& b) { b.Prop("List.ColorTable.X").Int8(1); }), "EReadError",
-                   "Error reading TPictureCollectionComponent.List.ColorTable.X: Invalid property path"});
-  cases.push_back({"path through an unknown collection property",
-                   WithRoot("", [](TBytes& b) { b.Prop("List.Count.X").Int8(1); }), "EReadError",
-                   "Error reading TPictureCollectionComponent.List.Count.X: Property Count does not exist"});
-  cases.push_back({"unknown item property", WithItem([](TBytes& b) { b.Prop("Colour").Int8(1); }), "EReadError",
-                   kInItem + "Colour: Property Colour does not exist"});
-  cases.push_back({"path through a plain property", WithItem([](TBytes& b) { b.Prop("Name.First").Str("x"); }),
-                   "EReadError", kInItem + "Name.First: Invalid property path"});
-  cases.push_back({"unknown picture property", WithItem([](TBytes& b) { b.Prop("Picture.Bits").Binary({}); }),
-                   "EReadError", kInItem + "Picture.Bits: Property Bits does not exist"});
-  cases.push_back({"path through the picture data", WithItem([](TBytes& b) { b.Prop("Picture.Data.X").Binary({}); }),
-                   "EReadError", kInItem + "Picture.Data.X: Invalid property path"});
+  cases.push_back(
+      {"ends in the resource name", {0xFF, 10, 0, 'a', 'b'}, "EReadError", "Stream read error"});
+  cases.push_back(
+      {"ends early", {good.begin(), good.end() - 2}, "EReadError", "Stream read error"});
+  cases.push_back(
+      {"unknown root property",
+       WithRoot("", [](TBytes& b) { b.Prop("Lists").CollectionBegin().End(); }), "EReadError",
+       "Error reading TPictureCollectionComponent.Lists: Property Lists does not exist"});
+  cases.push_back({"named root", WithRoot("Images", [](TBytes& b) { b.Prop("Foo").Int8(1); }),
+                   "EReadError", "Error reading Images.Foo: Property Foo does not exist"});
+  cases.push_back({"list of the wrong kind",
+                   WithRoot("", [](TBytes& b) { b.Prop("List").Int8(1); }), "EReadError",
+                   "Error reading TPictureCollectionComponent.List: Invalid property value"});
+  cases.push_back(
+      {"short colour table",
+       WithRoot("",
+                [](TBytes& b) { b.Prop("List.ColorTable").Binary(std::vector<uint8_t>(1000)); }),
+       "EReadError",
+       "Error reading TPictureCollectionComponent.List.ColorTable: Stream read error"});
+  cases.push_back(
+      {"colour table not binary",
+       WithRoot("", [](TBytes& b) { b.Prop("List.ColorTable").Str("x"); }), "EReadError",
+       "Error reading TPictureCollectionComponent.List.ColorTable: Invalid property value"});
+  cases.push_back(
+      {"unknown collection property", WithRoot("", [](TBytes& b) { b.Prop("List.Count").Int8(1); }),
+       "EReadError",
+       "Error reading TPictureCollectionComponent.List.Count: Property Count does not exist"});
+  cases.push_back(
+      {"path through the colour table",
+       WithRoot("", [](TBytes& b) { b.Prop("List.ColorTable.X").Int8(1); }), "EReadError",
+       "Error reading TPictureCollectionComponent.List.ColorTable.X: Invalid property path"});
+  cases.push_back(
+      {"path through an unknown collection property",
+       WithRoot("", [](TBytes& b) { b.Prop("List.Count.X").Int8(1); }), "EReadError",
+       "Error reading TPictureCollectionComponent.List.Count.X: Property Count does not exist"});
+  cases.push_back({"unknown item property", WithItem([](TBytes& b) { b.Prop("Colour").Int8(1); }),
+                   "EReadError", kInItem + "Colour: Property Colour does not exist"});
+  cases.push_back({"path through a plain property",
+                   WithItem([](TBytes& b) { b.Prop("Name.First").Str("x"); }), "EReadError",
+                   kInItem + "Name.First: Invalid property path"});
+  cases.push_back({"unknown picture property",
+                   WithItem([](TBytes& b) { b.Prop("Picture.Bits").Binary({}); }), "EReadError",
+                   kInItem + "Picture.Bits: Property Bits does not exist"});
+  cases.push_back({"path through the picture data",
+                   WithItem([](TBytes& b) { b.Prop("Picture.Data.X").Binary({}); }), "EReadError",
+                   kInItem + "Picture.Data.X: Invalid property path"});
   cases.push_back({"path through an unknown picture property",
                    WithItem([](TBytes& b) { b.Prop("Picture.Bits.X").Binary({}); }), "EReadError",
                    kInItem + "Picture.Bits.X: Property Bits does not exist"});
-  cases.push_back({"integer as string", WithItem([](TBytes& b) { b.Prop("PatternWidth").Str("40"); }),
-                   "EReadError", kInItem + "PatternWidth: Invalid property value"});
-  cases.push_back({"integer as eight-byte integer", WithItem([](TBytes& b) { b.Prop("SkipWidth").U8(19).U32(1).U32(0); }),
+  cases.push_back({"integer as string",
+                   WithItem([](TBytes& b) { b.Prop("PatternWidth").Str("40"); }), "EReadError",
+                   kInItem + "PatternWidth: Invalid property value"});
+  cases.push_back({"integer as eight-byte integer",
+                   WithItem([](TBytes& b) { b.Prop("SkipWidth").U8(19).U32(1).U32(0); }),
                    "EReadError", kInItem + "SkipWidth: Invalid property value"});
-  cases.push_back({"Boolean identifier", WithItem([](TBytes& b) { b.Prop("Transparent").Ident("Yes"); }),
-                   "EReadError", kInItem + "Transparent: Invalid property value"});
-  cases.push_back({"Boolean as integer", WithItem([](TBytes& b) { b.Prop("SystemMemory").Int8(1); }),
-                   "EReadError", kInItem + "SystemMemory: Invalid property value"});
+  cases.push_back({"Boolean identifier",
+                   WithItem([](TBytes& b) { b.Prop("Transparent").Ident("Yes"); }), "EReadError",
+                   kInItem + "Transparent: Invalid property value"});
+  cases.push_back({"Boolean as integer",
+                   WithItem([](TBytes& b) { b.Prop("SystemMemory").Int8(1); }), "EReadError",
+                   kInItem + "SystemMemory: Invalid property value"});
   cases.push_back({"unknown colour identifier",
-                   WithItem([](TBytes& b) { b.Prop("TransparentColor").Ident("clPink"); }), "EReadError",
-                   kInItem + "TransparentColor: Invalid property value"});
+                   WithItem([](TBytes& b) { b.Prop("TransparentColor").Ident("clPink"); }),
+                   "EReadError", kInItem + "TransparentColor: Invalid property value"});
   cases.push_back({"name as identifier", WithItem([](TBytes& b) { b.Prop("Name").Ident("title"); }),
                    "EReadError", kInItem + "Name: Invalid property value"});
-  cases.push_back({"picture data not binary", WithItem([](TBytes& b) { b.Prop("Picture.Data").Str("x"); }),
-                   "EReadError", kInItem + "Picture.Data: Invalid property value"});
-  cases.push_back({"bad picture",
-                   WithItem([](TBytes& b) { b.Prop("Picture.Data").Binary(DibPictureData(std::vector<uint8_t>{20, 0, 0, 0})); }),
-                   "EReadError", kInItem + "Picture.Data: DIB is invalid"});
-  cases.push_back({"picture longer than the data",
-                   WithItem([](TBytes& b) { b.Prop("Picture.Data").U8(10).U32(5000).Raw({1, 2, 3}); }),
+  cases.push_back({"picture data not binary",
+                   WithItem([](TBytes& b) { b.Prop("Picture.Data").Str("x"); }), "EReadError",
+                   kInItem + "Picture.Data: Invalid property value"});
+  cases.push_back(
+      {"bad picture", WithItem([](TBytes& b) {
+         b.Prop("Picture.Data").Binary(DibPictureData(std::vector<uint8_t>{20, 0, 0, 0}));
+       }),
+       "EReadError", kInItem + "Picture.Data: DIB is invalid"});
+  cases.push_back({"picture longer than the data", WithItem([](TBytes& b) {
+                     b.Prop("Picture.Data").U8(10).U32(5000).Raw({1, 2, 3});
+                   }),
                    "EReadError", kInItem + "Picture.Data: Stream read error"});
   cases.push_back({"string longer than the data",
                    WithItem([](TBytes& b) { b.Prop("Name").U8(12).U32(0xFFFFFFF0u).Chars("abc"); }),
@@ -256,7 +290,8 @@ TEST(ArchiveReader, EachErrorWithItsClassAndMessage) {
 
 TEST(ArchiveReader, FailureKeepsTheItemsReadSoFar) {
   TPictureCollection list;
-  EXPECT_THROW(list.LoadArchive(WithItem([](TBytes& b) { b.Prop("Name").Str("second").Prop("Bad").Int8(1); })),
+  EXPECT_THROW(list.LoadArchive(
+                   WithItem([](TBytes& b) { b.Prop("Name").Str("second").Prop("Bad").Int8(1); })),
                EReadError);
   ASSERT_EQ(list.Count(), 2);
   EXPECT_EQ(list.FindImage("FIRST").Name(), "first");
@@ -282,15 +317,44 @@ namespace {
 // fixed seed): each either loads or fails with one of the game's errors, never anything worse.
 TEST(ArchiveReader, DamagedArchivesFailCleanly) {
   TBytes rle = test::InfoHeader(6, 4, 8, 1, 2);
-  rle.U32(0).U32(0xFFFFFF).U8(3).U8(1).U8(0).U8(4).U8(1).U8(0).U8(1).U8(1).U8(0).U8(2).U8(1).U8(1).U8(0).U8(1);
+  rle.U32(0)
+      .U32(0xFFFFFF)
+      .U8(3)
+      .U8(1)
+      .U8(0)
+      .U8(4)
+      .U8(1)
+      .U8(0)
+      .U8(1)
+      .U8(1)
+      .U8(0)
+      .U8(2)
+      .U8(1)
+      .U8(1)
+      .U8(0)
+      .U8(1);
   TBytes rgb16 = test::InfoHeader(3, -3, 16, 3);
   rgb16.U32(0xF800).U32(0x07E0).U32(0x1F);
   for (int i = 0; i < 3 * 4; ++i) rgb16.U16(uint16_t(i * 4099));
   const std::vector<uint8_t> good = Archive([&](TBytes& b) {
-    b.ItemBegin().Prop("Name").Str("a").Prop("Picture.Data").Binary(DibPictureData(SolidDib8(5, 3, {1, 2, 3})));
+    b.ItemBegin()
+        .Prop("Name")
+        .Str("a")
+        .Prop("Picture.Data")
+        .Binary(DibPictureData(SolidDib8(5, 3, {1, 2, 3})));
     b.Prop("TransparentColor").Ident("clFuchsia").End();
-    b.ItemBegin().Prop("Name").WideStr(u"b").Prop("Picture.Data").Binary(DibPictureData(rle.bytes)).End();
-    b.ItemBegin().Prop("Picture.Data").Binary(DibPictureData(rgb16.bytes)).Prop("Transparent").True().End();
+    b.ItemBegin()
+        .Prop("Name")
+        .WideStr(u"b")
+        .Prop("Picture.Data")
+        .Binary(DibPictureData(rle.bytes))
+        .End();
+    b.ItemBegin()
+        .Prop("Picture.Data")
+        .Binary(DibPictureData(rgb16.bytes))
+        .Prop("Transparent")
+        .True()
+        .End();
   });
   TPictureCollection reference;
   ASSERT_NO_THROW(reference.LoadArchive(good));
@@ -308,10 +372,18 @@ TEST(ArchiveReader, DamagedArchivesFailCleanly) {
     for (uint32_t e = 0; e < edits && !bytes.empty(); ++e) {
       const size_t at = next(uint32_t(bytes.size()));
       switch (next(4)) {
-        case 0: bytes[at] = uint8_t(next(256)); break;
-        case 1: bytes[at] ^= uint8_t(1u << next(8)); break;
-        case 2: bytes.erase(bytes.begin() + long(at)); break;
-        default: bytes.resize(at); break;
+        case 0:
+          bytes[at] = uint8_t(next(256));
+          break;
+        case 1:
+          bytes[at] ^= uint8_t(1u << next(8));
+          break;
+        case 2:
+          bytes.erase(bytes.begin() + long(at));
+          break;
+        default:
+          bytes.resize(at);
+          break;
       }
     }
     TPictureCollection list;

@@ -1,11 +1,12 @@
 // Writing archives: the layout the reader and the original tools expect, and a full round trip.
+#include "resources/archive_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "resources/archive_writer.h"
 #include "resources/errors.h"
 #include "resources/picture_collection.h"
 #include "resources/zlib_codec.h"
@@ -30,7 +31,8 @@ void Fill(TPictureCollection& list) {
   few.SetTransparentColor(0xFF00FF);
   few.Picture.Width = 85;
   few.Picture.Height = 2;
-  for (int i = 0; i < 170; ++i) few.Picture.Pixels.push_back(i % 3 == 0 ? 0xFF00FF : uint32_t(i % 5) * 0x111111);
+  for (int i = 0; i < 170; ++i)
+    few.Picture.Pixels.push_back(i % 3 == 0 ? 0xFF00FF : uint32_t(i % 5) * 0x111111);
 
   TPictureCollectionItem& many = list.Add();
   many.SetName("砰砰屋 title");
@@ -89,16 +91,25 @@ TEST(ArchiveWriter, LayoutAsTheOriginalToolsWriteIt) {
   const size_t nameEnd = size_t(std::find(bytes.begin() + 3, bytes.end(), 0) - bytes.begin());
   ASSERT_LE(nameEnd - 3, 63u);
   EXPECT_EQ(bytes[nameEnd + 1] | (bytes[nameEnd + 2] << 8), 0x1030);
-  const uint32_t length = bytes[nameEnd + 3] | (bytes[nameEnd + 4] << 8) | (bytes[nameEnd + 5] << 16) |
-                          (uint32_t(bytes[nameEnd + 6]) << 24);
+  const uint32_t length = bytes[nameEnd + 3] | (bytes[nameEnd + 4] << 8) |
+                          (bytes[nameEnd + 5] << 16) | (uint32_t(bytes[nameEnd + 6]) << 24);
   EXPECT_EQ(length, bytes.size() - (nameEnd + 7));
-  EXPECT_EQ(std::string(bytes.begin() + long(nameEnd) + 7, bytes.begin() + long(nameEnd) + 11), "TPF0");
+  EXPECT_EQ(std::string(bytes.begin() + long(nameEnd) + 7, bytes.begin() + long(nameEnd) + 11),
+            "TPF0");
   EXPECT_TRUE(Contains(bytes, "\x1BTPictureCollectionComponent"));
-  EXPECT_TRUE(Contains(bytes, "\x10TransparentColor\x07\x09""clFuchsia"));
+  EXPECT_TRUE(Contains(bytes,
+                       "\x10TransparentColor\x07\x09"
+                       "clFuchsia"));
   // Only the first item has gaps; the third has no picture.
   size_t skips = 0, pictures = 0;
-  for (auto it = bytes.begin(); (it = std::search(it, bytes.end(), std::begin("SkipWidth"), std::end("SkipWidth") - 1)) != bytes.end(); ++it) ++skips;
-  for (auto it = bytes.begin(); (it = std::search(it, bytes.end(), std::begin("Picture.Data"), std::end("Picture.Data") - 1)) != bytes.end(); ++it) ++pictures;
+  for (auto it = bytes.begin(); (it = std::search(it, bytes.end(), std::begin("SkipWidth"),
+                                                  std::end("SkipWidth") - 1)) != bytes.end();
+       ++it)
+    ++skips;
+  for (auto it = bytes.begin(); (it = std::search(it, bytes.end(), std::begin("Picture.Data"),
+                                                  std::end("Picture.Data") - 1)) != bytes.end();
+       ++it)
+    ++pictures;
   EXPECT_EQ(skips, 1u);
   EXPECT_EQ(pictures, 2u);
 }

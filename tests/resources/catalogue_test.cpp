@@ -72,7 +72,7 @@ TEST_F(CatalogueTest, EveryNameTheGameAsksForIsThereUnderItsOwnSpelling) {
 
 struct TCut {
   const char* Name;
-  int32_t Width;        // one pattern
+  int32_t Width;  // one pattern
   int32_t Height;
   int32_t MinPatterns;  // the patterns the game may show
   int32_t MaxPatterns;
@@ -102,7 +102,8 @@ TEST_P(CatalogueCutTest, PatternSizeCountAndKeyAreWhatTheCodeDrawsWith) {
     if (want.Transparent) {
       bool keyed = false;
       for (int32_t y = 0; y < item.Height() && !keyed; ++y)
-        for (int32_t x = 0; x < item.Width() && !keyed; ++x) keyed = !item.PatternPixelSolid(i, x, y);
+        for (int32_t x = 0; x < item.Width() && !keyed; ++x)
+          keyed = !item.PatternPixelSolid(i, x, y);
       EXPECT_TRUE(keyed);
     }
   }
@@ -183,10 +184,14 @@ class FireJoinTest : public CatalogueTest, public ::testing::WithParamInterface<
   static bool EdgePixel(int32_t pattern, TEdge edge, int32_t along) {
     const TPictureCollectionItem& fire = Image("boob");
     switch (edge) {
-      case TEdge::Top: return fire.PatternPixelSolid(pattern, along, 0);
-      case TEdge::Bottom: return fire.PatternPixelSolid(pattern, along, 39);
-      case TEdge::Left: return fire.PatternPixelSolid(pattern, 0, along);
-      case TEdge::Right: return fire.PatternPixelSolid(pattern, 39, along);
+      case TEdge::Top:
+        return fire.PatternPixelSolid(pattern, along, 0);
+      case TEdge::Bottom:
+        return fire.PatternPixelSolid(pattern, along, 39);
+      case TEdge::Left:
+        return fire.PatternPixelSolid(pattern, 0, along);
+      case TEdge::Right:
+        return fire.PatternPixelSolid(pattern, 39, along);
     }
     return false;
   }
@@ -210,13 +215,14 @@ TEST_P(FireJoinTest, PiecesMeetWithoutANotch) {
 // 7 left end: every pair that an explosion can put side by side.
 INSTANTIATE_TEST_SUITE_P(
     Cross, FireJoinTest,
-    ::testing::Values(TJoin{0, TEdge::Bottom, 1, TEdge::Top}, TJoin{0, TEdge::Bottom, 4, TEdge::Top},
-                      TJoin{1, TEdge::Bottom, 1, TEdge::Top}, TJoin{1, TEdge::Bottom, 4, TEdge::Top},
-                      TJoin{5, TEdge::Bottom, 1, TEdge::Top}, TJoin{5, TEdge::Bottom, 0, TEdge::Top},
-                      TJoin{1, TEdge::Bottom, 0, TEdge::Top}, TJoin{0, TEdge::Right, 2, TEdge::Left},
-                      TJoin{0, TEdge::Right, 6, TEdge::Left}, TJoin{2, TEdge::Right, 2, TEdge::Left},
-                      TJoin{2, TEdge::Right, 6, TEdge::Left}, TJoin{7, TEdge::Right, 2, TEdge::Left},
-                      TJoin{7, TEdge::Right, 0, TEdge::Left}, TJoin{2, TEdge::Right, 0, TEdge::Left}));
+    ::testing::Values(
+        TJoin{0, TEdge::Bottom, 1, TEdge::Top}, TJoin{0, TEdge::Bottom, 4, TEdge::Top},
+        TJoin{1, TEdge::Bottom, 1, TEdge::Top}, TJoin{1, TEdge::Bottom, 4, TEdge::Top},
+        TJoin{5, TEdge::Bottom, 1, TEdge::Top}, TJoin{5, TEdge::Bottom, 0, TEdge::Top},
+        TJoin{1, TEdge::Bottom, 0, TEdge::Top}, TJoin{0, TEdge::Right, 2, TEdge::Left},
+        TJoin{0, TEdge::Right, 6, TEdge::Left}, TJoin{2, TEdge::Right, 2, TEdge::Left},
+        TJoin{2, TEdge::Right, 6, TEdge::Left}, TJoin{7, TEdge::Right, 2, TEdge::Left},
+        TJoin{7, TEdge::Right, 0, TEdge::Left}, TJoin{2, TEdge::Right, 0, TEdge::Left}));
 
 TEST_F(CatalogueTest, ScreensLeaveTheControlsAndTextsTheirPlaces) {
   // The name boxes and the level list lie over these rectangles of the title: plain, so no
@@ -226,7 +232,8 @@ TEST_F(CatalogueTest, ScreensLeaveTheControlsAndTextsTheirPlaces) {
     SCOPED_TRACE(top);
     const uint32_t plain = PixelAt(title, 336, top);
     for (int32_t y = top; y < top + 20; ++y)
-      for (int32_t x = 336; x < 336 + 189; ++x) ASSERT_EQ(PixelAt(title, x, y), plain) << x << "," << y;
+      for (int32_t x = 336; x < 336 + 189; ++x)
+        ASSERT_EQ(PixelAt(title, x, y), plain) << x << "," << y;
   }
   // The play screen writes its help texts in white from (150,2) and its credits at y 577: the
   // strips under them are dark.

@@ -13,11 +13,13 @@ namespace {
 using TEntry = std::array<uint8_t, 4>;
 
 TEntry Slot(const TPictureCollection& list, size_t i) {
-  return {list.ColorTable[4 * i], list.ColorTable[4 * i + 1], list.ColorTable[4 * i + 2], list.ColorTable[4 * i + 3]};
+  return {list.ColorTable[4 * i], list.ColorTable[4 * i + 1], list.ColorTable[4 * i + 2],
+          list.ColorTable[4 * i + 3]};
 }
 
 // A 1 x 1 picture of the given class, depth and palette (RGBQUAD entries).
-void AddPicture(TPictureCollection& list, const char* className, int32_t bits, std::vector<TEntry> palette) {
+void AddPicture(TPictureCollection& list, const char* className, int32_t bits,
+                std::vector<TEntry> palette) {
   TPictureCollectionItem& item = list.Add();
   item.Picture.ClassName = className;
   item.Picture.Width = item.Picture.Height = 1;
@@ -34,7 +36,7 @@ TEST(ColorTable, OnlyTheFixedColoursWhenNoPictureContributes) {
   list.Add();  // no picture
   list.BuildColorTable();
   EXPECT_EQ(Slot(list, 0), (TEntry{0, 0, 0, 0}));
-  EXPECT_EQ(Slot(list, 1), (TEntry{0, 0, 128, 0}));    // (128, 0, 0) as blue, green, red
+  EXPECT_EQ(Slot(list, 1), (TEntry{0, 0, 128, 0}));  // (128, 0, 0) as blue, green, red
   EXPECT_EQ(Slot(list, 7), (TEntry{192, 192, 192, 0}));
   EXPECT_EQ(Slot(list, 248), (TEntry{128, 128, 128, 0}));
   EXPECT_EQ(Slot(list, 252), (TEntry{255, 0, 0, 0}));  // (0, 0, 255)
@@ -48,7 +50,7 @@ TEST(ColorTable, NewColoursTakeSlotsFromEightInTheOrderMet) {
   const TEntry fixedRed{0, 0, 255, 0};
   const TEntry blackWithReserved{0, 0, 0, 5};  // all four bytes count: not the fixed black
   AddPicture(list, "TDIB", 8, {a, fixedRed, b, a, blackWithReserved});
-  AddPicture(list, "TDIB", 32, {c});              // deep pictures give nothing
+  AddPicture(list, "TDIB", 32, {c});                            // deep pictures give nothing
   AddPicture(list, "TBitmap", 8, {c, TEntry{10, 11, 12, 99}});  // reserved bytes become 0
   list.BuildColorTable();
   EXPECT_EQ(Slot(list, 8), a);

@@ -1,13 +1,14 @@
 // Decoding the pictures the archive stores: every bit depth, compression and row order against
 // pixels worked out by hand; the sizes and codes that must be refused; and run-length data
 // that tries to write outside the picture.
+#include "resources/dib.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "archive_builder.h"
-#include "resources/dib.h"
 #include "resources/errors.h"
 
 namespace bb {
@@ -55,7 +56,8 @@ std::vector<TDibCase> DibCases() {
     Quad(b, 0xABCDEF);
     b.U8(1).U8(0).U8(0xEE).U8(0xEE);  // bottom
     b.U8(0).U8(1).U8(0xEE).U8(0xEE);  // top
-    cases.push_back({"8 bits bottom-up", b.bytes, 2, 2, 8, {0x123456, 0xABCDEF, 0xABCDEF, 0x123456}, 2});
+    cases.push_back(
+        {"8 bits bottom-up", b.bytes, 2, 2, 8, {0x123456, 0xABCDEF, 0xABCDEF, 0x123456}, 2});
   }
   {  // 16 bits without masks: 5-5-5.
     TBytes b = InfoHeader(2, 1, 16);
@@ -66,19 +68,27 @@ std::vector<TDibCase> DibCases() {
     TBytes b = InfoHeader(2, 1, 16, 3);
     b.U32(0xF800).U32(0x07E0).U32(0x001F);
     b.U16(0x07E0).U16(uint16_t(0x21 << 5));
-    cases.push_back({"16 bits 5-6-5", b.bytes, 2, 1, 16, {G, uint32_t(((0x21 << 2) | (0x21 >> 4)) << 8)}, 0});
+    cases.push_back(
+        {"16 bits 5-6-5", b.bytes, 2, 1, 16, {G, uint32_t(((0x21 << 2) | (0x21 >> 4)) << 8)}, 0});
   }
   {  // 16 bits with explicit 5-5-5 masks; a 5-bit value expands as v<<3|v>>2.
     TBytes b = InfoHeader(1, 1, 16, 3);
     b.U32(0x7C00).U32(0x03E0).U32(0x001F);
     b.U16(uint16_t(0x10 << 10)).U16(0);
-    cases.push_back({"16 bits 5-5-5 masks", b.bytes, 1, 1, 16, {uint32_t(((0x10 << 3) | (0x10 >> 2)) << 16)}, 0});
+    cases.push_back({"16 bits 5-5-5 masks",
+                     b.bytes,
+                     1,
+                     1,
+                     16,
+                     {uint32_t(((0x10 << 3) | (0x10 >> 2)) << 16)},
+                     0});
   }
   {  // 24 bits, bottom-up, 2 x 2: 6 bytes a row plus 2 of padding.
     TBytes b = InfoHeader(2, 2, 24);
     b.U8(0x03).U8(0x02).U8(0x01).U8(0x06).U8(0x05).U8(0x04).U8(0).U8(0);
     b.U8(0x09).U8(0x08).U8(0x07).U8(0x0C).U8(0x0B).U8(0x0A).U8(0).U8(0);
-    cases.push_back({"24 bits bottom-up", b.bytes, 2, 2, 24, {0x070809, 0x0A0B0C, 0x010203, 0x040506}, 0});
+    cases.push_back(
+        {"24 bits bottom-up", b.bytes, 2, 2, 24, {0x070809, 0x0A0B0C, 0x010203, 0x040506}, 0});
   }
   {  // 32 bits, top-down; the fourth byte is ignored.
     TBytes b = InfoHeader(1, -2, 32);
@@ -104,11 +114,11 @@ std::vector<TDibCase> DibCases() {
     Quad(b, K);
     Quad(b, R);
     Quad(b, G);
-    b.U8(4).U8(1).U8(0).U8(0);               // bottom row: R R R R, end of line
-    b.U8(0).U8(3).U8(2).U8(1).U8(2).U8(0);   // middle row: literal G R G (padded)
-    b.U8(0).U8(2).U8(0).U8(1);               // delta: up one row, same column (3)
-    b.U8(1).U8(1);                           // top row, column 3: R
-    b.U8(0).U8(1);                           // end of bitmap
+    b.U8(4).U8(1).U8(0).U8(0);              // bottom row: R R R R, end of line
+    b.U8(0).U8(3).U8(2).U8(1).U8(2).U8(0);  // middle row: literal G R G (padded)
+    b.U8(0).U8(2).U8(0).U8(1);              // delta: up one row, same column (3)
+    b.U8(1).U8(1);                          // top row, column 3: R
+    b.U8(0).U8(1);                          // end of bitmap
     cases.push_back({"RLE8", b.bytes, 4, 3, 8, {K, K, K, R, G, R, G, K, R, R, R, R}, 3});
   }
   {  // RLE4, 5 x 1: a run alternating two indices, then a literal of 2 nibbles.
@@ -116,8 +126,8 @@ std::vector<TDibCase> DibCases() {
     Quad(b, K);
     Quad(b, R);
     Quad(b, B);
-    b.U8(3).U8(0x12);                        // R B R
-    b.U8(0).U8(3).U8(0x21).U8(0x00);         // literal B R K? only 2 more fit: B R
+    b.U8(3).U8(0x12);                 // R B R
+    b.U8(0).U8(3).U8(0x21).U8(0x00);  // literal B R K? only 2 more fit: B R
     b.U8(0).U8(1);
     cases.push_back({"RLE4", b.bytes, 5, 1, 4, {R, B, R, B, R}, 3});
   }
@@ -182,9 +192,11 @@ std::vector<TBadDib> BadDibs() {
   cases.push_back({"negative width", withRows(InfoHeader(-4, 1, 24), 64), false});
   cases.push_back({"height 0", withRows(InfoHeader(1, 0, 24), 64), false});
   cases.push_back({"height INT_MIN", withRows(InfoHeader(1, INT32_MIN, 24), 64), false});
-  cases.push_back({"colour table over 256 cut short", withRows(InfoHeader(1, 1, 24, 0, 0xFFFFFFFF), 2000), true});
+  cases.push_back({"colour table over 256 cut short",
+                   withRows(InfoHeader(1, 1, 24, 0, 0xFFFFFFFF), 2000), true});
   cases.push_back({"too many pixels", withRows(InfoHeader(100000, 100000, 1), 64), false});
-  cases.push_back({"width so large that rows would overflow", withRows(InfoHeader(INT32_MAX, 1, 32), 64), false});
+  cases.push_back({"width so large that rows would overflow",
+                   withRows(InfoHeader(INT32_MAX, 1, 32), 64), false});
   TBytes odd16 = InfoHeader(1, 1, 16, 3);
   odd16.U32(0xF000).U32(0x0FF0).U32(0x000F);
   cases.push_back({"16-bit masks 4-8-4", withRows(odd16, 4), false});
@@ -249,16 +261,21 @@ TEST(DecodeDib, RunLengthCodesNeverWriteOutsideThePicture) {
 }
 
 // "BM", file size, two reserved words, the offset of the rows; then the DIB.
-std::vector<uint8_t> BmpFile(const std::vector<uint8_t>& dib, uint32_t bitsOffset, const char* magic = "BM") {
+std::vector<uint8_t> BmpFile(const std::vector<uint8_t>& dib, uint32_t bitsOffset,
+                             const char* magic = "BM") {
   TBytes b;
-  b.U8(uint8_t(magic[0])).U8(uint8_t(magic[1])).U32(uint32_t(14 + dib.size())).U32(0).U32(bitsOffset);
+  b.U8(uint8_t(magic[0]))
+      .U8(uint8_t(magic[1]))
+      .U32(uint32_t(14 + dib.size()))
+      .U32(0)
+      .U32(bitsOffset);
   return b.Raw(dib).bytes;
 }
 
 TEST(DecodeBmpFile, RowsStartWhereTheFileHeaderSays) {
   TBytes gap = InfoHeader(1, 1, 24);
-  gap.U8(0xAA).U8(0xAA);                  // two bytes some writers leave before the rows
-  gap.U8(0x01).U8(0x02).U8(0x03).U8(0);   // one pixel, padded
+  gap.U8(0xAA).U8(0xAA);                 // two bytes some writers leave before the rows
+  gap.U8(0x01).U8(0x02).U8(0x03).U8(0);  // one pixel, padded
   const TPicture picture = DecodeBmpFile(BmpFile(gap.bytes, 14 + 40 + 2));
   EXPECT_EQ(picture.Pixels, std::vector<uint32_t>{0x030201});
 }

@@ -1,5 +1,7 @@
 // Loading the game's archive at start-up: where it is looked for, what reaches the display, and
 // the catalogue check.
+#include "resources/load_resources.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +16,6 @@
 #include "resources/archive_preload.h"
 #include "resources/archive_writer.h"
 #include "resources/errors.h"
-#include "resources/load_resources.h"
 #include "resources/zlib_codec.h"
 #include "temp_dir.h"
 
@@ -81,8 +82,9 @@ TEST_F(LoadResourcesTest, MissingArchiveNamesTheFullPathAndLeavesThePaletteAlone
     LoadResources(collection, display, dir.Path());
     FAIL();
   } catch (const EFOpenError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Cannot open file \"" + (dir / "Data" / "gameRes.Dat").string() + "\". No such file or directory");
+    EXPECT_EQ(std::string(e.what()), "Cannot open file \"" +
+                                         (dir / "Data" / "gameRes.Dat").string() +
+                                         "\". No such file or directory");
   }
   EXPECT_EQ(display.ColorTable(), before);
 }
@@ -133,8 +135,14 @@ TEST_F(LoadResourcesTest, APreloadedArchiveEndsAsLoadingItThenAndThere) {
     bool Initialised;
   };
   const TCase cases[] = {
-      {"an archive", [](const fs::path& root) { WriteArchiveFile(root / "Data" / "gameRes.Dat", {"title", "tile", "TILE"}); }, true},
-      {"an archive before the display", [](const fs::path& root) { WriteArchiveFile(root / "Data" / "gameRes.Dat", {"title"}); }, false},
+      {"an archive",
+       [](const fs::path& root) {
+         WriteArchiveFile(root / "Data" / "gameRes.Dat", {"title", "tile", "TILE"});
+       },
+       true},
+      {"an archive before the display",
+       [](const fs::path& root) { WriteArchiveFile(root / "Data" / "gameRes.Dat", {"title"}); },
+       false},
       {"no archive", [](const fs::path&) {}, true},
       {"no archive inside",
        [](const fs::path& root) {

@@ -1,5 +1,7 @@
 // The packed-file protocol: the temporary file's name and life, what it refuses to touch, where
 // it goes when the data folder is read-only, and what is left after each kind of failure.
+#include "resources/packed_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +15,6 @@
 
 #include "platform/errors.h"
 #include "resources/errors.h"
-#include "resources/packed_file.h"
 #include "resources/zlib_codec.h"
 #include "temp_dir.h"
 
@@ -30,12 +31,16 @@ class TScopedEnv {
  public:
   TScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
   }
   ~TScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
 
  private:
@@ -122,7 +127,8 @@ TEST_F(PackedFileTest, MissingFileNamesItsFullPath) {
     LoadPackedFile(packed, Recorder());
     FAIL() << "no error";
   } catch (const EFOpenError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + packed.string() + "\". No such file or directory");
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot open file \"" + packed.string() + "\". No such file or directory");
   }
   EXPECT_FALSE(seen.Called);
 }
@@ -152,13 +158,18 @@ TEST_F(PackedFileTest, NameTakenByAnythingButAFileSendsTheTemporaryFileToThePriv
     bool (*StillThere)(const fs::path& name);
   };
   const TCase cases[] = {
-      {"a link to a file", [](const fs::path& name, const fs::path& target) { fs::create_symlink(target, name); },
+      {"a link to a file",
+       [](const fs::path& name, const fs::path& target) { fs::create_symlink(target, name); },
        [](const fs::path& name) { return fs::is_symlink(name); }},
-      {"a dangling link", [](const fs::path& name, const fs::path& target) { fs::create_symlink(target.parent_path() / "nowhere", name); },
+      {"a dangling link",
+       [](const fs::path& name, const fs::path& target) {
+         fs::create_symlink(target.parent_path() / "nowhere", name);
+       },
        [](const fs::path& name) { return fs::is_symlink(name); }},
       {"a folder", [](const fs::path& name, const fs::path&) { fs::create_directory(name); },
        [](const fs::path& name) { return fs::is_directory(fs::symlink_status(name)); }},
-      {"a FIFO", [](const fs::path& name, const fs::path&) { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); },
+      {"a FIFO",
+       [](const fs::path& name, const fs::path&) { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); },
        [](const fs::path& name) { return fs::is_fifo(fs::symlink_status(name)); }},
   };
   for (const TCase& c : cases) {
@@ -187,8 +198,10 @@ TEST_F(PackedFileTest, ConsumerFailureRemovesTheTemporaryFileToo) {
                EReadError);
   EXPECT_EQ(used, Tmp(packed));
   EXPECT_FALSE(fs::exists(Tmp(packed)));
-  EXPECT_THROW(LoadPackedFile(packed, [](const fs::path&, std::span<const uint8_t>) { throw std::runtime_error("any"); }),
-               std::runtime_error);
+  EXPECT_THROW(
+      LoadPackedFile(packed, [](const fs::path&,
+                                std::span<const uint8_t>) { throw std::runtime_error("any"); }),
+      std::runtime_error);
   EXPECT_FALSE(fs::exists(Tmp(packed)));
 }
 
@@ -243,7 +256,8 @@ TEST_F(PackedFileTest, ReadOnlyDataFolderSendsTheTemporaryFileToOurPrivateFolder
   WriteFile(Tmp(packed), Bytes("stale, and not ours to remove"));
   fs::permissions(packed, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                            fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
 
   TScopedEnv env("XDG_RUNTIME_DIR", runtime.string());
   {
@@ -251,7 +265,8 @@ TEST_F(PackedFileTest, ReadOnlyDataFolderSendsTheTemporaryFileToOurPrivateFolder
     if (!user.Ok()) GTEST_SKIP() << "cannot drop privileges";
     LoadPackedFile(packed, Recorder());
   }
-  const fs::path privateFolder = runtime / ("bangbang-" + std::to_string(::geteuid() == 0 ? 65534 : ::geteuid()));
+  const fs::path privateFolder =
+      runtime / ("bangbang-" + std::to_string(::geteuid() == 0 ? 65534 : ::geteuid()));
   EXPECT_TRUE(seen.Called);
   EXPECT_EQ(seen.Path, privateFolder / "gameRes.Dat.tmp");
   EXPECT_EQ(seen.Content, Bytes("archive bytes"));

@@ -1,5 +1,7 @@
 // Inflating packed files: what a zlib stream must be, what may follow it, growth of the output,
 // and the ceiling on how much one stream may inflate to.
+#include "resources/zlib_codec.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "resources/errors.h"
-#include "resources/zlib_codec.h"
 #include "temp_dir.h"
 
 namespace bb {
@@ -104,7 +105,8 @@ std::vector<uint8_t> Changed(std::vector<uint8_t> bytes, size_t at, uint8_t mask
 }
 
 std::vector<TBadStream> BadStreams() {
-  const std::vector<uint8_t> good = Deflate(Bytes("The quick brown fox jumps over the lazy dog, twice."));
+  const std::vector<uint8_t> good =
+      Deflate(Bytes("The quick brown fox jumps over the lazy dog, twice."));
   std::vector<TBadStream> cases;
   if (good.size() < 8) return cases;  // (never: a stream has a header and a trailer)
   cases.push_back({"last byte missing", {good.begin(), good.end() - 1}});

@@ -262,11 +262,13 @@ TEST(ImageItemTest, KeyedMarginsAndHolesMatchThePixelByPixelReference) {
   item.Prepare();
   const auto check = [&](const char* what, std::optional<uint16_t> key) {
     for (int32_t i = 0; i < item.PatternTotal(); ++i)
-      for (auto [x, y] : {std::pair{0, 0}, {3, 5}, {-5, -3}, {-23, 2}, {9, 13}, {23, 19}, {29, -11}}) {
+      for (auto [x, y] :
+           {std::pair{0, 0}, {3, 5}, {-5, -3}, {-23, 2}, {9, 13}, {23, 19}, {29, -11}}) {
         TSurface target(30, 20);
         target.Fill(0x1234);
         item.DrawPattern(target, x, y, i);
-        ASSERT_EQ(target, Reference(item, 30, 20, x, y, i, key)) << what << ": pattern " << i << " at " << x << "," << y;
+        ASSERT_EQ(target, Reference(item, 30, 20, x, y, i, key))
+            << what << ": pattern " << i << " at " << x << "," << y;
       }
   };
   check("magenta", ToRGB565(255, 0, 255));

@@ -32,7 +32,8 @@ class ArchiveCommandsTest : public ToolTest {
     flag.Picture.Width = 8;
     flag.Picture.Height = 2;
     for (int y = 0; y < 2; ++y)
-      for (int x = 0; x < 8; ++x) flag.Picture.Pixels.push_back(x == 0 && y == 0 ? kFuchsia : x < 4 ? kTeal : kOrange);
+      for (int x = 0; x < 8; ++x)
+        flag.Picture.Pixels.push_back(x == 0 && y == 0 ? kFuchsia : x < 4 ? kTeal : kOrange);
     list.Add().SetName("p");
     TPictureCollectionItem& upper = list.Add();
     upper.SetName("P");
@@ -85,7 +86,7 @@ TEST_F(ArchiveCommandsTest, ListShowsEveryItemAndTheColourTable) {
   const auto& table = json["colorTable"];
   ASSERT_EQ(table.size(), 256u);
   EXPECT_EQ(table[1], nlohmann::json({128, 0, 0}));
-  EXPECT_EQ(table[8], nlohmann::json({0x12, 0x34, 0x56}));   // the flag's colours, first met first
+  EXPECT_EQ(table[8], nlohmann::json({0x12, 0x34, 0x56}));  // the flag's colours, first met first
   EXPECT_EQ(table[9], nlohmann::json({0xF0, 0x80, 0x20}));
   EXPECT_EQ(table[253], nlohmann::json({255, 0, 255}));
   // Read through the game's protocol, which cleans up after itself.
@@ -133,9 +134,11 @@ TEST_F(ArchiveCommandsTest, DrawShowsOnePatternOnBlackThroughTheSixteenBitDispla
   const TRGB8 t = FromRGB565(ToRGB565(0x12, 0x34, 0x56));
   const uint32_t teal = (uint32_t(t.R) << 16) | (uint32_t(t.G) << 8) | t.B;
   EXPECT_EQ(png.Pixels, (std::vector<uint32_t>{0, teal, teal, teal, teal, teal, teal, teal}));
-  ASSERT_EQ(Run({"archive", "draw", archive.string(), "flag", "1", (dir / "p1.png").string()}).Exit, 0);
+  ASSERT_EQ(Run({"archive", "draw", archive.string(), "flag", "1", (dir / "p1.png").string()}).Exit,
+            0);
   const TRGB8 o = FromRGB565(ToRGB565(0xF0, 0x80, 0x20));
-  EXPECT_EQ(ReadPngPixels(dir / "p1.png").Pixels[0], (uint32_t(o.R) << 16) | (uint32_t(o.G) << 8) | o.B);
+  EXPECT_EQ(ReadPngPixels(dir / "p1.png").Pixels[0],
+            (uint32_t(o.R) << 16) | (uint32_t(o.G) << 8) | o.B);
 
   for (const char* pattern : {"2", "-1"}) {
     run = Run({"archive", "draw", archive.string(), "flag", pattern, (dir / "bad.png").string()});

@@ -49,8 +49,8 @@ TEST_F(DuelTest, BadSpecsAndCountsAreUsageErrors) {
 }
 
 TEST_F(DuelTest, SimLetsTheComputerPlayASide) {
-  const TToolRun run = Run({"sim", "--data", data.string(), "--level", "Duel", "--names",
-                            "Ann,Bob", "--p1", "computer:hard", "--frames", "400"});
+  const TToolRun run = Run({"sim", "--data", data.string(), "--level", "Duel", "--names", "Ann,Bob",
+                            "--p1", "computer:hard", "--frames", "400"});
   ASSERT_EQ(run.Exit, 0) << run.Err;
   const json state = json::parse(run.Out);
   // The computer walked and laid bombs; the second player, with no script, stood still.

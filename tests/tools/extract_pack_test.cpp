@@ -63,9 +63,14 @@ TEST_F(ExtractPackTest, ExtractWritesPngsAndTheManifest) {
   const json manifest = json::parse(ReadText(dir / "out" / "manifest.json"));
   EXPECT_EQ(manifest["name"], "DXImageList1");
   ASSERT_EQ(manifest["items"].size(), 3u);
-  EXPECT_EQ(manifest["items"][0], json({{"name", "tile"}, {"file", "tile.png"}, {"patternWidth", 2},
-                                        {"patternHeight", 1}, {"skipWidth", 1}, {"skipHeight", 0},
-                                        {"transparent", false}, {"transparentColor", 16711935},
+  EXPECT_EQ(manifest["items"][0], json({{"name", "tile"},
+                                        {"file", "tile.png"},
+                                        {"patternWidth", 2},
+                                        {"patternHeight", 1},
+                                        {"skipWidth", 1},
+                                        {"skipHeight", 0},
+                                        {"transparent", false},
+                                        {"transparentColor", 16711935},
                                         {"systemMemory", false}}));
   EXPECT_TRUE(manifest["items"][1]["file"].is_null());
   EXPECT_EQ(manifest["items"][2]["file"], "Tile-2.png");
@@ -73,21 +78,26 @@ TEST_F(ExtractPackTest, ExtractWritesPngsAndTheManifest) {
   const auto png = ReadPngPixels(dir / "out" / "tile.png");
   EXPECT_EQ(png.Width, 5);
   EXPECT_EQ(png.Height, 2);
-  EXPECT_EQ(png.Pixels, (std::vector<uint32_t>{1, 2, 3, 4, 5, 0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xFFFFFF}));
-  EXPECT_EQ(Listing(dir / "out"), (std::vector<std::string>{"Tile-2.png", "manifest.json", "tile.png"}));
+  EXPECT_EQ(png.Pixels, (std::vector<uint32_t>{1, 2, 3, 4, 5, 0x102030, 0x405060, 0x708090,
+                                               0xA0B0C0, 0xFFFFFF}));
+  EXPECT_EQ(Listing(dir / "out"),
+            (std::vector<std::string>{"Tile-2.png", "manifest.json", "tile.png"}));
   EXPECT_EQ(Listing(dir), (std::vector<std::string>{"gameRes.Dat", "out"}));
 }
 
 TEST_F(ExtractPackTest, ExtractPackExtractRoundTrips) {
   const fs::path archive = MakeArchive();
   ASSERT_EQ(Run({"archive", "extract", archive.string(), (dir / "one").string()}).Exit, 0);
-  const auto packed = Run({"archive", "pack", (dir / "one" / "manifest.json").string(), (dir / "again.Dat").string()});
+  const auto packed = Run(
+      {"archive", "pack", (dir / "one" / "manifest.json").string(), (dir / "again.Dat").string()});
   ASSERT_EQ(packed.Exit, 0) << packed.Err;
   EXPECT_EQ(packed.Out, "");
-  ASSERT_EQ(Run({"archive", "extract", (dir / "again.Dat").string(), (dir / "two").string()}).Exit, 0);
+  ASSERT_EQ(Run({"archive", "extract", (dir / "again.Dat").string(), (dir / "two").string()}).Exit,
+            0);
   EXPECT_EQ(ReadText(dir / "one" / "manifest.json"), ReadText(dir / "two" / "manifest.json"));
   for (const char* file : {"tile.png", "Tile-2.png"})
-    EXPECT_EQ(ReadPngPixels(dir / "one" / file).Pixels, ReadPngPixels(dir / "two" / file).Pixels) << file;
+    EXPECT_EQ(ReadPngPixels(dir / "one" / file).Pixels, ReadPngPixels(dir / "two" / file).Pixels)
+        << file;
   // The lists agree too (the colour table included).
   auto first = Json({"archive", "list", archive.string()});
   auto second = Json({"archive", "list", (dir / "again.Dat").string()});
@@ -102,7 +112,8 @@ TEST_F(ExtractPackTest, PackKeysArtDrawnWithTransparency) {
   WriteText(dir / "manifest.json", R"({"name": "", "items": [
       {"name": "keyed", "file": "keyed.png", "transparentColor": "clFuchsia"},
       {"name": "opaque", "file": "opaque.png", "transparentColor": 16711935, "transparent": false}]})");
-  const auto run = Run({"archive", "pack", (dir / "manifest.json").string(), (dir / "a.Dat").string()});
+  const auto run =
+      Run({"archive", "pack", (dir / "manifest.json").string(), (dir / "a.Dat").string()});
   ASSERT_EQ(run.Exit, 0) << run.Err;
   ASSERT_EQ(Run({"archive", "extract", (dir / "a.Dat").string(), (dir / "x").string()}).Exit, 0);
   EXPECT_EQ(ReadPngPixels(dir / "x" / "keyed.png").Pixels,
@@ -111,7 +122,10 @@ TEST_F(ExtractPackTest, PackKeysArtDrawnWithTransparency) {
   EXPECT_EQ(ReadPngPixels(dir / "x" / "opaque.png").Pixels,
             (std::vector<uint32_t>{0xFF00FF, 0x102030, 0xFF00FF, 0xFA02FA}));
   // What the game draws: the see-through pixel is gone, the others stay.
-  ASSERT_EQ(Run({"archive", "draw", (dir / "a.Dat").string(), "keyed", "0", (dir / "d.png").string()}).Exit, 0);
+  ASSERT_EQ(
+      Run({"archive", "draw", (dir / "a.Dat").string(), "keyed", "0", (dir / "d.png").string()})
+          .Exit,
+      0);
   const auto drawn = ReadPngPixels(dir / "d.png").Pixels;
   EXPECT_EQ(drawn[0], 0u);
   EXPECT_NE(drawn[2], 0u);
@@ -121,7 +135,8 @@ TEST_F(ExtractPackTest, PackKeysArtDrawnWithTransparency) {
 TEST_F(ExtractPackTest, MissingKeysTakeTheArchiveDefaults) {
   WriteRgbaPngFile("a.png", {0xFF000000});
   WriteText(dir / "manifest.json", R"({"items": [{"name": "a", "file": "a.png"}, {}]})");
-  ASSERT_EQ(Run({"archive", "pack", (dir / "manifest.json").string(), (dir / "a.Dat").string()}).Exit, 0);
+  ASSERT_EQ(
+      Run({"archive", "pack", (dir / "manifest.json").string(), (dir / "a.Dat").string()}).Exit, 0);
   const auto list = Json({"archive", "list", (dir / "a.Dat").string()});
   EXPECT_EQ(list["name"], "");
   const auto& item = list["items"][0];
@@ -146,11 +161,13 @@ TEST_F(ExtractPackTest, ManifestMistakesFailWithOneLineAndNoOutput) {
       {R"({"items": [)", "error: EManifestError: "},
       {R"({"items": [{"name": "a", "file": "missing.png"}]})", "error: EFOpenError: "},
       {R"({"items": [{"name": "a", "file": "manifest.json"}]})", "error: EInvalidGraphic: "},
-      {R"({"name": "not a name", "items": []})", "error: EComponentError: ''not a name'' is not a valid component name\n"},
+      {R"({"name": "not a name", "items": []})",
+       "error: EComponentError: ''not a name'' is not a valid component name\n"},
   };
   for (const auto& [text, error] : cases) {
     WriteText(dir / "manifest.json", text);
-    const auto run = Run({"archive", "pack", (dir / "manifest.json").string(), (dir / "out.Dat").string()});
+    const auto run =
+        Run({"archive", "pack", (dir / "manifest.json").string(), (dir / "out.Dat").string()});
     EXPECT_EQ(run.Exit, 1) << text;
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err.rfind(error, 0), 0u) << text << " -> " << run.Err;

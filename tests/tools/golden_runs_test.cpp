@@ -68,7 +68,8 @@ TEST_P(GoldenRuns, PlayOutAsRecordedFromScriptAndReplay) {
 TEST_P(GoldenRuns, PassTheSyncTest) {
   const std::string name = GetParam();
   std::vector<std::string> sim = {"sim"};
-  for (const std::string& word : Words(ReadText(kGoldenDir / (name + ".args")))) sim.push_back(word);
+  for (const std::string& word : Words(ReadText(kGoldenDir / (name + ".args"))))
+    sim.push_back(word);
   sim.insert(sim.end(), {"--input", (kGoldenDir / (name + ".input")).string(), "--synctest", "8"});
   const TToolRun run = Run(sim);
   ASSERT_EQ(run.Exit, 0) << run.Err;

@@ -1,18 +1,17 @@
 #pragma once
 // Running the built bangbang-tool from tests: arguments in, exit code, stdout and stderr out;
 // a fresh folder per test; archives and PNGs made on the spot.
+#include <gtest/gtest.h>
 #include <png.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace bb::test {
 
@@ -85,7 +84,8 @@ class ToolTest : public ::testing::Test {
   // Files left in the folder (names), hidden ones included.
   std::vector<std::string> Listing(const fs::path& folder) const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -94,7 +94,8 @@ class ToolTest : public ::testing::Test {
 };
 
 // An 8-bit RGBA PNG (0xAARRGGBB pixels) written with libpng.
-inline void WriteRgbaPng(const fs::path& path, int32_t width, int32_t height, const std::vector<uint32_t>& argb) {
+inline void WriteRgbaPng(const fs::path& path, int32_t width, int32_t height,
+                         const std::vector<uint32_t>& argb) {
   std::vector<uint8_t> rgba;
   for (uint32_t p : argb) {
     rgba.push_back(uint8_t(p >> 16));
@@ -107,7 +108,8 @@ inline void WriteRgbaPng(const fs::path& path, int32_t width, int32_t height, co
   image.width = png_uint_32(width);
   image.height = png_uint_32(height);
   image.format = PNG_FORMAT_RGBA;
-  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) << image.message;
+  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr))
+      << image.message;
 }
 
 // A PNG's pixels as 0x00RRGGBB (alpha dropped), with its size.

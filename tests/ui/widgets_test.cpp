@@ -1,5 +1,7 @@
 // The title screen's controls: editing UTF-8 names, the drop-down level list, focus, tab order
 // and text input, and what they draw.
+#include "ui/widgets.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "platform/color.h"
 #include "platform/headless_backend.h"
 #include "platform/keys.h"
-#include "ui/widgets.h"
 
 namespace bb {
 namespace {
@@ -238,11 +239,13 @@ TEST_F(WidgetsTest, ClickFocusesTheControlUnderTheMouseOnly) {
   EXPECT_EQ(controls.Focused(), &edit2);
   // Just outside a box (right and bottom edges are outside), or on the display: not ours.
   EXPECT_FALSE(controls.HandleEvent(Down(edit1.Bounds.Right, edit1.Bounds.Top)));
-  EXPECT_FALSE(controls.HandleEvent(Mouse(TEventKind::MouseUp, edit1.Bounds.Right, edit1.Bounds.Top)));
+  EXPECT_FALSE(
+      controls.HandleEvent(Mouse(TEventKind::MouseUp, edit1.Bounds.Right, edit1.Bounds.Top)));
   EXPECT_FALSE(controls.HandleEvent(Down(600, 450)));
   EXPECT_EQ(controls.Focused(), &edit2);
   // A right click is swallowed by the box but moves no focus.
-  EXPECT_TRUE(controls.HandleEvent(Down(edit1.Bounds.Left + 1, edit1.Bounds.Top + 1, TMouseButton::Right)));
+  EXPECT_TRUE(
+      controls.HandleEvent(Down(edit1.Bounds.Left + 1, edit1.Bounds.Top + 1, TMouseButton::Right)));
   EXPECT_EQ(controls.Focused(), &edit2);
 }
 
@@ -320,10 +323,10 @@ TEST_F(WidgetsTest, ComboKeysChangeTheChoiceWhenFocused) {
   EXPECT_EQ(combo.Text(), "");
   combo.SetFocus();
   const Step steps[] = {
-      {Key(vk::Down), 0, true}, {Key(vk::Down), 1, true},  {Key(vk::Down), 2, true},
-      {Key(vk::Down), 2, true}, {Key(vk::Up), 1, true},    {Key(vk::Home), 0, true},
-      {Key(vk::Up), 0, true},   {Key(vk::End), 2, true},   {Typed("L"), 0, true},
-      {Typed("l"), 1, true},    {Typed("z"), 1, true},     {Key(vk::Escape), 1, false},
+      {Key(vk::Down), 0, true},    {Key(vk::Down), 1, true}, {Key(vk::Down), 2, true},
+      {Key(vk::Down), 2, true},    {Key(vk::Up), 1, true},   {Key(vk::Home), 0, true},
+      {Key(vk::Up), 0, true},      {Key(vk::End), 2, true},  {Typed("L"), 0, true},
+      {Typed("l"), 1, true},       {Typed("z"), 1, true},    {Key(vk::Escape), 1, false},
       {Key(vk::Return), 1, false},
   };
   for (const Step& s : steps) {
@@ -351,7 +354,8 @@ TEST_F(WidgetsTest, LongListScrollsToTheChoiceAndByItsScrollBar) {
   controls.HandleEvent(Down(combo.Bounds.Left + 20, combo.Bounds.Top + 5));
   const int32_t listTop = combo.Bounds.Top - (8 * 16 + 2);  // 8 rows, above the box
   // The chosen entry is the last row shown: rows show entries 8 .. 15.
-  controls.HandleEvent(Mouse(TEventKind::MouseMove, combo.Bounds.Left + 20, RowY(combo, listTop, 0)));
+  controls.HandleEvent(
+      Mouse(TEventKind::MouseMove, combo.Bounds.Left + 20, RowY(combo, listTop, 0)));
   controls.HandleEvent(Down(combo.Bounds.Left + 20, RowY(combo, listTop, 0)));
   EXPECT_EQ(combo.ItemIndex, 8);
   // Reopened (showing 8 .. 15): the scroll bar's up arrow moves one entry.
@@ -367,7 +371,8 @@ TEST_F(WidgetsTest, EmptyListIsHarmless) {
   combo.ItemIndex = 0;
   EXPECT_EQ(combo.Text(), "");
   combo.SetFocus();
-  Send({Key(vk::Down), Key(vk::Up), Key(vk::End), Typed("a"), Down(combo.Bounds.Left + 5, combo.Bounds.Top + 5),
+  Send({Key(vk::Down), Key(vk::Up), Key(vk::End), Typed("a"),
+        Down(combo.Bounds.Left + 5, combo.Bounds.Top + 5),
         Down(combo.Bounds.Left + 5, combo.Bounds.Bottom + 5)});
   Redraw();
   EXPECT_EQ(combo.Text(), "");
@@ -411,7 +416,7 @@ TEST_F(WidgetsTest, FocusedEditShowsCaretAndSelectionAndScrollsToTheCaret) {
   // Home scrolls back to the start.
   controls.HandleEvent(Key(vk::Home));
   Redraw();
-  EXPECT_EQ(screen.Pixel(left, y), kBlack);  // the caret
+  EXPECT_EQ(screen.Pixel(left, y), kBlack);      // the caret
   EXPECT_EQ(screen.Pixel(left + 1, y), kBlack);  // the first 'm'
   EXPECT_EQ(screen.Pixel(left + 6, y), kWhite);
 }
