@@ -72,6 +72,7 @@ TFormMain::TFormMain(TApplication& application, TFontRenderer& fonts, TFormOptio
   Controls.Add(Edit2);
   Controls.Add(ComboBox1);
 
+  settings_ = options_.Settings;
   keyHelp_ = KeyHelpLine(settings_.Bindings);
   if (options_.Seed != 0)
     random_.Seed(options_.Seed);

@@ -57,6 +57,9 @@ struct TFormOptions {
   // The player's settings file, read at start and written when the options change; empty: the
   // defaults, kept for this run only.
   std::filesystem::path SettingsFile;
+  // The settings in force when no settings file is given (the simulator plays with a file's
+  // bindings this way without ever writing to it).
+  TSettings Settings;
   // Every tick of play, roll the match back this many ticks and play them again, comparing
   // checksums (0: off). A difference stops the frame with EDesyncError.
   int32_t SyncTestDepth = 0;

@@ -1,6 +1,7 @@
 // sim / replay: the real game run headless frame by frame from an input script or a replay,
 // printing the match's state as JSON lines and saving chosen frames as PNG.
 #include <charconv>
+#include <iostream>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include "net/rollback.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
+#include "settings/settings_store.h"
 #include "tools/commands.h"
 #include "tools/file_output.h"
 
@@ -106,7 +108,8 @@ ordered_json StateJson(const TMatchState& state) {
   for (const TSoundCue& cue : state.Sounds) sounds.push_back(SoundEventName(cue.Event));
   return {{"frame", state.Frame}, {"state", state.State}, {"tick", state.Tick},
           {"players", players},   {"bombs", bombs},       {"fire", fire},
-          {"powerups", powerups}, {"grid", grid},         {"sounds", sounds}};
+          {"powerups", powerups}, {"grid", grid},         {"sounds", sounds},
+          {"score", state.Score}};
 }
 
 void WriteScreenshot(TSimulation& sim, const std::string& path) {
@@ -142,6 +145,17 @@ void CheckEnding(TSimulation& sim, const TRunOptions& run, int32_t maxFrames) {
   if (run.UntilResult && !run.Frames && maxFrames >= 0 && sim.Frame() + 1 >= maxFrames &&
       !sim.Ended() && sim.Form().FGameState != kStateResult)
     throw ESimError("No result within " + std::to_string(maxFrames) + " frames");
+}
+
+// The players' key bindings of a settings file. The file is only read: a damaged entry keeps its
+// default with the game's one warning on stderr, and nothing is repaired or written.
+TBindings SettingsFileBindings(const std::string& path) {
+  // A file named on the command line must be there: a mistyped name would otherwise play on
+  // silently with the default keys.
+  files::ReadAll(path);
+  TSettingsStore::TLoaded loaded = TSettingsStore(path).Load(false);
+  if (!loaded.Warning.empty()) std::cerr << "warning: " << loaded.Warning << "\n";
+  return loaded.Settings.Bindings;
 }
 
 void RunSim(const TArgs& args, std::ostream& out) {
@@ -181,6 +195,8 @@ void RunSim(const TArgs& args, std::ostream& out) {
       throw TUsageError("--synctest must be a whole number from 1 to " +
                         std::to_string(net::kStateSlots - 1) + ": " + *depth);
   }
+  if (const auto file = SingleValue(args, "--settings"))
+    setup.Game.Settings.Bindings = SettingsFileBindings(*file);
   TRunOptions run = ParseRunOptions(args);
   setup.Record = !run.Record.empty();
   // --p1/--p2: that player is the computer; the script drives the other only.
@@ -237,12 +253,13 @@ const TRegisterCommand kSim(
      "--level NAME --names P1,P2 [--data DIR] [--seed N] [--input FILE] "
      "[--frames N] [--until-result] [--lag-ms MS] [--clock-start T] [--rolls LIST] "
      "[--state-every K] [--screenshot FRAME:OUT.png ...] [--record FILE] [--p1 PLAYER] [--p2 "
-     "PLAYER] [--synctest K]",
+     "PLAYER] [--synctest K] [--settings FILE]",
      0,
      {"--until-result"},
      RunSim,
      {"--data", "--level", "--names", "--seed", "--input", "--frames", "--lag-ms", "--clock-start",
-      "--rolls", "--state-every", "--screenshot", "--record", "--p1", "--p2", "--synctest"}});
+      "--rolls", "--state-every", "--screenshot", "--record", "--p1", "--p2", "--synctest",
+      "--settings"}});
 const TRegisterCommand kReplay({"replay",
                                 "FILE [--data DIR] [--frames N] [--until-result] [--state-every K] "
                                 "[--screenshot FRAME:OUT.png ...]",
