@@ -72,7 +72,11 @@ TEST_F(SimRematchTest, SpaceOnTheResultScreenPlaysTheNextMatchAndTheScoreKeepsTh
   EXPECT_EQ(states.back()["state"], 2);
   EXPECT_EQ(states.back()["score"], json::array({1, 1}));
 
-  // The replay keeps the Space and plays both matches again.
+  // The replay keeps the Space of the result screen (not the one during play) and plays both
+  // matches again.
+  const std::string all = ReadText(replay), text = all.substr(all.find("\nframes\n"));
+  EXPECT_EQ(text.find("key:Space"), text.rfind("key:Space"));
+  EXPECT_NE(text.find("key:Space"), std::string::npos);
   const TToolRun replayed =
       Run({"replay", replay.string(), "--data", data.string(), "--state-every", "1"});
   ASSERT_EQ(replayed.Exit, 0) << replayed.Err;
