@@ -299,7 +299,7 @@ void TFormMain::ShowInformation(const std::string& text) {
   DXDraw.Invalidate();
 }
 
-void TFormMain::StartMatch() {
+void TFormMain::StartMatch(bool rematch) {
   if (Edit1.Text.empty()) {
     ShowInformation("请输入《玩家一》的姓名");
     if (Edit1.CanFocus()) {
@@ -323,7 +323,10 @@ void TFormMain::StartMatch() {
   // Everything made from here on is undone if any step fails: the title screen stays.
   TCursorSprite* previousCursor = FCursor;
   const std::string level = ComboBox1.Text();
-  now_ = Application.Backend().TickCount();
+  if (!rematch) {
+    now_ = Application.Backend().TickCount();
+    clockOffset_ = 0;
+  }
   try {
     FGameState = kStatePlaying;
     // Keep the start-up cursor alive until the match is sure to start.
@@ -334,8 +337,7 @@ void TFormMain::StartMatch() {
     TMatchSetup setup;
     LoadMapFile(FindLevelFile(LevelFolders(options_.DataDir, options_.UserMapDir), level + ".map"),
                 setup.Map, setup.StartPos, &levelMusic_);
-    setup.StartTick = now_;
-    clockOffset_ = 0;
+    setup.StartTick = now_ - clockOffset_;
     paused_ = false;
     setup.Random = random_;
     // The match's cursor is the first sprite of its tree, as it was made before the level.
@@ -546,7 +548,7 @@ void TFormMain::Rematch() {
   FCursor = nullptr;
   FExitButton = nullptr;
   FGameState = kStateTitle;
-  StartMatch();
+  StartMatch(true);
 }
 
 void TFormMain::SetPaused(bool paused) {

@@ -172,7 +172,10 @@ class TFormMain : public IMainWindow {
   void ApplySettings(const TSettings& settings);
 
  private:
-  void StartMatch();
+  // A match on the title screen's names and level. A rematch goes on from the last frame's time
+  // in the game's time (paused time left out), so that a replay, which keeps the game's time
+  // from frame to frame, starts it on the same tick; a first match starts at the clock's now.
+  void StartMatch(bool rematch = false);
   void AbandonMatch(TCursorSprite* previousCursor);
   std::array<TPlayerCommand, 2> ReadCommands();
   // Adds the match just over to the tally: the player still standing won.

@@ -368,6 +368,13 @@ TEST(ReplayRecorder, AMatchThroughTheRealLoopReplaysStateForState) {
       ++afterResult;  // the result screen is kept too
   }
   ASSERT_EQ(afterResult, 20);
+  // Space a moment after the last frame: the next match, still with the keys held; its clock
+  // goes on from the first match's (which stood paused for a while).
+  backend.Advance(7);
+  live.Key(vk::Space, true);
+  live.Key(vk::Space, false);
+  for (int i = 0; i < 150; ++i) live.Frame();
+  ASSERT_EQ(live.game.Form().FGameState, kStatePlaying);
   live.Key(vk::Escape, true);
   live.Frame();
   ASSERT_TRUE(live.game.Ended());
