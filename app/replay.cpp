@@ -169,9 +169,8 @@ TReplayFrame ParseCommandFrame(std::string_view line, const TLineError& error) {
   if (!elapsed || !lag || *lag < 1 || !one || !two)
     throw EReplayError(error(
         "a frame is \"<milliseconds> <lag count, 1 or more> <player one's command> "
-        "<player two's command> [mouse:X,Y] [key:Return|key:Escape|key:Space]\" (a command is - "
-        "or "
-        "some of U D L R B), not " +
+        "<player two's command> [mouse:X,Y] [key:Return|key:Escape|key:Space]\" (a command is "
+        "- or some of U D L R B), not " +
         Quoted(line)));
   frame.ElapsedMs = *elapsed;
   frame.Lag = *lag;
