@@ -6,7 +6,8 @@
 # for, F12 pressed on the title screen and during play, and Esc. The game must end with status
 # 0, leave no temporary file in the prefix, and its two screenshots must match the headless
 # render of the same input: the title screen as the same events draw it, the play screen as the
-# replay of the match it recorded (--record) draws it.
+# replay of the match it recorded (--record) draws it. Its sound goes to SDL's disk driver, and
+# the explosion must be heard in what it wrote.
 #
 #   run_e2e.sh BUILD_DIR E2E_RENDER
 #
@@ -110,7 +111,8 @@ say "Xvfb on $display"
 
 # --- The game -------------------------------------------------------------------------------------
 "${as_player[@]}" env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" XAUTHORITY="$xauthority" \
-  XDG_RUNTIME_DIR="$runtime" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LANG=C.UTF-8 \
+  XDG_RUNTIME_DIR="$runtime" SDL_VIDEODRIVER=x11 LANG=C.UTF-8 \
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$home/audio.raw" \
   ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} \
   ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
   "$prefix/bin/bangbang" --record "$home/match.replay" >"$tmp/game.out" 2>"$tmp/game.err" &
@@ -201,6 +203,19 @@ status=$?
 game_pid=""
 [ "$status" = 0 ] || { cat "$tmp/game.err"; fail "exit status $status after Esc, not 0"; }
 grep -q "error" "$tmp/game.err" && { cat "$tmp/game.err"; fail "the game reported an error"; }
+
+# --- What it played -----------------------------------------------------------------------------
+# The explosion, rendered from its installed source, must stand out of the recording: a clear
+# correlation where the match exploded (boxes break with it, the music plays under it), twice
+# what it reaches anywhere else in the recording.
+[ -s "$home/audio.raw" ] || { cat "$tmp/game.err"; fail "the disk audio driver wrote nothing"; }
+"$prefix/bin/bangbang-tool" sound find "$home/audio.raw" "$prefix/share/bangbang/Sounds/explosion.txt" \
+  >"$tmp/heard.json" 2>"$tmp/heard.err" || { cat "$tmp/heard.err"; fail "bangbang-tool sound find"; }
+heard=$(sed -n 's/.*"correlation": *\([0-9.]*\).*/\1/p' "$tmp/heard.json")
+elsewhere=$(sed -n 's/.*"elsewhere": *\([0-9.]*\).*/\1/p' "$tmp/heard.json")
+say "explosion heard with correlation ${heard:-none} (elsewhere ${elsewhere:-none})"
+awk -v c="${heard:-0}" -v e="${elsewhere:-1}" 'BEGIN { exit !(c >= 0.6 && c >= 2 * e) }' ||
+  { cat "$tmp/heard.json"; fail "no explosion in the game's sound output"; }
 
 # --- What it left -------------------------------------------------------------------------------
 leftovers=$(find "$prefix" -name '*.tmp')
