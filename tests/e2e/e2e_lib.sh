@@ -116,8 +116,8 @@ e2e_start_xvfb() {
 game_running() { kill -0 "$game_pid" 2>/dev/null; }
 
 # e2e_start_game [VAR=VALUE...] -- [ARG...]: the installed game as the player, in a clean
-# environment plus the given variables, with the arguments; waits for its window ($window) and
-# its first frames. Its output goes to $tmp/game.out and $tmp/game.err.
+# environment (silent: SDL's dummy sound driver) plus the given variables, which win over it,
+# with the arguments; waits for its window ($window) and its first frames. Its output goes to $tmp/game.out and $tmp/game.err.
 e2e_start_game() {
   local vars=()
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do

@@ -6,7 +6,8 @@
 # for, F12 pressed on the title screen and during play, and Esc. The game must end with status
 # 0, leave no temporary file in the prefix, and its two screenshots must match the headless
 # render of the same input: the title screen as the same events draw it, the play screen as the
-# replay of the match it recorded (--record) draws it.
+# replay of the match it recorded (--record) draws it. Its sound goes to SDL's disk driver, and
+# the explosion must be heard in what it wrote.
 #
 #   run_e2e.sh BUILD_DIR E2E_RENDER
 #
@@ -29,7 +30,8 @@ printf 'XDG_PICTURES_DIR="$HOME/Bilder"\n' >"$home/.config/user-dirs.dirs"
 cp "$prefix/share/bangbang/Map/Classic.map" "$home/.local/share/bangbang/Map/Yard.map"
 e2e_own_home
 e2e_start_xvfb
-e2e_start_game -- --record "$home/match.replay"
+e2e_start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$home/audio.raw" -- \
+  --record "$home/match.replay"
 
 # Waits for the n-th screenshot in the pictures folder and prints its path.
 shot() {
@@ -82,6 +84,19 @@ say "play screenshot: $(basename "$play_shot")"
 cp "$title_shot" "$play_shot" "$tmp/" 2>/dev/null
 
 e2e_end_game
+
+# --- What it played -----------------------------------------------------------------------------
+# The explosion, rendered from its installed source, must stand out of the recording: a clear
+# correlation where the match exploded (boxes break with it, the music plays under it), twice
+# what it reaches anywhere else in the recording.
+[ -s "$home/audio.raw" ] || { cat "$tmp/game.err"; fail "the disk audio driver wrote nothing"; }
+"$prefix/bin/bangbang-tool" sound find "$home/audio.raw" "$prefix/share/bangbang/Sounds/explosion.txt" \
+  >"$tmp/heard.json" 2>"$tmp/heard.err" || { cat "$tmp/heard.err"; fail "bangbang-tool sound find"; }
+heard=$(sed -n 's/.*"correlation": *\([0-9.]*\).*/\1/p' "$tmp/heard.json")
+elsewhere=$(sed -n 's/.*"elsewhere": *\([0-9.]*\).*/\1/p' "$tmp/heard.json")
+say "explosion heard with correlation ${heard:-none} (elsewhere ${elsewhere:-none})"
+awk -v c="${heard:-0}" -v e="${elsewhere:-1}" 'BEGIN { exit !(c >= 0.6 && c >= 2 * e) }' ||
+  { cat "$tmp/heard.json"; fail "no explosion in the game's sound output"; }
 
 # --- What it left -------------------------------------------------------------------------------
 leftovers=$(find "$prefix" -name '*.tmp')
