@@ -146,6 +146,8 @@ class TFormMain : public IMainWindow {
   TEdit Edit1;
   TEdit Edit2;
   TComboBox ComboBox1;
+  // Who plays each side: a person (the first choice) or the computer at a strength.
+  std::array<TChoiceButton, 2> PlayerChoice;
 
   TButtonSprite* FExitButton = nullptr;
   TCursorSprite* FCursor = nullptr;
@@ -178,6 +180,9 @@ class TFormMain : public IMainWindow {
   void StartMatch(bool rematch = false);
   void AbandonMatch(TCursorSprite* previousCursor);
   std::array<TPlayerCommand, 2> ReadCommands();
+  // A player's choice changed: a name box still empty or holding the name the computer was
+  // given takes the new choice's default name.
+  void PlayerChoiceChanged(size_t player);
   // Adds the match just over to the tally: the player still standing won.
   void CountWin();
   // What the information box says when the level list is empty.
@@ -203,6 +208,7 @@ class TFormMain : public IMainWindow {
     size_t Caret1 = 0, Caret2 = 0;
     bool Selection1 = false, Selection2 = false, DroppedDown = false;
     int32_t LevelIndex = -1;
+    std::array<int32_t, 2> Choices{};
     const TControl* Focused = nullptr;
     bool operator==(const TTitleView&) const = default;
   };
@@ -214,6 +220,10 @@ class TFormMain : public IMainWindow {
   // The play screen's key line for the bindings in force.
   std::string keyHelp_;
   TRandom random_;
+  // The choices as they were before the last change (for the default names).
+  std::array<int32_t, 2> choices_{};
+  // The commands of a match with a computer side, made when it starts; none for two people.
+  std::unique_ptr<ICommandSource> computers_;
   uint32_t now_ = 0;
   std::array<TPlayerCommand, 2> lastCommands_{};
   std::array<int32_t, 2> tally_{};
