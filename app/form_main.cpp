@@ -110,6 +110,8 @@ void TFormMain::FormCreate() {
     settings_ = std::move(loaded.Settings);
     keyHelp_ = KeyHelpLine(settings_.Bindings);
   }
+  for (TChoiceButton& choice : PlayerChoice)
+    choice.Order = PlayerChoiceOrder(int32_t(settings_.Strength));
   Application.Backend().SetSmoothScaling(settings_.Scaling == TScaling::Smooth);
   if (options_.Windowed || !settings_.FullScreen) {
     DXDraw.SetBorderStyle(TBorderStyle::Dialog);
@@ -676,6 +678,8 @@ void TFormMain::OptionsControllers() {
 void TFormMain::ApplySettings(const TSettings& settings) {
   const TSettings previous = std::exchange(settings_, settings);
   keyHelp_ = KeyHelpLine(settings_.Bindings);
+  for (TChoiceButton& choice : PlayerChoice)
+    choice.Order = PlayerChoiceOrder(int32_t(settings_.Strength));
   if (settings_.Scaling != previous.Scaling)
     Application.Backend().SetSmoothScaling(settings_.Scaling == TScaling::Smooth);
   if (settings_.FullScreen != previous.FullScreen && settings_.FullScreen != DXDraw.FullScreen())

@@ -20,6 +20,12 @@ std::string PlayerKindOf(int32_t choice) {
   return choice > 0 && size_t(choice) < kKinds.size() ? kKinds[size_t(choice)] : "";
 }
 
+std::vector<int32_t> PlayerChoiceOrder(int32_t defaultStrength) {
+  std::vector<int32_t> order = {0};
+  for (int32_t i = 0; i < 3; ++i) order.push_back(1 + (defaultStrength + i) % 3);
+  return order;
+}
+
 std::string DefaultPlayerName(int32_t choice) {
   if (PlayerKindOf(choice).empty()) return "";
   // The label's second word: the strength.

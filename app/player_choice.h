@@ -16,6 +16,9 @@ namespace bb {
 const std::vector<std::string>& PlayerChoiceLabels();
 // The player kind of a choice for the computer commands: "" for a person, "computer:easy", ...
 std::string PlayerKindOf(int32_t choice);
+// The order the choices are stepped through: a person, then the computer at the strength the
+// settings name as the default, then the stronger ones, then the weaker (strength 0 easy .. 2).
+std::vector<int32_t> PlayerChoiceOrder(int32_t defaultStrength);
 // The name a computer player is given: "电脑（普通）"; "" for a person (the player types one).
 std::string DefaultPlayerName(int32_t choice);
 

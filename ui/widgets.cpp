@@ -513,8 +513,15 @@ bool TComboBox::HandleEvent(const TEvent& event) {
 
 void TChoiceButton::Step(int32_t delta) {
   if (Items.empty()) return;
-  const int32_t n = int32_t(Items.size());
-  ItemIndex = ((ItemIndex + delta) % n + n) % n;
+  if (Order.empty()) {
+    const int32_t n = int32_t(Items.size());
+    ItemIndex = ((ItemIndex + delta) % n + n) % n;
+  } else {
+    const int32_t n = int32_t(Order.size());
+    const auto at = std::find(Order.begin(), Order.end(), ItemIndex);
+    const int32_t from = at == Order.end() ? 0 : int32_t(at - Order.begin());
+    ItemIndex = Order[size_t(((from + delta) % n + n) % n)];
+  }
   if (OnChange) OnChange();
 }
 

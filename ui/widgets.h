@@ -113,6 +113,8 @@ class TChoiceButton : public TControl {
  public:
   std::vector<std::string> Items;
   int32_t ItemIndex = 0;
+  // The order Step goes through the items (indices into Items); empty: their own order.
+  std::vector<int32_t> Order;
   // Called after every change of ItemIndex made through Step or an event.
   std::function<void()> OnChange;
   // Moves by delta choices, wrapping round.

@@ -54,24 +54,27 @@ TEST_F(PlayerChoiceTest, StartsAsTwoPeopleAndLooksAsBeforeUntilAChoiceIsMade) {
 }
 
 TEST_F(PlayerChoiceTest, KeysAndClicksStepThroughTheChoicesWithDefaultNames) {
-  Key(kF4);
-  EXPECT_EQ(form().Edit2.Text, "电脑（简单）");
+  // The first step from a person is the settings' default strength (普通 unless changed).
   Key(kF4);
   EXPECT_EQ(form().Edit2.Text, "电脑（普通）");
+  Key(kF4);
+  EXPECT_EQ(form().Edit2.Text, "电脑（困难）");
+  Key(kF4);
+  EXPECT_EQ(form().Edit2.Text, "电脑（简单）");
   Key(kF4, TShiftState{.Shift = true});
-  EXPECT_EQ(form().PlayerChoice[1].ItemIndex, 1);
+  EXPECT_EQ(form().PlayerChoice[1].ItemIndex, 3);
   // A click on player one's label steps it, a right click steps back; the boxes keep focus
   // rules: the click focuses the choice, whose arrows then step it.
   const TRect one = kPlayerChoiceBounds[0];
   game->ClickAt(one.Left + 5, one.Top + 5);
   game->HandlePendingEvents();
-  EXPECT_EQ(form().PlayerChoice[0].ItemIndex, 1);
-  Key(vk::Right);
   EXPECT_EQ(form().PlayerChoice[0].ItemIndex, 2);
+  Key(vk::Right);
+  EXPECT_EQ(form().PlayerChoice[0].ItemIndex, 3);
   game->ClickAt(one.Left + 5, one.Top + 5, TMouseButton::Right);
   game->HandlePendingEvents();
-  EXPECT_EQ(form().PlayerChoice[0].ItemIndex, 1);
-  EXPECT_EQ(form().Edit1.Text, "电脑（简单）");
+  EXPECT_EQ(form().PlayerChoice[0].ItemIndex, 2);
+  EXPECT_EQ(form().Edit1.Text, "电脑（普通）");
   // A name of one's own stays whatever is chosen; the name check still asks for an empty one.
   game->TypeName(2, "Robo");
   game->HandlePendingEvents();
@@ -79,11 +82,29 @@ TEST_F(PlayerChoiceTest, KeysAndClicksStepThroughTheChoicesWithDefaultNames) {
   EXPECT_EQ(form().Edit2.Text, "Robo");
 }
 
+TEST(PlayerChoiceOrder, StartsAtTheDefaultStrengthAndComesRoundToAPerson) {
+  EXPECT_EQ(PlayerChoiceOrder(0), (std::vector<int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(PlayerChoiceOrder(1), (std::vector<int32_t>{0, 2, 3, 1}));
+  EXPECT_EQ(PlayerChoiceOrder(2), (std::vector<int32_t>{0, 3, 1, 2}));
+}
+
+TEST(PlayerChoiceSettings, TheFirstComputerIsTheStrengthTheSettingsName) {
+  THeadlessOptions options{BuiltDataDir()};
+  TSettings settings;
+  settings.Strength = TStrength::Hard;
+  options.Settings = settings;
+  THeadlessGame game(options);
+  game.Start();
+  game.Backend().PushKeyDown(kF3);
+  game.Backend().PushKeyUp(kF3);
+  game.HandlePendingEvents();
+  EXPECT_EQ(game.Form().Edit1.Text, "电脑（困难）");
+}
+
 TEST_F(PlayerChoiceTest, TheComputerPlaysItsSideAndThePersonMayUseEitherKeySet) {
   game->TypeName(1, "Ann");
   game->HandlePendingEvents();
-  Key(kF4);
-  Key(kF4);  // player two: the computer at 普通
+  Key(kF4);  // player two: the computer at 普通, the settings' default
   game->SelectLevel("Classic");
   game->ClickStart();
   game->HandlePendingEvents();
