@@ -68,6 +68,11 @@ class TRollbackSession {
   // The other side's checksum after one of its confirmed ticks: compared now or once this side
   // confirms it (EDesyncError on a difference, here or in a later AdvanceFrame).
   void AddRemoteChecksum(int64_t tick, uint64_t sum);
+  // The match ends after tick end - 1, found only in play (a result both sides reach at the same
+  // confirmed tick): no tick from end on is simulated, and when the state already ran past it
+  // (prediction), it goes back to the state after that tick. end must be confirmed and may only
+  // bring the end closer. Throws ENetError otherwise.
+  void EndAt(int64_t end);
 
   // The next tick to simulate.
   int64_t Tick() const { return tick_; }
