@@ -105,6 +105,8 @@ bool THeadlessNetPeer::Step(uint32_t nowMs) {
       KeepConfirmed();
     }
     if (net_.Finished()) {
+      // The last commands may have come since the last frame, as predicted.
+      KeepConfirmed();
       if (last_ && (states_.empty() || states_.back().Frame != last_->Frame))
         states_.push_back(*last_);
       closing_ = true;

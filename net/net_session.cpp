@@ -164,7 +164,8 @@ void TNetSession::SendInput(uint32_t nowMs) {
 
 bool TNetSession::Finished() const {
   const int64_t end = session_.EndTick();
-  return end > 0 && session_.ConfirmedTicks() >= end && (peerAck_ >= end || peerGone_);
+  return end > 0 && session_.ConfirmedTicks() >= end && !session_.CorrectionPending() &&
+         (peerAck_ >= end || peerGone_);
 }
 
 }  // namespace bb::net

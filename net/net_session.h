@@ -43,8 +43,9 @@ class TNetSession {
   uint32_t FrameIntervalMs() const;
   // The smoothed round trip (0 until measured).
   uint32_t RoundTripMs() const { return rttMs_; }
-  // Every tick up to the end is confirmed here, and the other side has all of this side's
-  // commands (or is gone with them): the match is over for both.
+  // Every tick up to the end is confirmed here (and simulated with the real commands), and the
+  // other side has all of this side's commands (or is gone with them): the match is over for
+  // both.
   bool Finished() const;
   // The other side left after sending everything (Finished may still need frames to simulate).
   bool PeerGone() const { return peerGone_; }

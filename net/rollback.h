@@ -76,8 +76,12 @@ class TRollbackSession {
 
   // The next tick to simulate.
   int64_t Tick() const { return tick_; }
-  // Ticks simulated with both sides' real commands: their states are final.
+  // Ticks simulated with both sides' real commands: their states are final once no correction
+  // is pending.
   int64_t ConfirmedTicks() const;
+  // A remote command that arrived differs from the one predicted: the next AdvanceFrame goes
+  // back and simulates again.
+  bool CorrectionPending() const { return firstWrong_ < tick_; }
   int64_t EndTick() const { return options_.EndTick; }
   int InputDelay() const { return options_.InputDelay; }
   bool AtEnd() const { return options_.EndTick > 0 && tick_ >= options_.EndTick; }
