@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/data_paths.h"
+#include "app/net_match.h"
 #include "app/options_screen.h"
 #include "app/screens.h"
 #include "app/screenshot.h"
@@ -299,6 +300,10 @@ void TFormMain::ShowInformation(const std::string& text) {
 }
 
 void TFormMain::StartMatch() {
+  if (options_.Net) {
+    BeginNetPlay();
+    return;
+  }
   if (Edit1.Text.empty()) {
     ShowInformation("请输入《玩家一》的姓名");
     if (Edit1.CanFocus()) {
@@ -319,21 +324,24 @@ void TFormMain::StartMatch() {
     ShowInformation(NoLevelsMessage());
     return;
   }
+  now_ = Application.Backend().TickCount();
+  LaunchMatch(ComboBox1.Text(), now_);
+}
+
+bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick) {
   // Everything made from here on is undone if any step fails: the title screen stays.
   TCursorSprite* previousCursor = FCursor;
-  const std::string level = ComboBox1.Text();
-  now_ = Application.Backend().TickCount();
   try {
     FGameState = kStatePlaying;
     // Keep the start-up cursor alive until the match is sure to start.
     FCursor = nullptr;
     DXDraw.SetPointer(TPointer::None);
     TPictureCollectionItem& cursorImage = FindImage("cursor");
-    if (ComboBox1.ItemIndex < 0) throw EFOpenError("没有选择关卡");
+    if (level.empty()) throw EFOpenError("没有选择关卡");
     TMatchSetup setup;
     LoadMapFile(FindLevelFile(LevelFolders(options_.DataDir, options_.UserMapDir), level + ".map"),
                 setup.Map, setup.StartPos, &levelMusic_);
-    setup.StartTick = now_;
+    setup.StartTick = startTick;
     clockOffset_ = 0;
     paused_ = false;
     setup.Random = random_;
@@ -348,7 +356,9 @@ void TFormMain::StartMatch() {
   } catch (const Exception& error) {
     AbandonMatch(previousCursor);
     ShowInformation("无法开始关卡“" + level + "”：" + error.what());
+    return false;
   }
+  return true;
 }
 
 std::string TFormMain::NoLevelsMessage() const {
@@ -381,6 +391,7 @@ void TFormMain::DXTimerTimer(int32_t lagCount) {
   now_ = Application.Backend().TickCount();
   DXInput.Update();
   if (optionsMenu_) OptionsControllers();
+  ServiceNetPlay();
   if (FGameState == kStateTitle && !optionsMenu_) {
     TTitleView view = TitleView();
     if (!eventsSinceFrame_ && shownTitle_ == view) return;
@@ -411,6 +422,7 @@ void TFormMain::DXTimerTimer(int32_t lagCount) {
     Controls.Draw(DXDraw.Canvas());
     DXDraw.Canvas().Release();
     DrawOptionsButton(DXDraw.Canvas(), false);
+    if (!netStatus_.empty()) DrawNetStatus(DXDraw.Canvas(), netStatus_);
     if (optionsMenu_) DrawOptionsScreen(*optionsMenu_, DXDraw.Canvas());
   }
   DXDraw.Flip();
@@ -484,6 +496,10 @@ TFormMain::TTitleView TFormMain::TitleView() {
 void TFormMain::DrawTitleScreen() { bb::DrawTitleScreen(DXDraw.Surface(), Images); }
 
 void TFormMain::DrawPlayFrame(int32_t lag) {
+  if (net_) {
+    NetPlayFrame();
+    return;
+  }
   if (paused_) {
     // The last picture stays in the back buffer; the match clock keeps its time.
     clockOffset_ = now_ - FMatch->Now();
@@ -540,6 +556,12 @@ void TFormMain::CountWin() {
 
 void TFormMain::Rematch() {
   if (FGameState != kStateResult || closing_) return;
+  // The other side of a network match is gone: the title screen, to host or join again.
+  if (netResult_) {
+    netResult_ = false;
+    AbandonMatch(nullptr);
+    return;
+  }
   // The old match takes its cursor and exit button with it.
   FMatch.reset();
   FCursor = nullptr;
@@ -549,7 +571,7 @@ void TFormMain::Rematch() {
 }
 
 void TFormMain::SetPaused(bool paused) {
-  if (FGameState != kStatePlaying || CommandSource) return;
+  if (FGameState != kStatePlaying || CommandSource || net_) return;
   paused_ = paused;
 }
 

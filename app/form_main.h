@@ -43,6 +43,18 @@ class TButtonSprite : public TImageSprite {
   using TImageSprite::TImageSprite;
 };
 
+class TNetMatch;
+
+// This side of a network game: the host listens on Port (player one, chooses the level), the
+// joiner connects to Address:Port (player two).
+struct TNetRole {
+  bool Hosting = true;
+  std::string Address;
+  uint16_t Port = 0;
+  // Where the match is kept as a replay when it ends (empty: not kept).
+  std::filesystem::path Record;
+};
+
 struct TFormOptions {
   // The folder holding Data/ and Map/ (normally the program's own folder).
   std::filesystem::path DataDir;
@@ -63,6 +75,8 @@ struct TFormOptions {
   // The sound board (not owned); none: the game is silent (tests, the command line). Sound is
   // output only: the game plays the same with or without it.
   TSoundBoard* Sound = nullptr;
+  // Play over the network: the start button hosts or joins instead of starting a local match.
+  std::optional<TNetRole> Net;
 };
 
 // The music of the play screen when the level names no theme.
@@ -159,6 +173,10 @@ class TFormMain : public IMainWindow {
   // Pauses or resumes a local match being played; a match fed by a command source (a replay,
   // the network) never pauses.
   void SetPaused(bool paused);
+  // The port this side listens on while it hosts a network game (0 when it does not).
+  uint16_t NetPort() const { return netPort_; }
+  // A network match is being set up or played.
+  bool NetPlaying() const { return net_ != nullptr; }
   // The options screen over the title (F2 or its button); none while closed.
   const std::optional<TOptionsMenu>& OptionsMenu() const { return optionsMenu_; }
   void OpenOptions();
@@ -170,7 +188,21 @@ class TFormMain : public IMainWindow {
 
  private:
   void StartMatch();
+  // Makes the match on level starting at startTick; false (the title screen stays, the reason
+  // told) when it cannot start.
+  bool LaunchMatch(const std::string& level, uint32_t startTick);
   void AbandonMatch(TCursorSprite* previousCursor);
+  // --- Network play (form_net.cpp) ---
+  // The start button with a network role: listens or connects.
+  void BeginNetPlay();
+  // Every frame: the handshake until the match is agreed, a closing link until it is closed.
+  void ServiceNetPlay();
+  void StartAgreedMatch();
+  // The play screen's frame of a network match.
+  void NetPlayFrame();
+  // Ends the network game with a message, back to the title screen.
+  void EndNetPlay(const std::string& message);
+  void KeepNetRecording();
   std::array<TPlayerCommand, 2> ReadCommands();
   // Adds the match just over to the tally: the player still standing won.
   void CountWin();
@@ -227,6 +259,12 @@ class TFormMain : public IMainWindow {
   std::unique_ptr<net::TSyncTest> syncTest_;
   std::vector<TSoundCue> frameCues_;
   bool closing_ = false;
+  // The network game being agreed or played; the one closing after its end; what the title
+  // screen says of it; whether the result shown is a network match's.
+  std::unique_ptr<TNetMatch> net_, closingNet_;
+  std::string netStatus_;
+  bool netResult_ = false;
+  uint16_t netPort_ = 0;
   // Nothing on the title screen moves by itself: a title frame with no event since the last
   // one and the same view is already in the back buffer (and presented), so it is not drawn
   // again.
