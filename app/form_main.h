@@ -202,7 +202,9 @@ class TFormMain : public IMainWindow {
   void NetPlayFrame();
   // Ends the network game with a message, back to the title screen.
   void EndNetPlay(const std::string& message);
-  void KeepNetRecording();
+  // Writes the network match as a replay to the --record file (on a desync, else to the user's
+  // data folder); returns where, empty when it was not written.
+  std::filesystem::path KeepNetRecording(bool desync);
   std::array<TPlayerCommand, 2> ReadCommands();
   // Adds the match just over to the tally: the player still standing won.
   void CountWin();
@@ -265,6 +267,8 @@ class TFormMain : public IMainWindow {
   std::string netStatus_;
   bool netResult_ = false;
   uint16_t netPort_ = 0;
+  // The level of the network match as this side found it (a level received may be renamed).
+  std::string netLevel_;
   // Nothing on the title screen moves by itself: a title frame with no event since the last
   // one and the same view is already in the back buffer (and presented), so it is not drawn
   // again.

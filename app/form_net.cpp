@@ -25,6 +25,8 @@ void Warn(const std::string& text) { std::fprintf(stderr, "network: %s\n", text.
 
 void TFormMain::BeginNetPlay() {
   if (net_) return;
+  // The last match's link lets go of its port at once: this one may need it.
+  closingNet_.reset();
   const TNetRole& role = *options_.Net;
   TEdit& own = role.Hosting ? Edit1 : Edit2;
   if (own.Text.empty()) {
@@ -76,6 +78,7 @@ void TFormMain::ServiceNetPlay() {
 void TFormMain::StartAgreedMatch() {
   const net::TMatchAgreement& agreement = net_->Agreement();
   const std::string level = KeepAgreedLevel(agreement, options_.DataDir, options_.UserMapDir);
+  netLevel_ = level;
   Edit1.Text = agreement.HostName;
   Edit2.Text = agreement.JoinName;
   netStatus_.clear();
@@ -107,7 +110,7 @@ void TFormMain::NetPlayFrame() {
       DrawRoundTrip(DXDraw.Canvas(), net_->RoundTripMs());
     }
     if (!net_->Finished()) return;
-    KeepNetRecording();
+    KeepNetRecording(false);
     // Nobody acts once the result is in; the other side has every command it needs.
     FGameState = kStateResult;
     CountWin();
@@ -117,25 +120,42 @@ void TFormMain::NetPlayFrame() {
     net_->Close(now_);
     closingNet_ = std::move(net_);
   } catch (const EDesyncError& error) {
-    KeepNetRecording();
-    EndNetPlay(std::string(error.what()) + (options_.Net->Record.empty()
-                                                ? ""
-                                                : "\n对局记录：" + options_.Net->Record.string()));
+    // Never to happen; when it does, the match and what was found are kept to look into.
+    const std::filesystem::path kept = KeepNetRecording(true);
+    if (!kept.empty()) {
+      const std::string text = std::string(error.what()) + "\n";
+      try {
+        files::WriteReplacing(
+            std::filesystem::path(kept).concat(".txt"),
+            std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+      } catch (const Exception& failed) {
+        Warn(failed.what());
+      }
+    }
+    EndNetPlay(std::string(error.what()) + (kept.empty() ? "" : "\n对局记录：" + kept.string()));
   } catch (const Exception& error) {
+    KeepNetRecording(false);
     EndNetPlay(error.what());
   }
 }
 
-void TFormMain::KeepNetRecording() {
-  if (!net_ || !net_->Started() || options_.Net->Record.empty()) return;
-  const std::string text = FormatReplay(net_->Recording(
-      ComboBox1.Text().empty() ? Edit1.Text : ComboBox1.Text(), Edit1.Text, Edit2.Text));
+std::filesystem::path TFormMain::KeepNetRecording(bool desync) {
+  if (!net_ || !net_->Started()) return {};
+  std::filesystem::path path = options_.Net->Record;
+  if (path.empty() && desync && !UserDataDir().empty())
+    path = UserDataDir() / (net_->Hosting() ? "desync-host.replay" : "desync-join.replay");
+  if (path.empty()) return {};
+  const std::string text = FormatReplay(net_->Recording(netLevel_, Edit1.Text, Edit2.Text));
   try {
-    files::WriteReplacing(options_.Net->Record,
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    files::WriteReplacing(path,
                           std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   } catch (const Exception& error) {
     Warn(error.what());
+    return {};
   }
+  return path;
 }
 
 void TFormMain::EndNetPlay(const std::string& message) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/screenshot.h"
+#include "app/simulation.h"
 #include "game/player.h"
 #include "net/enet_link.h"
 #include "platform/files.h"
@@ -16,9 +17,10 @@
 namespace bb::test {
 namespace {
 
-std::unique_ptr<THeadlessGame> NetGame(bool hosting, uint16_t port) {
+std::unique_ptr<THeadlessGame> NetGame(bool hosting, uint16_t port,
+                                       const std::filesystem::path& record = {}) {
   THeadlessOptions options{BuiltDataDir()};
-  options.Net = TNetRole{hosting, "127.0.0.1", port, {}};
+  options.Net = TNetRole{hosting, "127.0.0.1", port, record};
   auto game = std::make_unique<THeadlessGame>(options);
   game->Start();
   game->TypeName(hosting ? 1 : 2, hosting ? "甲" : "乙");
@@ -41,12 +43,12 @@ struct TNetGames {
 };
 
 // Host and joiner in play on Cross; fails the test when they do not get there in 2000 frames.
-TNetGames StartBoth() {
+TNetGames StartBoth(const std::filesystem::path& joinRecord = {}) {
   TNetGames games;
   games.host = NetGame(true, 0);
   const uint16_t port = games.host->Form().NetPort();
   EXPECT_NE(port, 0);
-  games.join = NetGame(false, port);
+  games.join = NetGame(false, port, joinRecord);
   for (int i = 0; i < 2000; ++i) {
     FrameBoth(*games.host, *games.join);
     if (games.host->Form().FGameState == kStatePlaying &&
@@ -87,7 +89,9 @@ TEST(NetForm, TheStartButtonHostsAndJoinsAndBothPlayTheHostsLevel) {
 }
 
 TEST(NetForm, WhenTheOtherSideGoesTheMatchEndsWithAMessageAndTheTitleComesBack) {
-  TNetGames games = StartBoth();
+  TTempDir dir;
+  const std::filesystem::path record = dir.Path() / "net.replay";
+  TNetGames games = StartBoth(record);
   for (int i = 0; i < 30; ++i) FrameBoth(*games.host, *games.join);
   games.host.reset();
   THeadlessGame& join = *games.join;
@@ -99,6 +103,16 @@ TEST(NetForm, WhenTheOtherSideGoesTheMatchEndsWithAMessageAndTheTitleComesBack) 
   EXPECT_FALSE(join.Form().NetPlaying());
   ASSERT_FALSE(join.Backend().Messages().empty());
   EXPECT_NE(join.Backend().Messages().back().Text.find("联网对局结束"), std::string::npos);
+  // What was confirmed before the end is kept and plays offline.
+  const std::vector<uint8_t> bytes = files::ReadAll(record);
+  TReplay replay = ParseReplay(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), record.string());
+  EXPECT_EQ(replay.Level, "Cross");
+  EXPECT_GE(replay.Frames.size(), 20u);
+  TSimulation offline(BuiltDataDir(), std::move(replay));
+  while (offline.PlayFrame()) {
+  }
+  EXPECT_EQ(offline.Form().FGameState, kStatePlaying);
 }
 
 TEST(NetForm, NoHostToJoinIsToldAndTheTitleStays) {
