@@ -7,6 +7,7 @@
 
 #include "app/data_paths.h"
 #include "app/net_match.h"
+#include "app/net_title.h"
 #include "app/options_screen.h"
 #include "app/screens.h"
 #include "app/screenshot.h"
@@ -72,6 +73,7 @@ TFormMain::TFormMain(TApplication& application, TFontRenderer& fonts, TFormOptio
   Controls.Add(Edit1);
   Controls.Add(Edit2);
   Controls.Add(ComboBox1);
+  SetUpNetAddress(NetAddress, Controls);
 
   keyHelp_ = KeyHelpLine(settings_.Bindings);
   if (options_.Seed != 0)
@@ -258,6 +260,7 @@ void TFormMain::FormKeyDown(uint16_t key, TShiftState shift) {
   if (key == vk::Escape) Close();
   if (key == vk::F12) TakeScreenshot(*this);
   if (key == kOptionsKey && FGameState == kStateTitle) OpenOptions();
+  if (key == kNetRoleKey && FGameState == kStateTitle && !net_) CycleNetRole();
   // Once a close is requested the window is going away: no display switch on it.
   if (key == vk::Return && shift.Alt && !closing_) ToggleDisplayMode();
 }
@@ -300,6 +303,7 @@ void TFormMain::ShowInformation(const std::string& text) {
 }
 
 void TFormMain::StartMatch() {
+  if (titleHosting_ && !ReadNetAddress()) return;
   if (options_.Net) {
     BeginNetPlay();
     return;
@@ -422,7 +426,7 @@ void TFormMain::DXTimerTimer(int32_t lagCount) {
     Controls.Draw(DXDraw.Canvas());
     DXDraw.Canvas().Release();
     DrawOptionsButton(DXDraw.Canvas(), false);
-    if (!netStatus_.empty()) DrawNetStatus(DXDraw.Canvas(), netStatus_);
+    DrawNetTitle();
     if (optionsMenu_) DrawOptionsScreen(*optionsMenu_, DXDraw.Canvas());
   }
   DXDraw.Flip();

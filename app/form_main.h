@@ -157,6 +157,9 @@ class TFormMain : public IMainWindow {
   TEdit Edit1;
   TEdit Edit2;
   TComboBox ComboBox1;
+  // The network address box (the port to host on, or HOST[:PORT] to join), shown only while F3
+  // has chosen a network role on the title screen.
+  TEdit NetAddress;
 
   TButtonSprite* FExitButton = nullptr;
   TCursorSprite* FCursor = nullptr;
@@ -202,6 +205,13 @@ class TFormMain : public IMainWindow {
   void NetPlayFrame();
   // Ends the network game with a message, back to the title screen.
   void EndNetPlay(const std::string& message);
+  // --- Network play from the title screen (net_title.cpp) ---
+  // F3: local, host, join, local again.
+  void CycleNetRole();
+  // The role chosen on the title screen, its address read from the box; false (told why) when
+  // the box does not hold one.
+  bool ReadNetAddress();
+  void DrawNetTitle();
   // Writes the network match as a replay to the --record file (on a desync, else to the user's
   // data folder); returns where, empty when it was not written.
   std::filesystem::path KeepNetRecording(bool desync);
@@ -266,6 +276,8 @@ class TFormMain : public IMainWindow {
   std::unique_ptr<TNetMatch> net_, closingNet_;
   std::string netStatus_;
   bool netResult_ = false;
+  // The role F3 chose on the title screen (none: the command line's, or a local match).
+  std::optional<bool> titleHosting_;
   uint16_t netPort_ = 0;
   // The level of the network match as this side found it (a level received may be renamed).
   std::string netLevel_;

@@ -70,8 +70,8 @@ void DrawRoundTrip(TTextCanvas& canvas, uint32_t roundTripMs) {
 void DrawNetStatus(TTextCanvas& canvas, const std::string& text) {
   canvas.Brush.Style = TBrushStyle::Clear;
   canvas.Font = TFont{};
-  canvas.Font.Color = clWhite;
-  canvas.TextOut(336, 560, text);
+  canvas.Font.Color = clBlack;
+  canvas.TextOut(10, 34, text);
   canvas.Release();
 }
 

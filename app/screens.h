@@ -31,7 +31,7 @@ void DrawRematchOffer(TTextCanvas& canvas, const TRect& button, const std::strin
 void DrawPauseNotice(TTextCanvas& canvas);
 // The round trip to the other side of a network match, small in the play screen's corner.
 void DrawRoundTrip(TTextCanvas& canvas, uint32_t roundTripMs);
-// What the title screen says of a network game being set up.
+// What the title screen says of a network game being set up (top left, under the address box).
 void DrawNetStatus(TTextCanvas& canvas, const std::string& text);
 
 }  // namespace bb

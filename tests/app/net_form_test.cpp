@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/net_title.h"
 #include "app/screenshot.h"
 #include "app/simulation.h"
 #include "game/player.h"
@@ -128,6 +129,68 @@ TEST(NetForm, NoHostToJoinIsToldAndTheTitleStays) {
   EXPECT_FALSE(join->Form().NetPlaying());
   EXPECT_EQ(join->Form().FGameState, kStateTitle);
   ASSERT_FALSE(join->Backend().Messages().empty());
+}
+
+// A free loopback port (free a moment ago).
+uint16_t FreePort() {
+  auto probe = net::TEnetLink::Host("127.0.0.1", 0);
+  return probe->Port();
+}
+
+// A game on the title screen with F3 pressed `presses` times and text typed into the address box.
+std::unique_ptr<THeadlessGame> TitleGame(int presses, const std::string& address) {
+  auto game = std::make_unique<THeadlessGame>(THeadlessOptions{BuiltDataDir()});
+  game->Start();
+  game->PlayFrame(16);
+  for (int i = 0; i < presses; ++i) {
+    game->Backend().PushKeyDown(kNetRoleKey);
+    game->Backend().PushKeyUp(kNetRoleKey);
+  }
+  game->HandlePendingEvents();
+  if (!address.empty()) game->Backend().PushText(address);
+  game->HandlePendingEvents();
+  return game;
+}
+
+TEST(NetTitle, F3ChoosesHostOrJoinAndTheAddressBoxStartsTheNetworkGame) {
+  const uint16_t port = FreePort();
+  auto host = TitleGame(1, std::to_string(port));
+  host->TypeName(1, "甲");
+  host->HandlePendingEvents();
+  host->SelectLevel("Cross");
+  host->ClickStart();
+  host->HandlePendingEvents();
+  ASSERT_TRUE(host->Form().NetPlaying());
+  EXPECT_EQ(host->Form().NetPort(), port);
+  auto join = TitleGame(2, "127.0.0.1:" + std::to_string(port));
+  join->TypeName(2, "乙");
+  join->HandlePendingEvents();
+  join->ClickStart();
+  join->HandlePendingEvents();
+  for (int i = 0; i < 2000 && join->Form().FGameState != kStatePlaying; ++i)
+    FrameBoth(*host, *join);
+  EXPECT_EQ(host->Form().FGameState, kStatePlaying);
+  EXPECT_EQ(join->Form().FGameState, kStatePlaying);
+  EXPECT_EQ(join->Form().Edit1.Text, "甲");
+}
+
+TEST(NetTitle, ABadAddressIsToldAndALocalTitleLooksAsBefore) {
+  auto game = TitleGame(2, "no:port:here");
+  game->TypeName(2, "乙");
+  game->HandlePendingEvents();
+  game->ClickStart();
+  game->HandlePendingEvents();
+  EXPECT_FALSE(game->Form().NetPlaying());
+  ASSERT_FALSE(game->Backend().Messages().empty());
+  EXPECT_NE(game->Backend().Messages().back().Text.find("no:port:here"), std::string::npos);
+
+  auto local = TitleGame(0, "");
+  auto cycled = TitleGame(3, "");
+  local->PlayFrame(16);
+  cycled->PlayFrame(16);
+  EXPECT_FALSE(cycled->Form().NetAddress.Visible);
+  EXPECT_EQ(EncodeScreenshotPng(cycled->Form().DXDraw.Surface()),
+            EncodeScreenshotPng(local->Form().DXDraw.Surface()));
 }
 
 }  // namespace

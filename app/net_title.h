@@ -1,0 +1,19 @@
+#pragma once
+// Network play chosen on the title screen: F3 goes local, host, join, local again, and while a
+// network role is chosen an address box at the top left takes the port to host on or the
+// HOST[:PORT] to join. A local title screen looks exactly as before.
+#include <cstdint>
+
+#include "platform/keys.h"
+#include "ui/widgets.h"
+
+namespace bb {
+
+constexpr uint16_t kNetRoleKey = vk::F1 + 2;
+// In the sky at the top left, clear of the title picture's panel and its hint line.
+constexpr TRect kNetAddressBounds{140, 8, 140 + 189, 8 + 20};
+
+// The address box, hidden until a network role is chosen, after the level list in tab order.
+void SetUpNetAddress(TEdit& box, TControlSet& controls);
+
+}  // namespace bb
