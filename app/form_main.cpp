@@ -75,6 +75,7 @@ TFormMain::TFormMain(TApplication& application, TFontRenderer& fonts, TFormOptio
   Controls.Add(ComboBox1);
   SetUpNetAddress(NetAddress, Controls);
 
+  settings_ = options_.Settings;
   keyHelp_ = KeyHelpLine(settings_.Bindings);
   if (options_.Seed != 0)
     random_.Seed(options_.Seed);
@@ -302,7 +303,7 @@ void TFormMain::ShowInformation(const std::string& text) {
   DXDraw.Invalidate();
 }
 
-void TFormMain::StartMatch() {
+void TFormMain::StartMatch(bool rematch) {
   if (titleHosting_ && !ReadNetAddress()) return;
   if (options_.Net) {
     BeginNetPlay();
@@ -328,8 +329,11 @@ void TFormMain::StartMatch() {
     ShowInformation(NoLevelsMessage());
     return;
   }
-  now_ = Application.Backend().TickCount();
-  LaunchMatch(ComboBox1.Text(), now_);
+  if (!rematch) {
+    now_ = Application.Backend().TickCount();
+    clockOffset_ = 0;
+  }
+  LaunchMatch(ComboBox1.Text(), now_ - clockOffset_);
 }
 
 bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick) {
@@ -346,7 +350,6 @@ bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick) {
     LoadMapFile(FindLevelFile(LevelFolders(options_.DataDir, options_.UserMapDir), level + ".map"),
                 setup.Map, setup.StartPos, &levelMusic_);
     setup.StartTick = startTick;
-    clockOffset_ = 0;
     paused_ = false;
     setup.Random = random_;
     // The match's cursor is the first sprite of its tree, as it was made before the level.
@@ -571,7 +574,7 @@ void TFormMain::Rematch() {
   FCursor = nullptr;
   FExitButton = nullptr;
   FGameState = kStateTitle;
-  StartMatch();
+  StartMatch(true);
 }
 
 void TFormMain::SetPaused(bool paused) {

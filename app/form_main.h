@@ -69,6 +69,9 @@ struct TFormOptions {
   // The player's settings file, read at start and written when the options change; empty: the
   // defaults, kept for this run only.
   std::filesystem::path SettingsFile;
+  // The settings in force when no settings file is given (the simulator plays with a file's
+  // bindings this way without ever writing to it).
+  TSettings Settings;
   // Every tick of play, roll the match back this many ticks and play them again, comparing
   // checksums (0: off). A difference stops the frame with EDesyncError.
   int32_t SyncTestDepth = 0;
@@ -190,7 +193,10 @@ class TFormMain : public IMainWindow {
   void ApplySettings(const TSettings& settings);
 
  private:
-  void StartMatch();
+  // A match on the title screen's names and level. A rematch goes on from the last frame's time
+  // in the game's time (paused time left out), so that a replay, which keeps the game's time
+  // from frame to frame, starts it on the same tick; a first match starts at the clock's now.
+  void StartMatch(bool rematch = false);
   // Makes the match on level starting at startTick; false (the title screen stays, the reason
   // told) when it cannot start.
   bool LaunchMatch(const std::string& level, uint32_t startTick);

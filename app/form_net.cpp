@@ -84,6 +84,8 @@ void TFormMain::StartAgreedMatch() {
   netStatus_.clear();
   // Both sides make the same match: the agreed seed and start tick, the host's level.
   random_.Seed(agreement.Seed);
+  now_ = Application.Backend().TickCount();
+  clockOffset_ = 0;
   if (!LaunchMatch(level, agreement.StartTick)) {
     EndNetPlay("");
     return;

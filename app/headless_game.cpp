@@ -31,6 +31,7 @@ THeadlessGame::THeadlessGame(THeadlessOptions options) : options_(std::move(opti
   formOptions.UserMapDir = options_.UserMapDir;
   formOptions.Seed = options_.Seed;
   formOptions.SettingsFile = options_.SettingsFile;
+  formOptions.Settings = options_.Settings;
   formOptions.SyncTestDepth = options_.SyncTestDepth;
   formOptions.Sound = options_.Sound;
   formOptions.Net = options_.Net;

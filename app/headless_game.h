@@ -36,6 +36,8 @@ struct THeadlessOptions {
   bool KeepPresentedFrames = true;
   // The settings file the form reads and writes; empty: the defaults, kept for the run only.
   std::filesystem::path SettingsFile = {};
+  // The settings in force when there is no SettingsFile.
+  TSettings Settings = {};
   // The form's SyncTestDepth: every tick rolled back this many ticks and played again.
   int32_t SyncTestDepth = 0;
   // The sound board the form plays on (not owned); none: silent.

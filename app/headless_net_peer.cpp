@@ -62,9 +62,12 @@ void THeadlessNetPeer::StartPlay(uint32_t nowMs) {
   const uint32_t start = agreement.StartTick;
   net_.Start(match, setup_.Match, nowMs);
   net_.Game().AfterTick = [this, &match, start](int64_t tick) {
-    ran_[size_t(tick % net::kStateSlots)] =
-        CaptureMatchState(&match, match.Over() ? kStateResult : kStatePlaying,
-                          start + uint32_t(tick + 1) * kNetTickMs, int32_t(tick), match.Cues());
+    TMatchState& state = ran_[size_t(tick % net::kStateSlots)];
+    state = CaptureMatchState(&match, match.Over() ? kStateResult : kStatePlaying,
+                              start + uint32_t(tick + 1) * kNetTickMs, int32_t(tick), match.Cues());
+    // The run's tally, as the form counts it once the result is in: the one standing won.
+    const bool oneDown = state.Players[0].Defeated, twoDown = state.Players[1].Defeated;
+    if (match.Over() && oneDown != twoDown) state.Score[oneDown ? 1 : 0] = 1;
   };
   firstFrameMs_ = lastFrameMs_ = nowMs;
 }

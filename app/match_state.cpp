@@ -32,8 +32,9 @@ TPlayerState PlayerState(const TPlayerSprite* player) {
 }  // namespace
 
 TMatchState CaptureMatchState(TMatch* match, uint8_t screen, uint32_t tick, int32_t frame,
-                              std::span<const TSoundCue> sounds) {
+                              std::span<const TSoundCue> sounds, std::array<int32_t, 2> score) {
   TMatchState state;
+  state.Score = score;
   state.Frame = frame;
   state.State = screen;
   state.Tick = tick;

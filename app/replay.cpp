@@ -167,11 +167,11 @@ TReplayFrame ParseCommandFrame(std::string_view line, const TLineError& error) {
   const auto one = words.size() >= 4 ? ParseCommand(words[2]) : std::nullopt;
   const auto two = words.size() >= 4 ? ParseCommand(words[3]) : std::nullopt;
   if (!elapsed || !lag || *lag < 1 || !one || !two)
-    throw EReplayError(
-        error("a frame is \"<milliseconds> <lag count, 1 or more> <player one's command> "
-              "<player two's command> [mouse:X,Y] [key:Return|key:Escape]\" (a command is - or "
-              "some of U D L R B), not " +
-              Quoted(line)));
+    throw EReplayError(error(
+        "a frame is \"<milliseconds> <lag count, 1 or more> <player one's command> "
+        "<player two's command> [mouse:X,Y] [key:Return|key:Escape|key:Space]\" (a command is "
+        "- or some of U D L R B), not " +
+        Quoted(line)));
   frame.ElapsedMs = *elapsed;
   frame.Lag = *lag;
   frame.Commands = {*one, *two};
@@ -184,8 +184,9 @@ TReplayFrame ParseCommandFrame(std::string_view line, const TLineError& error) {
       frame.Mouse = mouse;
     } else if (word.starts_with("key:")) {
       const auto key = KeyFromName(word.substr(4));
-      if (!key || (*key != vk::Return && *key != vk::Escape))
-        throw EReplayError(error("a frame's key is key:Return or key:Escape, not " + Quoted(word)));
+      if (!key || (*key != vk::Return && *key != vk::Escape && *key != vk::Space))
+        throw EReplayError(
+            error("a frame's key is key:Return, key:Escape or key:Space, not " + Quoted(word)));
       frame.FormKeys.push_back(*key);
     } else {
       throw EReplayError(error("unknown word " + Quoted(word) + " in a frame"));
@@ -301,7 +302,7 @@ std::string FormatReplay(const TReplay& replay) {
         "lag count,\n"
         "# each player's command (- or the U D L R B asked for), the mouse's last move "
         "(mouse:X,Y),\n"
-        "# the keys the form answered before the frame (key:Return, key:Escape)\n";
+        "# the keys the form answered before the frame (key:Return, key:Escape, key:Space)\n";
     out += "frames\n";
     for (const TReplayFrame& frame : replay.Frames) {
       out += std::to_string(frame.ElapsedMs) + " " + std::to_string(frame.Lag) + " " +
@@ -414,6 +415,7 @@ TReplayRecorder::TReplayRecorder(TFormMain& form) : form_(form) {}
 
 void TReplayRecorder::HandleEvent(const TEvent& event) {
   const bool onTitle = form_.FGameState == kStateTitle;
+  const bool onResult = form_.FGameState == kStateResult;
   form_.HandleEvent(event);
   if (!started_ && onTitle && form_.FGameState == kStatePlaying) {
     // The match has just started from this event: everything it starts from is known now.
@@ -430,9 +432,11 @@ void TReplayRecorder::HandleEvent(const TEvent& event) {
   // Only a move during play reaches the match (the cursor and the exit button).
   if (started_ && event.Kind == TEventKind::MouseMove && form_.FGameState == kStatePlaying)
     mouse_ = TPoint{event.X, event.Y};
-  // The keys that end the program (on the result screen, or at any time).
+  // The keys that end the program (on the result screen, or at any time), and the one that
+  // starts the next match from the result screen.
+  const bool rematch = event.Key == vk::Space && onResult && !event.Shift.Alt;
   if (started_ && event.Kind == TEventKind::KeyDown && !event.Repeat &&
-      (event.Key == vk::Return || event.Key == vk::Escape))
+      (event.Key == vk::Return || event.Key == vk::Escape || rematch))
     formKeys_.push_back(event.Key);
 }
 

@@ -74,16 +74,16 @@ void TSimulation::ApplyScript(int32_t frame) {
   THeadlessBackend& backend = game_->Backend();
   for (; scriptNext_ < script_.size() && script_[scriptNext_].Frame <= frame; ++scriptNext_) {
     const TKeyEvent& event = script_[scriptNext_];
-    // The keys the form itself answers come as key events, so a script can close the program
-    // or leave the result screen; every key also counts in the frame's snapshot.
-    if (event.Key == vk::Return || event.Key == vk::Escape) {
+    // The keys the form itself answers come as key events, so a script can close the program,
+    // leave the result screen or start the next match from it; every other key counts in the
+    // frame's snapshot, and so does Space, which a player may have bound.
+    if (event.Key == vk::Return || event.Key == vk::Escape || event.Key == vk::Space) {
       if (event.Down)
         backend.PushKeyDown(event.Key);
       else
         backend.PushKeyUp(event.Key);
-    } else {
-      backend.SetKey(event.Key, event.Down);
     }
+    if (event.Key != vk::Return && event.Key != vk::Escape) backend.SetKey(event.Key, event.Down);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "net/rollback.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
+#include "settings/settings_store.h"
 #include "tools/commands.h"
 #include "tools/file_output.h"
 
@@ -112,7 +113,8 @@ ordered_json StateJson(const TMatchState& state) {
   for (const TSoundCue& cue : state.Sounds) sounds.push_back(SoundEventName(cue.Event));
   return {{"frame", state.Frame}, {"state", state.State}, {"tick", state.Tick},
           {"players", players},   {"bombs", bombs},       {"fire", fire},
-          {"powerups", powerups}, {"grid", grid},         {"sounds", sounds}};
+          {"powerups", powerups}, {"grid", grid},         {"sounds", sounds},
+          {"score", state.Score}};
 }
 
 void WriteScreenshot(TSimulation& sim, const std::string& path) {
@@ -153,7 +155,8 @@ void CheckEnding(TSimulation& sim, const TRunOptions& run, int32_t maxFrames) {
 // --net host[:PORT] / join:HOST[:PORT]: this side of a networked match, headless, on the real
 // clock; the state lines are those of confirmed ticks.
 void RunNetSim(const TArgs& args, const std::string& how, std::ostream& out) {
-  for (const char* alone : {"--lag-ms", "--rolls", "--synctest", "--p1", "--p2", "--screenshot"})
+  for (const char* alone :
+       {"--lag-ms", "--rolls", "--synctest", "--p1", "--p2", "--screenshot", "--settings"})
     if (!args.Values(alone).empty())
       throw TUsageError(std::string(alone) + " does not go with --net");
   const bool hosting = how == "host" || how.rfind("host:", 0) == 0;
@@ -227,6 +230,17 @@ void RunNetSim(const TArgs& args, const std::string& how, std::ostream& out) {
   if (!peer.Error().empty()) throw ESimError("The network match ended: " + peer.Error());
 }
 
+// The players' key bindings of a settings file. The file is only read: a damaged entry keeps its
+// default with the game's one warning on stderr, and nothing is repaired or written.
+TBindings SettingsFileBindings(const std::string& path) {
+  // A file named on the command line must be there: a mistyped name would otherwise play on
+  // silently with the default keys.
+  files::ReadAll(path);
+  TSettingsStore::TLoaded loaded = TSettingsStore(path).Load(false);
+  if (!loaded.Warning.empty()) std::cerr << "warning: " << loaded.Warning << "\n";
+  return loaded.Settings.Bindings;
+}
+
 void RunSim(const TArgs& args, std::ostream& out) {
   if (const auto how = SingleValue(args, "--net")) return RunNetSim(args, *how, out);
   if (SingleValue(args, "--net-impair") || SingleValue(args, "--net-delay"))
@@ -267,6 +281,8 @@ void RunSim(const TArgs& args, std::ostream& out) {
       throw TUsageError("--synctest must be a whole number from 1 to " +
                         std::to_string(net::kStateSlots - 1) + ": " + *depth);
   }
+  if (const auto file = SingleValue(args, "--settings"))
+    setup.Game.Settings.Bindings = SettingsFileBindings(*file);
   TRunOptions run = ParseRunOptions(args);
   setup.Record = !run.Record.empty();
   // --p1/--p2: that player is the computer; the script drives the other only.
@@ -323,14 +339,14 @@ const TRegisterCommand kSim(
      "--level NAME --names P1,P2 [--data DIR] [--seed N] [--input FILE] "
      "[--frames N] [--until-result] [--lag-ms MS] [--clock-start T] [--rolls LIST] "
      "[--state-every K] [--screenshot FRAME:OUT.png ...] [--record FILE] [--p1 PLAYER] [--p2 "
-     "PLAYER] [--synctest K] [--net host[:PORT]|join:HOST[:PORT] [--net-impair "
-     "delay=MS,jitter=MS,loss=PCT,reorder=PCT,seed=N] [--net-delay TICKS]]",
+     "PLAYER] [--synctest K] [--settings FILE] [--net host[:PORT]|join:HOST[:PORT] "
+     "[--net-impair delay=MS,jitter=MS,loss=PCT,reorder=PCT,seed=N] [--net-delay TICKS]]",
      0,
      {"--until-result"},
      RunSim,
      {"--data", "--level", "--names", "--seed", "--input", "--frames", "--lag-ms", "--clock-start",
-      "--rolls", "--state-every", "--screenshot", "--record", "--p1", "--p2", "--synctest", "--net",
-      "--net-impair", "--net-delay"}});
+      "--rolls", "--state-every", "--screenshot", "--record", "--p1", "--p2", "--synctest",
+      "--settings", "--net", "--net-impair", "--net-delay"}});
 const TRegisterCommand kReplay({"replay",
                                 "FILE [--data DIR] [--frames N] [--until-result] [--state-every K] "
                                 "[--screenshot FRAME:OUT.png ...]",

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/files.h"
 #include "sound/effect.h"
@@ -75,6 +76,19 @@ void RunCheck(const TArgs& args, std::ostream& out) {
   Describe(Render(args.Positional[0], 1), out);
 }
 
+// The dot product of a recording's window with a sound, in eight running sums that the compiler
+// can keep in vector registers (one sum would be a chain of dependent additions).
+double Dot(const float* window, const std::vector<float>& sound) {
+  float sums[8] = {};
+  size_t i = 0;
+  for (; i + 8 <= sound.size(); i += 8)
+    for (size_t k = 0; k < 8; ++k) sums[k] += window[i + k] * sound[i + k];
+  double dot = 0;
+  for (; i < sound.size(); ++i) dot += double(window[i]) * sound[i];
+  for (float sum : sums) dot += sum;
+  return dot;
+}
+
 // Where an effect sounds in a recording of the game's output (SDL's disk driver writes the
 // device's 32-bit float stereo at kAudioRate): the best normalized correlation of the effect's
 // opening with the recording, mixed down to mono. The effect's sound is the same every time,
@@ -88,34 +102,44 @@ void RunFind(const TArgs& args, std::ostream& out) {
     mono[i] = 0.5f * (frame[0] + frame[1]);
   }
   const TRendered effect = Render(args.Positional[1], 1);
-  // The opening 50 ms: the loudest and most particular part of a sound.
+  // The first half second: long enough that the effect's own shape outweighs whatever starts
+  // with it (boxes breaking with the explosion, a note of the music).
   const std::vector<float> opening(
       effect.Samples.begin(),
-      effect.Samples.begin() + long(std::min<size_t>(effect.Samples.size(), kSynthRate / 20)));
+      effect.Samples.begin() + long(std::min<size_t>(effect.Samples.size(), kSynthRate / 2)));
   double openingEnergy = 0;
   for (float s : opening) openingEnergy += double(s) * s;
-  double best = 0;
-  size_t bestAt = 0;
-  if (mono.size() >= opening.size() && openingEnergy > 0) {
+  // The correlation at every offset, then the best one and the best of the rest of the
+  // recording, a second or more away from it: a sound that is really there stands well above
+  // what the music and the other effects reach by chance.
+  std::vector<float> correlations(
+      mono.size() >= opening.size() ? mono.size() - opening.size() + 1 : 0, 0.0f);
+  if (!correlations.empty() && openingEnergy > 0) {
     // Running energy of the recording's window.
     double windowEnergy = 0;
     for (size_t i = 0; i < opening.size(); ++i) windowEnergy += double(mono[i]) * mono[i];
-    for (size_t at = 0; at + opening.size() <= mono.size(); ++at) {
+    for (size_t at = 0; at < correlations.size(); ++at) {
       if (at > 0) {
         windowEnergy += double(mono[at + opening.size() - 1]) * mono[at + opening.size() - 1];
         windowEnergy -= double(mono[at - 1]) * mono[at - 1];
       }
       if (windowEnergy < 1e-6 * openingEnergy) continue;
-      float dot = 0;
-      for (size_t i = 0; i < opening.size(); ++i) dot += mono[at + i] * opening[i];
-      const double correlation = dot / std::sqrt(std::max(windowEnergy, 1e-12) * openingEnergy);
-      if (correlation > best) best = correlation, bestAt = at;
+      correlations[at] =
+          float(Dot(&mono[at], opening) / std::sqrt(std::max(windowEnergy, 1e-12) * openingEnergy));
     }
   }
-  nlohmann::ordered_json json = {
-      {"correlation", std::round(best * 1000) / 1000},
-      {"at_seconds", std::round(double(bestAt) / kSynthRate * 1000) / 1000},
-      {"recording_seconds", std::round(double(mono.size()) / kSynthRate * 1000) / 1000}};
+  const auto bestIt = std::max_element(correlations.begin(), correlations.end());
+  const size_t bestAt = bestIt == correlations.end() ? 0 : size_t(bestIt - correlations.begin());
+  const double best = bestIt == correlations.end() ? 0 : std::max(0.0f, *bestIt);
+  double elsewhere = 0;
+  for (size_t at = 0; at < correlations.size(); ++at)
+    if (at + kSynthRate <= bestAt || at >= bestAt + kSynthRate)
+      elsewhere = std::max(elsewhere, double(correlations[at]));
+  const auto rounded = [](double value) { return std::round(value * 1000) / 1000; };
+  nlohmann::ordered_json json = {{"correlation", rounded(best)},
+                                 {"at_seconds", rounded(double(bestAt) / kSynthRate)},
+                                 {"elsewhere", rounded(elsewhere)},
+                                 {"recording_seconds", rounded(double(mono.size()) / kSynthRate)}};
   out << json.dump(2) << "\n";
 }
 

@@ -231,10 +231,10 @@ TEST(ReplayFile, BadCommandFramesAreNamedWithTheirLine) {
       {replaced("URB -", "URX -"), "r.txt:14: a frame is"},
       {replaced("URB -", "UUB -"), "r.txt:14: a frame is"},
       {replaced("URB -", "URB"), "r.txt:14: a frame is"},
-      {replaced("key:Return key:Escape\n", "key:Return key:Space\n"),
-       "r.txt:15: a frame's key is key:Return or key:Escape"},
+      {replaced("key:Return key:Escape\n", "key:Return key:Tab\n"),
+       "r.txt:15: a frame's key is key:Return, key:Escape or key:Space"},
       {replaced("key:Return key:Escape\n", "key:Banana\n"),
-       "a frame's key is key:Return or key:Escape"},
+       "a frame's key is key:Return, key:Escape or key:Space"},
       {replaced("mouse:-5,600", "mouse:1,2 mouse:3,4"), "a frame has at most one mouse:X,Y"},
       {replaced("mouse:-5,600", "R"), "unknown word \"R\""},
   };
@@ -298,7 +298,7 @@ class TLiveMatch {
       ASSERT_EQ(recorder.Replay().Frames.size(), before + 1);
       states.push_back(CaptureMatchState(game.Form().Match(), game.Form().FGameState,
                                          game.Form().GameNow(), int32_t(before),
-                                         game.Form().FrameCues()));
+                                         game.Form().FrameCues(), game.Form().Tally()));
     }
   }
 
@@ -368,6 +368,13 @@ TEST(ReplayRecorder, AMatchThroughTheRealLoopReplaysStateForState) {
       ++afterResult;  // the result screen is kept too
   }
   ASSERT_EQ(afterResult, 20);
+  // Space a moment after the last frame: the next match, still with the keys held; its clock
+  // goes on from the first match's (which stood paused for a while).
+  backend.Advance(7);
+  live.Key(vk::Space, true);
+  live.Key(vk::Space, false);
+  for (int i = 0; i < 150; ++i) live.Frame();
+  ASSERT_EQ(live.game.Form().FGameState, kStatePlaying);
   live.Key(vk::Escape, true);
   live.Frame();
   ASSERT_TRUE(live.game.Ended());

@@ -6,7 +6,8 @@
 # for, F12 pressed on the title screen and during play, and Esc. The game must end with status
 # 0, leave no temporary file in the prefix, and its two screenshots must match the headless
 # render of the same input: the title screen as the same events draw it, the play screen as the
-# replay of the match it recorded (--record) draws it.
+# replay of the match it recorded (--record) draws it. Its sound goes to SDL's disk driver, and
+# the explosion must be heard in what it wrote.
 #
 #   run_e2e.sh BUILD_DIR E2E_RENDER
 #
@@ -15,131 +16,23 @@ set -u
 
 build=$1
 render=$2
-skip=77
 
-say() { printf 'e2e: %s\n' "$*"; }
-fail() { say "FAILED: $*"; exit 1; }
+name=e2e
+. "$(dirname "$0")/e2e_lib.sh"
 
-# As root the game runs as nobody (below), who must reach the folder: /tmp then, whatever TMPDIR.
-base=${TMPDIR:-/tmp}
-[ "$(id -u)" = 0 ] && base=/tmp
-tmp=$(mktemp -d "$base/bangbang-e2e.XXXXXX") || fail "no temporary folder"
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  # Every way out: the game and the X server go, and the staging folder with them.
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  [ -n "$game_pid" ] && wait "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
-  chmod -R u+w "$tmp" 2>/dev/null
-  if [ -n "${BB_E2E_KEEP:-}" ]; then say "kept $tmp"; else rm -rf "$tmp"; fi
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-for tool in xdotool xauth mcookie cmake; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (make test installs the test packages)"
-done
-if ! command -v Xvfb >/dev/null; then
-  say "SKIPPED: Xvfb is not installed"
-  exit $skip
-fi
-
-# --- A read-only installation -----------------------------------------------------------------
-prefix=$tmp/prefix
-env -u DESTDIR cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
-  { cat "$tmp/install.log"; fail "cmake --install into the staging prefix"; }
-for file in bin/bangbang bin/bangbang-tool share/bangbang/Data/gameRes.Dat share/bangbang/Map/Classic.map \
-            share/bangbang/icon.png share/applications/bangbang.desktop share/man/man6/bangbang.6 \
-            share/icons/hicolor/48x48/apps/bangbang.png; do
-  [ -e "$prefix/$file" ] || fail "the install left out $file"
-done
-chmod -R a-w "$prefix"
-
-# Root writes anywhere whatever the modes say: the game then runs as nobody, for whom the prefix
-# is read-only as it is for any player of a system-wide install.
-as_player=()
-player_uid=$(id -u)
-if [ "$player_uid" = 0 ]; then
-  command -v setpriv >/dev/null || fail "setpriv is missing (util-linux)"
-  player_uid=65534
-  as_player=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
-fi
-
-home=$tmp/home
-runtime=$tmp/runtime
+e2e_begin bangbang-e2e
+e2e_install "$build"
+e2e_make_home
 pictures=$home/Bilder
-mkdir -p "$home/.config" "$home/.local/share/bangbang/Map" "$runtime"
 # The xdg-user-dirs file names the pictures folder; it does not exist yet (the game makes it).
 printf 'XDG_PICTURES_DIR="$HOME/Bilder"\n' >"$home/.config/user-dirs.dirs"
 # A level of the player's own, sorting after every level of the game (End chooses it).
 cp "$prefix/share/bangbang/Map/Classic.map" "$home/.local/share/bangbang/Map/Yard.map"
-chmod 755 "$tmp"
-chmod 700 "$runtime"
-if [ "$player_uid" != "$(id -u)" ]; then
-  chown -R "$player_uid:$player_uid" "$home" "$runtime"
-fi
+e2e_own_home
+e2e_start_xvfb
+e2e_start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$home/audio.raw" -- \
+  --record "$home/match.replay"
 
-# --- A private X server -------------------------------------------------------------------------
-cookie=$(mcookie)
-# The server takes every cookie in its file whatever the display number; the client's file
-# is written once the server has chosen its number.
-: >"$tmp/server.auth"
-xauth -q -f "$tmp/server.auth" add :0 . "$cookie" || fail "xauth"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -auth "$tmp/server.auth" \
-  3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$tmp/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ ! -s "$tmp/display" ]; then
-  cat "$tmp/xvfb.log"
-  say "SKIPPED: Xvfb could not start"
-  exit $skip
-fi
-display=:$(tr -d '[:space:]' <"$tmp/display")
-xauthority=$tmp/client.auth
-: >"$xauthority"
-xauth -q -f "$xauthority" add "$display" . "$cookie" || fail "xauth for $display"
-chmod 644 "$xauthority"
-export DISPLAY=$display XAUTHORITY=$xauthority LC_ALL=C.UTF-8
-say "Xvfb on $display"
-
-# --- The game -------------------------------------------------------------------------------------
-"${as_player[@]}" env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" XAUTHORITY="$xauthority" \
-  XDG_RUNTIME_DIR="$runtime" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LANG=C.UTF-8 \
-  ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} \
-  ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
-  "$prefix/bin/bangbang" --record "$home/match.replay" >"$tmp/game.out" 2>"$tmp/game.err" &
-game_pid=$!
-
-game_running() { kill -0 "$game_pid" 2>/dev/null; }
-window=""
-for _ in $(seq 150); do
-  if ! game_running; then
-    wait "$game_pid"
-    status=$?
-    game_pid=""
-    cat "$tmp/game.out" "$tmp/game.err" "$tmp/xvfb.log"
-    fail "the game ended at start-up with status $status"
-  fi
-  window=$(xdotool search --pid "$game_pid" 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { cat "$tmp/game.err"; fail "no game window within 15 s"; }
-sleep 1  # the first frames
-
-# One key held long enough for the game's once-a-frame keyboard snapshot to see it.
-hold() {
-  xdotool keydown "$1"
-  sleep "$2"
-  xdotool keyup "$1"
-  sleep 0.1
-}
 # Waits for the n-th screenshot in the pictures folder and prints its path.
 shot() {
   local n=$1 files
@@ -190,17 +83,20 @@ play_shot=$(shot 2) || fail "no screenshot during play"
 say "play screenshot: $(basename "$play_shot")"
 cp "$title_shot" "$play_shot" "$tmp/" 2>/dev/null
 
-xdotool key Escape
-for _ in $(seq 100); do
-  game_running || break
-  sleep 0.1
-done
-game_running && fail "the game is still running 10 s after Esc"
-wait "$game_pid"
-status=$?
-game_pid=""
-[ "$status" = 0 ] || { cat "$tmp/game.err"; fail "exit status $status after Esc, not 0"; }
-grep -q "error" "$tmp/game.err" && { cat "$tmp/game.err"; fail "the game reported an error"; }
+e2e_end_game
+
+# --- What it played -----------------------------------------------------------------------------
+# The explosion, rendered from its installed source, must stand out of the recording: a clear
+# correlation where the match exploded (boxes break with it, the music plays under it), twice
+# what it reaches anywhere else in the recording.
+[ -s "$home/audio.raw" ] || { cat "$tmp/game.err"; fail "the disk audio driver wrote nothing"; }
+"$prefix/bin/bangbang-tool" sound find "$home/audio.raw" "$prefix/share/bangbang/Sounds/explosion.txt" \
+  >"$tmp/heard.json" 2>"$tmp/heard.err" || { cat "$tmp/heard.err"; fail "bangbang-tool sound find"; }
+heard=$(sed -n 's/.*"correlation": *\([0-9.]*\).*/\1/p' "$tmp/heard.json")
+elsewhere=$(sed -n 's/.*"elsewhere": *\([0-9.]*\).*/\1/p' "$tmp/heard.json")
+say "explosion heard with correlation ${heard:-none} (elsewhere ${elsewhere:-none})"
+awk -v c="${heard:-0}" -v e="${elsewhere:-1}" 'BEGIN { exit !(c >= 0.6 && c >= 2 * e) }' ||
+  { cat "$tmp/heard.json"; fail "no explosion in the game's sound output"; }
 
 # --- What it left -------------------------------------------------------------------------------
 leftovers=$(find "$prefix" -name '*.tmp')

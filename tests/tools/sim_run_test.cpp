@@ -61,8 +61,9 @@ TEST_F(SimRunTest, StateLinesEveryKFramesAndTheLastWithEveryField) {
   const json& last = states.back();
   const TToolRun raw = Run(Sim("Duel", {"--frames", "1"}));
   const auto printed = nlohmann::ordered_json::parse(raw.Out);
-  EXPECT_EQ(Keys(printed), (std::vector<std::string>{"frame", "state", "tick", "players", "bombs",
-                                                     "fire", "powerups", "grid", "sounds"}));
+  EXPECT_EQ(Keys(printed),
+            (std::vector<std::string>{"frame", "state", "tick", "players", "bombs", "fire",
+                                      "powerups", "grid", "sounds", "score"}));
   EXPECT_EQ(last["state"], 1);
   ASSERT_EQ(last["players"].size(), 2u);
   EXPECT_EQ(Keys(printed["players"][0]),

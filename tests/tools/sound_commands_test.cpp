@@ -80,6 +80,7 @@ TEST_F(SoundToolTest, FindsAnEffectInARecordingOfTheOutput) {
   EXPECT_GT(found["correlation"].get<double>(), 0.99);
   EXPECT_NEAR(found["at_seconds"].get<double>(), 1.25, 0.001);
   EXPECT_EQ(found["recording_seconds"], 2.0);
+  EXPECT_LT(found["elsewhere"].get<double>(), 0.05);  // silence but for the one blip
   EXPECT_LT(Json({"sound", "find", (dir / "out.raw").string(),
                   (dir / "hiss.txt").string()})["correlation"]
                 .get<double>(),
