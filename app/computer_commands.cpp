@@ -1,7 +1,7 @@
 #include "app/computer_commands.h"
 
 #include "app/form_main.h"
-#include "game/controls.h"
+#include "settings/player_input.h"
 
 namespace bb {
 
@@ -16,16 +16,16 @@ std::array<TPlayerCommand, 2> TComputerCommands::Commands(const TInput& input) {
   std::array<TPlayerCommand, 2> commands{};
   TMatch* match = form_.Match();
   const bool alone = (computers_[0] == nullptr) != (computers_[1] == nullptr);
+  // People play by the key bindings in force.
+  const std::array<TPlayerCommand, 2> people = ReadCommands(input, form_.Settings().Bindings);
   for (size_t i = 0; i < 2; ++i) {
     if (computers_[i]) {
       if (match) commands[i] = computers_[i]->Decide(*match);
       continue;
     }
-    commands[i] = ReadControls(input, int32_t(i));
+    commands[i] = people[i];
     // Alone against the computer: either key set, any controller.
-    if (alone)
-      commands[i] = TPlayerCommand::FromBits(
-          uint8_t(commands[i].Bits() | ReadControls(input, int32_t(1 - i)).Bits()));
+    if (alone) commands[i] = TPlayerCommand::FromBits(uint8_t(people[0].Bits() | people[1].Bits()));
   }
   return commands;
 }

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/computer_commands.h"
 #include "app/data_paths.h"
 #include "app/net_match.h"
 #include "app/net_title.h"
 #include "app/options_screen.h"
+#include "app/player_choice.h"
 #include "app/screens.h"
 #include "app/screenshot.h"
 #include "game/controls.h"
@@ -73,6 +75,14 @@ TFormMain::TFormMain(TApplication& application, TFontRenderer& fonts, TFormOptio
   Controls.Add(Edit1);
   Controls.Add(Edit2);
   Controls.Add(ComboBox1);
+  for (size_t i = 0; i < PlayerChoice.size(); ++i) {
+    TChoiceButton& choice = PlayerChoice[i];
+    choice.Bounds = kPlayerChoiceBounds[i];
+    choice.TabOrder = 4 + int32_t(i);
+    choice.Items = PlayerChoiceLabels();
+    choice.OnChange = [this, i] { PlayerChoiceChanged(i); };
+    Controls.Add(choice);
+  }
   SetUpNetAddress(NetAddress, Controls);
 
   settings_ = options_.Settings;
@@ -261,6 +271,9 @@ void TFormMain::FormKeyDown(uint16_t key, TShiftState shift) {
   if (key == vk::Escape) Close();
   if (key == vk::F12) TakeScreenshot(*this);
   if (key == kOptionsKey && FGameState == kStateTitle) OpenOptions();
+  for (size_t i = 0; i < PlayerChoice.size(); ++i)
+    if (key == kPlayerChoiceKeys[i] && FGameState == kStateTitle)
+      PlayerChoice[i].Step(shift.Shift ? -1 : 1);
   if (key == kNetRoleKey && FGameState == kStateTitle && !net_) CycleNetRole();
   // Once a close is requested the window is going away: no display switch on it.
   if (key == vk::Return && shift.Alt && !closing_) ToggleDisplayMode();
@@ -355,6 +368,12 @@ bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick) {
     // The match's cursor is the first sprite of its tree, as it was made before the level.
     setup.BeforeLevel = [&](TSpriteEngine& engine) { FCursor = MakeCursor(engine, cursorImage); };
     FMatch = std::make_unique<TMatch>(Images, std::move(setup));
+    const std::array<std::string, 2> kinds = {PlayerKindOf(PlayerChoice[0].ItemIndex),
+                                              PlayerKindOf(PlayerChoice[1].ItemIndex)};
+    computers_.reset();
+    // The computer draws from a generator of its own, seeded like the match's.
+    if (!kinds[0].empty() || !kinds[1].empty())
+      computers_ = std::make_unique<TComputerCommands>(*this, kinds, random_.SeedValue());
     ShowPlayControls();
     if (previousCursor) {
       previousCursor->Kill();
@@ -428,6 +447,9 @@ void TFormMain::DXTimerTimer(int32_t lagCount) {
   if (FGameState == kStateTitle) {
     Controls.Draw(DXDraw.Canvas());
     DXDraw.Canvas().Release();
+    if (PlayerChoice[0].Shown() || PlayerChoice[1].Shown())
+      DrawPlayerChoiceHint(DXDraw.Canvas(),
+                           (PlayerChoice[0].ItemIndex == 0) != (PlayerChoice[1].ItemIndex == 0));
     DrawOptionsButton(DXDraw.Canvas(), false);
     DrawNetTitle();
     if (optionsMenu_) DrawOptionsScreen(*optionsMenu_, DXDraw.Canvas());
@@ -494,6 +516,7 @@ TFormMain::TTitleView TFormMain::TitleView() {
   view.Selection2 = Edit2.HasSelection();
   view.DroppedDown = ComboBox1.DroppedDown();
   view.LevelIndex = ComboBox1.ItemIndex;
+  view.Choices = {PlayerChoice[0].ItemIndex, PlayerChoice[1].ItemIndex};
   view.Focused = Controls.Focused();
   return view;
 }
@@ -552,7 +575,18 @@ TPictureCollectionItem& TFormMain::FindImage(const std::string& name) {
 
 std::array<TPlayerCommand, 2> TFormMain::ReadCommands() {
   if (CommandSource) return CommandSource->Commands(DXInput);
+  if (computers_) return computers_->Commands(DXInput);
   return bb::ReadCommands(DXInput, settings_.Bindings);
+}
+
+void TFormMain::PlayerChoiceChanged(size_t player) {
+  TEdit& name = player == 0 ? Edit1 : Edit2;
+  const int32_t now = PlayerChoice[player].ItemIndex;
+  if (name.Text.empty() || name.Text == DefaultPlayerName(choices_[player])) {
+    name.Text = DefaultPlayerName(now);
+    name.SelectAll();
+  }
+  choices_[player] = now;
 }
 
 void TFormMain::CountWin() {

@@ -160,7 +160,9 @@ class TFormMain : public IMainWindow {
   TEdit Edit1;
   TEdit Edit2;
   TComboBox ComboBox1;
-  // The network address box (the port to host on, or HOST[:PORT] to join), shown only while F3
+  // Who plays each side: a person (the first choice) or the computer at a strength.
+  std::array<TChoiceButton, 2> PlayerChoice;
+  // The network address box (the port to host on, or HOST[:PORT] to join), shown only while F5
   // has chosen a network role on the title screen.
   TEdit NetAddress;
 
@@ -212,7 +214,7 @@ class TFormMain : public IMainWindow {
   // Ends the network game with a message, back to the title screen.
   void EndNetPlay(const std::string& message);
   // --- Network play from the title screen (net_title.cpp) ---
-  // F3: local, host, join, local again.
+  // F5: local, host, join, local again.
   void CycleNetRole();
   // The role chosen on the title screen, its address read from the box; false (told why) when
   // the box does not hold one.
@@ -222,6 +224,9 @@ class TFormMain : public IMainWindow {
   // data folder); returns where, empty when it was not written.
   std::filesystem::path KeepNetRecording(bool desync);
   std::array<TPlayerCommand, 2> ReadCommands();
+  // A player's choice changed: a name box still empty or holding the name the computer was
+  // given takes the new choice's default name.
+  void PlayerChoiceChanged(size_t player);
   // Adds the match just over to the tally: the player still standing won.
   void CountWin();
   // What the information box says when the level list is empty.
@@ -247,6 +252,7 @@ class TFormMain : public IMainWindow {
     size_t Caret1 = 0, Caret2 = 0;
     bool Selection1 = false, Selection2 = false, DroppedDown = false;
     int32_t LevelIndex = -1;
+    std::array<int32_t, 2> Choices{};
     const TControl* Focused = nullptr;
     bool operator==(const TTitleView&) const = default;
   };
@@ -258,6 +264,10 @@ class TFormMain : public IMainWindow {
   // The play screen's key line for the bindings in force.
   std::string keyHelp_;
   TRandom random_;
+  // The choices as they were before the last change (for the default names).
+  std::array<int32_t, 2> choices_{};
+  // The commands of a match with a computer side, made when it starts; none for two people.
+  std::unique_ptr<ICommandSource> computers_;
   uint32_t now_ = 0;
   std::array<TPlayerCommand, 2> lastCommands_{};
   std::array<int32_t, 2> tally_{};
@@ -282,7 +292,7 @@ class TFormMain : public IMainWindow {
   std::unique_ptr<TNetMatch> net_, closingNet_;
   std::string netStatus_;
   bool netResult_ = false;
-  // The role F3 chose on the title screen (none: the command line's, or a local match).
+  // The role F5 chose on the title screen (none: the command line's, or a local match).
   std::optional<bool> titleHosting_;
   uint16_t netPort_ = 0;
   // The level of the network match as this side found it (a level received may be renamed).

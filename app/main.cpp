@@ -54,7 +54,7 @@ constexpr const char* kHelp =
     "  level list has the focus).\n"
     "\n"
     "Type both names on the title screen, choose a level and click the start button.\n"
-    "Over the network: F3 on the title screen chooses host or join (or use --host/--join);\n"
+    "Over the network: F5 on the title screen chooses host or join (or use --host/--join);\n"
     "type the port to host on or the host's address, your own name, and click start.\n"
     "\n"
     "Folders:\n"

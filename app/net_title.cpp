@@ -10,7 +10,7 @@ namespace bb {
 
 void SetUpNetAddress(TEdit& box, TControlSet& controls) {
   box.Bounds = kNetAddressBounds;
-  box.TabOrder = 4;
+  box.TabOrder = 6;
   box.Visible = false;
   controls.Add(box);
 }
@@ -58,7 +58,7 @@ void TFormMain::DrawNetTitle() {
     canvas.Font = TFont{};
     canvas.Font.Color = clBlack;
     canvas.TextOut(10, kNetAddressBounds.Top + 3,
-                   *titleHosting_ ? "联网主机 端口 (F3)" : "加入联网 地址 (F3)");
+                   *titleHosting_ ? "联网主机 端口 (F5)" : "加入联网 地址 (F5)");
     canvas.Release();
   }
   if (!netStatus_.empty()) DrawNetStatus(canvas, netStatus_);

@@ -1,14 +1,18 @@
 // The computer player's decision time: one hard computer deciding every tick of a match on the
 // Classic level against a normal one, the match stepping on without drawing. Each iteration is
 // one decision (the tick that follows runs outside the timing); the match starts again when it
-// ends. Per decision the budget is a mean of 0.3 ms and a worst case of 4 ms.
+// ends. Per decision the budget is a mean of 0.3 ms and a worst case of 4 ms: the counters give
+// the worst decision's processor time and the most search work a decision did.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/data_paths.h"
 #include "bot/command_source.h"
+#include "bot/computer_player.h"
 #include "game/match.h"
+#include "platform/cpu_clock.h"
 #include "resources/load_resources.h"
 #include "resources/map_file.h"
 
@@ -38,14 +42,23 @@ void BM_ComputerDecision(benchmark::State& state) {
               level.StartPos);
   uint64_t seed = 1;
   auto match = std::make_unique<TBotMatch>(images, level, seed);
+  double worstMicros = 0;
+  int64_t worstWork = 0;
   for (auto _ : state) {
+    const auto& thinker = static_cast<const bot::TComputerPlayer&>(*match->Hard);
+    const int64_t work = thinker.Work();
+    const uint64_t start = ThreadCpuNanos();
     const TPlayerCommand hard = match->Hard->Decide(*match->Match);
     state.PauseTiming();
+    worstMicros = std::max(worstMicros, double(ThreadCpuNanos() - start) / 1000.0);
+    worstWork = std::max(worstWork, thinker.Work() - work);
     match->Match->Tick(16, 1, hard, match->Normal->Decide(*match->Match));
     if (match->Match->Over() || match->Match->Ticks() >= 37500)
       match = std::make_unique<TBotMatch>(images, level, ++seed);
     state.ResumeTiming();
   }
+  state.counters["worst_us"] = worstMicros;
+  state.counters["worst_work"] = double(worstWork);
 }
 BENCHMARK(BM_ComputerDecision)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 

@@ -48,7 +48,10 @@ TComputerPlayer::TComputerPlayer(int32_t player, TStrength strength, uint64_t se
     : me_(player == 1 ? 1 : 0), traits_(TraitsOf(strength)), random_(seed * 2 + uint64_t(me_)) {
   candidates_.reserve(kCells);
   queue_.reserve(kCells * 4);
+  for (TPlanner* planner : {&planner_, &escape_, &rival_}) planner->LimitWork(kSearchWork);
 }
+
+bool TComputerPlayer::MayRefine() const { return Work() - tickWorkStart_ < kRefineWork; }
 
 void TComputerPlayer::Perceive() {
   seen_ = board_;
@@ -191,7 +194,8 @@ void TComputerPlayer::ChooseGoal() {
 
   // Where it could still get to were the other player to lay a bomb where it stands now.
   const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
-  const bool threat = traits_.TrapFear > 0 && !rival.Defeated && rival.BombCount < rival.MaxBombs;
+  const bool threat =
+      traits_.TrapFear > 0 && !rival.Defeated && rival.BombCount < rival.MaxBombs && MayRefine();
   if (threat) {
     const TBoardBomb bomb = PlannedBomb(seen_, 1 - me_, NearestCellIndex(rival.X, rival.Y), 1);
     trial_.Build(seen_, &bomb);
@@ -221,10 +225,13 @@ void TComputerPlayer::ChooseGoal() {
         [&](const TCandidate& a, const TCandidate& b) { return total(a) < total(b); });
     if (best->BombValue <= 0 || best->Checked) break;
     best->Checked = true;
-    best->BombValue = checks < kBombChecks
+    best->BombValue = checks < kBombChecks && MayRefine()
                           ? CheckBomb(best->Cell, planner_.SafeArrival(best->Cell), best->BombValue)
                           : 0;
   }
+  // A bomb whose way out was not checked is worth nothing: only checked ones compete.
+  for (TCandidate& c : candidates_)
+    if (!c.Checked) c.BombValue = 0;
   std::sort(candidates_.begin(), candidates_.end(),
             [&](const TCandidate& a, const TCandidate& b) { return total(a) > total(b); });
   size_t pick = 0;
@@ -246,7 +253,7 @@ bool TComputerPlayer::WorthATrade() {
   const TBoardPlayer& self = seen_.Players[size_t(me_)];
   const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
   if (!traits_.WeighsEscapes || rival.Defeated || self.HitPoints < rival.HitPoints + kTradeLead ||
-      tick_ - rivalBombTick_ > kFightTicks)
+      tick_ - rivalBombTick_ > kFightTicks || !MayRefine())
     return false;
   const int32_t cell = NearestCellIndex(self.X, self.Y);
   if (Distance(cell, NearestCellIndex(rival.X, rival.Y)) > self.Power) return false;
@@ -283,6 +290,7 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
   const TBoardPlayer& self = board_.Players[size_t(me_)];
   if (self.Defeated) return {};
   ++tick_;
+  tickWorkStart_ = Work();
   Perceive();
   if (std::any_of(board_.Bombs.begin(), board_.Bombs.end(),
                   [&](const TBoardBomb& b) { return b.Owner != me_; }))

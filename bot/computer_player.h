@@ -18,6 +18,17 @@ namespace bb::bot {
 
 class TComputerPlayer : public TCommandSource {
  public:
+  // The thinking of one tick is bounded by work, not by the clock, so that a match plays the
+  // same on any machine, and its replay with it: each search takes at most kSearchWork states,
+  // and the searches that only refine a choice (the other player's threat, the ways out of more
+  // bombs, a trade) start only while the tick has spent less than kRefineWork. At about 0.2
+  // microseconds a state the worst tick stays near 2 ms; a usual one spends a few hundred.
+  static constexpr int64_t kSearchWork = 1500;
+  static constexpr int64_t kRefineWork = 3000;
+  // The most a tick can spend: the refining, the last refinement begun (two searches), and the
+  // plan, its fallback and the check before a bomb, each search with its start.
+  static constexpr int64_t kMaxTickWork = kRefineWork + 5 * (kSearchWork + kCells / 4);
+
   // Plays player 0 or 1 at a strength; seed comes from the match's seed.
   TComputerPlayer(int32_t player, TStrength strength, uint64_t seed);
 
@@ -26,6 +37,8 @@ class TComputerPlayer : public TCommandSource {
   // The cell it is heading for (-1 for none) and whether it means to lay a bomb there.
   int32_t Goal() const { return goal_; }
   bool GoalIsBomb() const { return goalBomb_; }
+  // The searches' work so far (TPlanner::Work summed over its planners).
+  int64_t Work() const { return planner_.Work() + escape_.Work() + rival_.Work(); }
 
  private:
   struct TCandidate {
@@ -46,6 +59,8 @@ class TComputerPlayer : public TCommandSource {
   // laid here now: a hit each is a good trade.
   bool WorthATrade();
   void Unstick(const TPlayerCommand& cmd);
+  // The tick has work left for searches that only refine a choice.
+  bool MayRefine() const;
 
   int32_t me_;
   TStrengthTraits traits_;
@@ -70,6 +85,7 @@ class TComputerPlayer : public TCommandSource {
   TPlanner::TClosedCells closed_{};
 
   int64_t tick_ = 0;
+  int64_t tickWorkStart_ = 0;
   int64_t nextGoalTick_ = 0;
   int32_t goal_ = -1;
   bool goalBomb_ = false;

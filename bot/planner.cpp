@@ -28,6 +28,17 @@ int32_t FreeSpans(std::span<const TSpan> fire, int32_t blocked, TSpan* out, int3
   return n;
 }
 
+// A mover too fast to stop where its body fits a cell stands up to the slack off it, its body
+// across the cells beside its way: fire there in frames from .. to reaches it while it waits on
+// cell and walks on to next.
+bool SideFire(const TDangerMap& danger, int32_t cell, int32_t next, int32_t dir, int32_t from,
+              int32_t to) {
+  for (int32_t side : {dir < 2 ? 2 : 0, dir < 2 ? 3 : 1})
+    for (int32_t c : {Neighbour(cell, side), Neighbour(next, side)})
+      if (c >= 0 && danger.FireDuring(c, from, to)) return true;
+  return false;
+}
+
 bool TakesBox(const TBoard& board, int32_t cell) {
   if (cell < 0) return false;
   const TTerrain t = board.At(cell).Terrain;
@@ -53,6 +64,8 @@ void TPlanner::Relax(int32_t state, int32_t arrival, int32_t parent, int32_t dep
 void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& mover,
                    int32_t horizon, const TClosedCells* closed, bool untilFirstSafe) {
   ++generation_;
+  // Setting out the cells' stretches costs about as much as this many states.
+  work_ += kCells / 4;
   heap_.clear();
   safeArrival_.fill(kForever);
   safeState_.fill(-1);
@@ -62,6 +75,7 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
   longestState_ = -1;
   longestEnd_ = -1;
   const int32_t stepFrames = StepFrames(mover.StepPx);
+  const int32_t slack = FitSlack(mover.StepPx);
 
   std::array<int32_t, 4> starts{};
   const int32_t startCount = OverlappedCells(mover.X, mover.Y, starts);
@@ -126,10 +140,11 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
     if (pass == 0 && !started_) heap_.clear(), ++generation_;
   }
 
-  while (!heap_.empty()) {
+  for (int64_t taken = 0; !heap_.empty() && taken < workLimit_; ++taken) {
     std::pop_heap(heap_.begin(), heap_.end(), std::greater<>());
     const auto [g, state] = heap_.back();
     heap_.pop_back();
+    ++work_;
     if (arrival_[size_t(state)] != g) continue;
     const int32_t dirSlot = state % kDirs;
     const int32_t slot = (state / kDirs) % kSlots;
@@ -169,6 +184,7 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
         const int32_t depart = std::max(g, span.From - 1);
         if (depart + stepFrames - 1 > here.To) break;
         if (depart + stepFrames > span.To) continue;
+        if (slack > 0 && SideFire(danger, cell, next, d, g, depart + stepFrames)) continue;
         Relax(StateOf(next, k, nextDir), depart + stepFrames, state, depart);
       }
     }

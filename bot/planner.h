@@ -57,6 +57,13 @@ class TPlanner {
   TFirstStep BestEffort() const;
   // The mover could start at all (its place is not on fire while it lines up).
   bool Started() const { return started_; }
+  // The work of every search so far: states taken from the queue, plus a share for each start.
+  // The computer player measures its thinking by it, not by the clock, so that its choices are
+  // the same on any machine.
+  int64_t Work() const { return work_; }
+  // Each later Run takes at most this many states from the queue and keeps what it found by
+  // then (the earliest arrivals come first, so only the farthest cells are left unknown).
+  void LimitWork(int64_t statesPerRun) { workLimit_ = statesPerRun; }
 
  private:
   static constexpr int32_t kMaxSpans = 8;
@@ -89,6 +96,8 @@ class TPlanner {
   bool anySafe_ = false;
   int32_t firstSafe_ = kForever;
   bool started_ = false;
+  int64_t work_ = 0;
+  int64_t workLimit_ = int64_t(kStates) * 64;
 };
 
 }  // namespace bb::bot

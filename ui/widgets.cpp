@@ -509,6 +509,58 @@ bool TComboBox::HandleEvent(const TEvent& event) {
 
 // --- TControlSet ---
 
+// --- TChoiceButton ---
+
+void TChoiceButton::Step(int32_t delta) {
+  if (Items.empty()) return;
+  const int32_t n = int32_t(Items.size());
+  ItemIndex = ((ItemIndex + delta) % n + n) % n;
+  if (OnChange) OnChange();
+}
+
+void TChoiceButton::Draw(TTextCanvas& canvas) {
+  if (!Shown() || Items.empty()) return;
+  TCanvasBlock block(canvas);
+  SunkenBox(canvas, Bounds, Enabled);
+  const TRect inner = Inflate(Bounds, -kEdge);
+  const bool highlighted = Focused();
+  if (highlighted) Fill(canvas, Inflate(inner, -1), kHighlight);
+  canvas.SetClip(Inflate(inner, -1));
+  const std::string& text = Items[size_t(std::clamp(ItemIndex, 0, int32_t(Items.size()) - 1))];
+  const int32_t width = canvas.Fonts().Render(kFontPx, text).Width;
+  PutText(canvas, inner.Left + (inner.Width() - width) / 2,
+          inner.Top + (inner.Height() - CellHeight(canvas.Fonts())) / 2, text,
+          highlighted ? kHighlightText : kWindowText);
+}
+
+bool TChoiceButton::HandleEvent(const TEvent& event) {
+  if (!Enabled) return false;
+  switch (event.Kind) {
+    case TEventKind::MouseDown:
+      return true;
+    case TEventKind::MouseUp:
+      if (!Contains(Bounds, event.X, event.Y)) return true;
+      Step(event.Button == TMouseButton::Right ? -1 : 1);
+      return true;
+    case TEventKind::KeyDown:
+      switch (event.Key) {
+        case vk::Right:
+        case vk::Down:
+        case vk::Space:
+          Step(1);
+          return true;
+        case vk::Left:
+        case vk::Up:
+          Step(-1);
+          return true;
+        default:
+          return false;
+      }
+    default:
+      return false;
+  }
+}
+
 void TControlSet::Add(TControl& control) {
   if (std::find(controls_.begin(), controls_.end(), &control) != controls_.end()) return;
   control.set_ = this;

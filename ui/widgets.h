@@ -3,6 +3,7 @@
 // over the display and fed with the application's events. Tab order and focus are kept by
 // TControlSet.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,6 +104,24 @@ class TComboBox : public TControl {
   bool dropped_ = false;
   int32_t top_ = 0;   // first entry shown in the dropped-down list
   int32_t hot_ = -1;  // entry under the mouse in the list
+};
+
+// A button that steps through a few choices: a click or Right/Down/Space steps forward, a right
+// click or Left/Up back, wrapping round. On its first choice, unfocused, it draws nothing: the
+// picture beneath already says what that choice is, and a screen left as it was looks as it did.
+class TChoiceButton : public TControl {
+ public:
+  std::vector<std::string> Items;
+  int32_t ItemIndex = 0;
+  // Called after every change of ItemIndex made through Step or an event.
+  std::function<void()> OnChange;
+  // Moves by delta choices, wrapping round.
+  void Step(int32_t delta);
+  // Shows itself: away from its first choice, or focused.
+  bool Shown() const { return ItemIndex != 0 || Focused(); }
+
+  void Draw(TTextCanvas& canvas) override;
+  bool HandleEvent(const TEvent& event) override;
 };
 
 // The controls of a window: focus, Tab / Shift+Tab in tab order, focus by click, text input

@@ -137,7 +137,7 @@ uint16_t FreePort() {
   return probe->Port();
 }
 
-// A game on the title screen with F3 pressed `presses` times and text typed into the address box.
+// A game on the title screen with F5 pressed `presses` times and text typed into the address box.
 std::unique_ptr<THeadlessGame> TitleGame(int presses, const std::string& address) {
   auto game = std::make_unique<THeadlessGame>(THeadlessOptions{BuiltDataDir()});
   game->Start();
@@ -152,7 +152,7 @@ std::unique_ptr<THeadlessGame> TitleGame(int presses, const std::string& address
   return game;
 }
 
-TEST(NetTitle, F3ChoosesHostOrJoinAndTheAddressBoxStartsTheNetworkGame) {
+TEST(NetTitle, F5ChoosesHostOrJoinAndTheAddressBoxStartsTheNetworkGame) {
   const uint16_t port = FreePort();
   auto host = TitleGame(1, std::to_string(port));
   host->TypeName(1, "甲");

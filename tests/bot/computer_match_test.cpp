@@ -2,6 +2,7 @@
 // breaks boxes, reaches it and wins, and its own fire never touches it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,36 @@ TEST(CommandSourceTest, TheSameSeedPlaysTheSameMatch) {
     return commands;
   };
   EXPECT_EQ(play(5), play(5));
+}
+
+}  // namespace
+}  // namespace bb::test
+
+namespace bb::test {
+namespace {
+
+// However busy the board, one tick's thinking stays within the work bound (so its time does),
+// and the same seed thinks the same amount: the bound is counted, not timed.
+TEST(ComputerThinking, EachTickStaysWithinTheWorkBound) {
+  auto play = [] {
+    TTestHub hub;
+    hub.Random().Seed(5);
+    BuildBoard(hub, kYard);
+    bot::TComputerPlayer computer(0, bot::TStrength::Hard, 5);
+    std::vector<int64_t> work;
+    for (int32_t frame = 0; frame < 3000 && hub.FGameState == kStatePlaying; ++frame) {
+      const int64_t before = computer.Work();
+      HoldCommand(hub, 0, computer.Decide(hub));
+      work.push_back(computer.Work() - before);
+      hub.Frame();
+    }
+    return work;
+  };
+  const std::vector<int64_t> work = play();
+  ASSERT_FALSE(work.empty());
+  EXPECT_LE(*std::max_element(work.begin(), work.end()), bot::TComputerPlayer::kMaxTickWork);
+  EXPECT_GT(*std::max_element(work.begin(), work.end()), 0);
+  EXPECT_EQ(play(), work);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "bot/bomb_check.h"
 #include "bot/danger.h"
 #include "bot/planner.h"
+#include "game/level.h"
 #include "tests/bot/bot_world.h"
 
 namespace bb::test {
@@ -159,6 +160,33 @@ INSTANTIATE_TEST_SUITE_P(
                      {{1, 3, 1, 3850, true}}},
                     true}),
     [](const auto& p) { return std::string(p.param.Board.Name); });
+
+// --- A body that cannot stop where it fits ---
+
+// Past 5 pixels a frame a player stops up to a pixel off its cell, its body across the next
+// column: fire beside its way reaches it there. A slow player, lined up, passes by that fire.
+TEST(FastMover, KeepsOutOfFireBesideItsWay) {
+  bot::TBoard board;
+  board.Fires.push_back({CellIndex(0, 1), 13});
+  bot::TDangerMap danger;
+  danger.Build(board);
+  const int32_t below = CellIndex(1, 1);
+  struct TMoverCase {
+    double X, StepPx;
+    bool WaitsForTheFire;
+  };
+  for (const TMoverCase& c :
+       {TMoverCase{double(CellX(1)) - 1, 5.5, true}, TMoverCase{double(CellX(1)), 2.0, false}}) {
+    bot::TPlanner planner;
+    planner.Run(board, danger, bot::TMover{c.X, double(CellY(0)), c.StepPx, 0});
+    // Without waiting it is there after one step's walk.
+    const bool waited = planner.SafeArrival(below) > bot::TPlanner::StepFrames(c.StepPx);
+    EXPECT_EQ(waited, c.WaitsForTheFire) << "step " << c.StepPx;
+    if (waited) {
+      EXPECT_GT(planner.SafeArrival(below), danger.Fire(CellIndex(0, 1)).back().To);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace bb::test
