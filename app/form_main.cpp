@@ -7,6 +7,8 @@
 
 #include "app/computer_commands.h"
 #include "app/data_paths.h"
+#include "app/net_match.h"
+#include "app/net_title.h"
 #include "app/options_screen.h"
 #include "app/player_choice.h"
 #include "app/screens.h"
@@ -81,6 +83,7 @@ TFormMain::TFormMain(TApplication& application, TFontRenderer& fonts, TFormOptio
     choice.OnChange = [this, i] { PlayerChoiceChanged(i); };
     Controls.Add(choice);
   }
+  SetUpNetAddress(NetAddress, Controls);
 
   settings_ = options_.Settings;
   keyHelp_ = KeyHelpLine(settings_.Bindings);
@@ -273,6 +276,7 @@ void TFormMain::FormKeyDown(uint16_t key, TShiftState shift) {
   for (size_t i = 0; i < PlayerChoice.size(); ++i)
     if (key == kPlayerChoiceKeys[i] && FGameState == kStateTitle)
       PlayerChoice[i].Step(shift.Shift ? -1 : 1);
+  if (key == kNetRoleKey && FGameState == kStateTitle && !net_) CycleNetRole();
   // Once a close is requested the window is going away: no display switch on it.
   if (key == vk::Return && shift.Alt && !closing_) ToggleDisplayMode();
 }
@@ -315,6 +319,11 @@ void TFormMain::ShowInformation(const std::string& text) {
 }
 
 void TFormMain::StartMatch(bool rematch) {
+  if (titleHosting_ && !ReadNetAddress()) return;
+  if (options_.Net) {
+    BeginNetPlay();
+    return;
+  }
   if (Edit1.Text.empty()) {
     ShowInformation("请输入《玩家一》的姓名");
     if (Edit1.CanFocus()) {
@@ -335,24 +344,27 @@ void TFormMain::StartMatch(bool rematch) {
     ShowInformation(NoLevelsMessage());
     return;
   }
-  // Everything made from here on is undone if any step fails: the title screen stays.
-  TCursorSprite* previousCursor = FCursor;
-  const std::string level = ComboBox1.Text();
   if (!rematch) {
     now_ = Application.Backend().TickCount();
     clockOffset_ = 0;
   }
+  LaunchMatch(ComboBox1.Text(), now_ - clockOffset_);
+}
+
+bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick) {
+  // Everything made from here on is undone if any step fails: the title screen stays.
+  TCursorSprite* previousCursor = FCursor;
   try {
     FGameState = kStatePlaying;
     // Keep the start-up cursor alive until the match is sure to start.
     FCursor = nullptr;
     DXDraw.SetPointer(TPointer::None);
     TPictureCollectionItem& cursorImage = FindImage("cursor");
-    if (ComboBox1.ItemIndex < 0) throw EFOpenError("没有选择关卡");
+    if (level.empty()) throw EFOpenError("没有选择关卡");
     TMatchSetup setup;
     LoadMapFile(FindLevelFile(LevelFolders(options_.DataDir, options_.UserMapDir), level + ".map"),
                 setup.Map, setup.StartPos, &levelMusic_);
-    setup.StartTick = now_ - clockOffset_;
+    setup.StartTick = startTick;
     paused_ = false;
     setup.Random = random_;
     // The match's cursor is the first sprite of its tree, as it was made before the level.
@@ -372,7 +384,9 @@ void TFormMain::StartMatch(bool rematch) {
   } catch (const Exception& error) {
     AbandonMatch(previousCursor);
     ShowInformation("无法开始关卡“" + level + "”：" + error.what());
+    return false;
   }
+  return true;
 }
 
 std::string TFormMain::NoLevelsMessage() const {
@@ -405,6 +419,7 @@ void TFormMain::DXTimerTimer(int32_t lagCount) {
   now_ = Application.Backend().TickCount();
   DXInput.Update();
   if (optionsMenu_) OptionsControllers();
+  ServiceNetPlay();
   if (FGameState == kStateTitle && !optionsMenu_) {
     TTitleView view = TitleView();
     if (!eventsSinceFrame_ && shownTitle_ == view) return;
@@ -438,6 +453,7 @@ void TFormMain::DXTimerTimer(int32_t lagCount) {
       DrawPlayerChoiceHint(DXDraw.Canvas(),
                            (PlayerChoice[0].ItemIndex == 0) != (PlayerChoice[1].ItemIndex == 0));
     DrawOptionsButton(DXDraw.Canvas(), false);
+    DrawNetTitle();
     if (optionsMenu_) DrawOptionsScreen(*optionsMenu_, DXDraw.Canvas());
   }
   DXDraw.Flip();
@@ -512,6 +528,10 @@ TFormMain::TTitleView TFormMain::TitleView() {
 void TFormMain::DrawTitleScreen() { bb::DrawTitleScreen(DXDraw.Surface(), Images); }
 
 void TFormMain::DrawPlayFrame(int32_t lag) {
+  if (net_) {
+    NetPlayFrame();
+    return;
+  }
   if (paused_) {
     // The last picture stays in the back buffer; the match clock keeps its time.
     clockOffset_ = now_ - FMatch->Now();
@@ -579,6 +599,12 @@ void TFormMain::CountWin() {
 
 void TFormMain::Rematch() {
   if (FGameState != kStateResult || closing_) return;
+  // The other side of a network match is gone: the title screen, to host or join again.
+  if (netResult_) {
+    netResult_ = false;
+    AbandonMatch(nullptr);
+    return;
+  }
   // The old match takes its cursor and exit button with it.
   FMatch.reset();
   FCursor = nullptr;
@@ -588,7 +614,7 @@ void TFormMain::Rematch() {
 }
 
 void TFormMain::SetPaused(bool paused) {
-  if (FGameState != kStatePlaying || CommandSource) return;
+  if (FGameState != kStatePlaying || CommandSource || net_) return;
   paused_ = paused;
 }
 

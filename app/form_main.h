@@ -43,6 +43,18 @@ class TButtonSprite : public TImageSprite {
   using TImageSprite::TImageSprite;
 };
 
+class TNetMatch;
+
+// This side of a network game: the host listens on Port (player one, chooses the level), the
+// joiner connects to Address:Port (player two).
+struct TNetRole {
+  bool Hosting = true;
+  std::string Address;
+  uint16_t Port = 0;
+  // Where the match is kept as a replay when it ends (empty: not kept).
+  std::filesystem::path Record;
+};
+
 struct TFormOptions {
   // The folder holding Data/ and Map/ (normally the program's own folder).
   std::filesystem::path DataDir;
@@ -66,6 +78,8 @@ struct TFormOptions {
   // The sound board (not owned); none: the game is silent (tests, the command line). Sound is
   // output only: the game plays the same with or without it.
   TSoundBoard* Sound = nullptr;
+  // Play over the network: the start button hosts or joins instead of starting a local match.
+  std::optional<TNetRole> Net;
 };
 
 // The music of the play screen when the level names no theme.
@@ -148,6 +162,9 @@ class TFormMain : public IMainWindow {
   TComboBox ComboBox1;
   // Who plays each side: a person (the first choice) or the computer at a strength.
   std::array<TChoiceButton, 2> PlayerChoice;
+  // The network address box (the port to host on, or HOST[:PORT] to join), shown only while F5
+  // has chosen a network role on the title screen.
+  TEdit NetAddress;
 
   TButtonSprite* FExitButton = nullptr;
   TCursorSprite* FCursor = nullptr;
@@ -164,6 +181,10 @@ class TFormMain : public IMainWindow {
   // Pauses or resumes a local match being played; a match fed by a command source (a replay,
   // the network) never pauses.
   void SetPaused(bool paused);
+  // The port this side listens on while it hosts a network game (0 when it does not).
+  uint16_t NetPort() const { return netPort_; }
+  // A network match is being set up or played.
+  bool NetPlaying() const { return net_ != nullptr; }
   // The options screen over the title (F2 or its button); none while closed.
   const std::optional<TOptionsMenu>& OptionsMenu() const { return optionsMenu_; }
   void OpenOptions();
@@ -178,7 +199,30 @@ class TFormMain : public IMainWindow {
   // in the game's time (paused time left out), so that a replay, which keeps the game's time
   // from frame to frame, starts it on the same tick; a first match starts at the clock's now.
   void StartMatch(bool rematch = false);
+  // Makes the match on level starting at startTick; false (the title screen stays, the reason
+  // told) when it cannot start.
+  bool LaunchMatch(const std::string& level, uint32_t startTick);
   void AbandonMatch(TCursorSprite* previousCursor);
+  // --- Network play (form_net.cpp) ---
+  // The start button with a network role: listens or connects.
+  void BeginNetPlay();
+  // Every frame: the handshake until the match is agreed, a closing link until it is closed.
+  void ServiceNetPlay();
+  void StartAgreedMatch();
+  // The play screen's frame of a network match.
+  void NetPlayFrame();
+  // Ends the network game with a message, back to the title screen.
+  void EndNetPlay(const std::string& message);
+  // --- Network play from the title screen (net_title.cpp) ---
+  // F5: local, host, join, local again.
+  void CycleNetRole();
+  // The role chosen on the title screen, its address read from the box; false (told why) when
+  // the box does not hold one.
+  bool ReadNetAddress();
+  void DrawNetTitle();
+  // Writes the network match as a replay to the --record file (on a desync, else to the user's
+  // data folder); returns where, empty when it was not written.
+  std::filesystem::path KeepNetRecording(bool desync);
   std::array<TPlayerCommand, 2> ReadCommands();
   // A player's choice changed: a name box still empty or holding the name the computer was
   // given takes the new choice's default name.
@@ -243,6 +287,16 @@ class TFormMain : public IMainWindow {
   std::unique_ptr<net::TSyncTest> syncTest_;
   std::vector<TSoundCue> frameCues_;
   bool closing_ = false;
+  // The network game being agreed or played; the one closing after its end; what the title
+  // screen says of it; whether the result shown is a network match's.
+  std::unique_ptr<TNetMatch> net_, closingNet_;
+  std::string netStatus_;
+  bool netResult_ = false;
+  // The role F5 chose on the title screen (none: the command line's, or a local match).
+  std::optional<bool> titleHosting_;
+  uint16_t netPort_ = 0;
+  // The level of the network match as this side found it (a level received may be renamed).
+  std::string netLevel_;
   // Nothing on the title screen moves by itself: a title frame with no event since the last
   // one and the same view is already in the back buffer (and presented), so it is not drawn
   // again.

@@ -34,6 +34,7 @@ THeadlessGame::THeadlessGame(THeadlessOptions options) : options_(std::move(opti
   formOptions.Settings = options_.Settings;
   formOptions.SyncTestDepth = options_.SyncTestDepth;
   formOptions.Sound = options_.Sound;
+  formOptions.Net = options_.Net;
   form_ = std::make_unique<TFormMain>(*application_, *fonts_, formOptions);
   // The form reads a seed of 0 as "from the clock"; a fixture means exactly the seed it gives.
   form_->Random().Seed(options_.Seed);

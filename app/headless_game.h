@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct THeadlessOptions {
   int32_t SyncTestDepth = 0;
   // The sound board the form plays on (not owned); none: silent.
   TSoundBoard* Sound = nullptr;
+  // The form's network role (none: local play).
+  std::optional<TNetRole> Net = {};
 };
 
 class THeadlessGame {

@@ -8,6 +8,7 @@
 #include <future>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -17,6 +18,8 @@
 #include "app/form_main.h"
 #include "app/replay.h"
 #include "app/version.h"
+#include "net/endpoint.h"
+#include "net/enet_link.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/sdl_audio.h"
@@ -26,7 +29,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bangbang [--windowed] [--record FILE] [--help] [--version]\n";
+    "usage: bangbang [--windowed] [--record FILE] [--host [PORT] | --join HOST[:PORT]] [--help] "
+    "[--version]\n";
 
 constexpr const char* kHelp =
     "BangBang (砰砰屋) - a two-player maze-and-bombs game for one keyboard and one screen.\n"
@@ -34,6 +38,9 @@ constexpr const char* kHelp =
     "Options:\n"
     "  --windowed   start in an 800 x 600 window instead of full screen\n"
     "  --record FILE  keep the match in FILE (play it back: bangbang-tool replay FILE)\n"
+    "  --host [PORT]  play over the network as player one: the start button waits for the\n"
+    "               other player on PORT (UDP, 24680 unless given); your level is played\n"
+    "  --join HOST[:PORT]  play over the network as player two, joining HOST's game\n"
     "  --help       show this text\n"
     "  --version    show the version\n"
     "\n"
@@ -47,6 +54,8 @@ constexpr const char* kHelp =
     "  level list has the focus).\n"
     "\n"
     "Type both names on the title screen, choose a level and click the start button.\n"
+    "Over the network: F5 on the title screen chooses host or join (or use --host/--join);\n"
+    "type the port to host on or the host's address, your own name, and click start.\n"
     "\n"
     "Folders:\n"
     "  Data/gameRes.Dat and Map/*.map beside the program, else in ../share/bangbang\n"
@@ -87,9 +96,29 @@ int main(int argc, char** argv) {
       recordPath = argv[++i];
       continue;
     }
+    try {
+      if (arg == "--host") {
+        options.Net = bb::TNetRole{true, "", bb::net::kDefaultPort, {}};
+        // The port is optional: a next argument that is not an option is it.
+        if (i + 1 < argc && argv[i + 1][0] != '-')
+          options.Net->Port = bb::net::ParsePort(argv[++i]);
+        continue;
+      }
+      if (arg == "--join" && i + 1 < argc) {
+        const bb::net::TEndpoint endpoint =
+            bb::net::ParseEndpoint(argv[++i], bb::net::kDefaultPort);
+        options.Net = bb::TNetRole{false, endpoint.Host, endpoint.Port, {}};
+        continue;
+      }
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "bangbang: %s\n%s", error.what(), kUsage);
+      return 2;
+    }
     std::fprintf(stderr, "bangbang: unknown option '%s'\n%s", arg.c_str(), kUsage);
     return 2;
   }
+  // A network match is kept from its confirmed ticks, not from this side's frames.
+  if (options.Net) options.Net->Record = std::exchange(recordPath, {});
   options.DataDir = bb::FindDataDir(bb::files::ProgramDir());
   options.UserMapDir = bb::UserMapDir();
   options.SettingsFile = bb::SettingsFile();

@@ -18,6 +18,8 @@ void TMatchRollback::AdvanceTick(uint8_t player1, uint8_t player2, bool replayin
     ids_.push_back(uint32_t(cue.Event) << 24 | (uint32_t(cue.Variant) & 0xFFFFFF));
   ledger_.Filter(tick, replaying, ids_, play_);
   for (uint32_t id : play_) heard_.push_back({TSoundEvent(id >> 24), int32_t(id & 0xFFFFFF)});
+  overAfter_[size_t(tick % net::kStateSlots)] = match_.Over();
+  if (AfterTick) AfterTick(tick);
 }
 
 uint64_t TMatchRollback::Checksum() {

@@ -5,6 +5,7 @@
 // happen. The network session and the sync test both play the match through it.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "game/match.h"
@@ -23,6 +24,11 @@ class TMatchRollback : public net::IRollbackGame {
   // The cues to be heard from the ticks run since the last call, in order.
   std::vector<TSoundCue> TakeCues();
   TMatch& Match() { return match_; }
+  // Whether the match was over after tick (the last time it ran; one of the last kStateSlots).
+  bool OverAfter(int64_t tick) const { return overAfter_[size_t(tick % net::kStateSlots)]; }
+  // Called after every tick run, fresh or replayed, with the tick's number: a watcher can look
+  // at the match then (what a confirmed tick left is the last run of it).
+  std::function<void(int64_t tick)> AfterTick;
 
   void SaveState(int slot) override { slots_[size_t(slot)].Save(match_); }
   void LoadState(int slot) override { slots_[size_t(slot)].Restore(match_); }
@@ -38,6 +44,7 @@ class TMatchRollback : public net::IRollbackGame {
   TMatch& match_;
   std::array<TMatchSnapshot, net::kStateSlots> slots_;
   std::array<TTiming, net::kStateSlots> timings_{};
+  std::array<bool, net::kStateSlots> overAfter_{};
   TTiming next_;
   TSurface* canvas_ = nullptr;
   TMatchSnapshot scratch_;

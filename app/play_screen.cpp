@@ -59,4 +59,20 @@ void DrawPauseNotice(TTextCanvas& canvas) {
   canvas.Release();
 }
 
+void DrawRoundTrip(TTextCanvas& canvas, uint32_t roundTripMs) {
+  canvas.Brush.Style = TBrushStyle::Clear;
+  canvas.Font = TFont{};
+  canvas.Font.Color = clWhite;
+  canvas.TextOut(700, 2, "RTT " + std::to_string(roundTripMs) + " ms");
+  canvas.Release();
+}
+
+void DrawNetStatus(TTextCanvas& canvas, const std::string& text) {
+  canvas.Brush.Style = TBrushStyle::Clear;
+  canvas.Font = TFont{};
+  canvas.Font.Color = clBlack;
+  canvas.TextOut(10, 34, text);
+  canvas.Release();
+}
+
 }  // namespace bb

@@ -1,6 +1,7 @@
 #include "net/net_session.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "net/messages.h"
 #include "net/net_errors.h"
@@ -24,6 +25,9 @@ void TNetSession::Service(uint32_t nowMs) {
   }
   link_.Pump(nowMs);
   while (std::optional<std::vector<uint8_t>> packet = link_.Receive()) Handle(*packet, nowMs);
+  // Gone with commands this side had not simulated yet: those frames may still find the end.
+  if (!goneReason_.empty() && !Finished() && session_.ConfirmedTicks() >= session_.RemoteCount())
+    throw ENetError(std::exchange(goneReason_, {}));
   if (peerGone_) return;
   if (link_.State() == TLinkState::Closed)
     OnPeerGone(link_.CloseReason());
@@ -39,6 +43,11 @@ void TNetSession::OnPeerGone(const std::string& reason) {
   // Gone after sending every command up to the end: the rest can be simulated alone.
   const int64_t end = session_.EndTick();
   if (end > 0 && session_.RemoteCount() >= end) return;
+  // An end found in play (a result) may lie in the commands received but not yet simulated.
+  if (end == 0 && session_.ConfirmedTicks() < session_.RemoteCount()) {
+    goneReason_ = reason;
+    return;
+  }
   throw ENetError(reason);
 }
 
@@ -155,7 +164,8 @@ void TNetSession::SendInput(uint32_t nowMs) {
 
 bool TNetSession::Finished() const {
   const int64_t end = session_.EndTick();
-  return end > 0 && session_.ConfirmedTicks() >= end && (peerAck_ >= end || peerGone_);
+  return end > 0 && session_.ConfirmedTicks() >= end && !session_.CorrectionPending() &&
+         (peerAck_ >= end || peerGone_);
 }
 
 }  // namespace bb::net

@@ -33,7 +33,8 @@ class TNetSession {
               TWarningSink warn = {});
 
   // Reads everything that arrived by nowMs. Throws EDesyncError on a checksum that differs, and
-  // ENetError when the other side left or fell silent for kSilenceTimeoutMs before the end.
+  // ENetError when the other side left or fell silent for kSilenceTimeoutMs before the end (when
+  // the end is not known yet, once the commands it left are simulated without reaching it).
   void Service(uint32_t nowMs);
   // The frame: rollback session's AdvanceFrame, then this side's packet. Returns whether a tick
   // was simulated.
@@ -42,11 +43,15 @@ class TNetSession {
   uint32_t FrameIntervalMs() const;
   // The smoothed round trip (0 until measured).
   uint32_t RoundTripMs() const { return rttMs_; }
-  // Every tick up to the end is confirmed here, and the other side has all of this side's
-  // commands (or is gone with them): the match is over for both.
+  // Every tick up to the end is confirmed here (and simulated with the real commands), and the
+  // other side has all of this side's commands (or is gone with them): the match is over for
+  // both.
   bool Finished() const;
   // The other side left after sending everything (Finished may still need frames to simulate).
   bool PeerGone() const { return peerGone_; }
+
+  // The match ends after tick end - 1, a confirmed tick (TRollbackSession::EndAt).
+  void EndAt(int64_t end) { session_.EndAt(end); }
 
   const TRollbackSession& Rollback() const { return session_; }
   const TNetStats& Stats() const { return stats_; }
@@ -71,6 +76,8 @@ class TNetSession {
   bool started_ = false;
   uint32_t lastHeardMs_ = 0;
   bool peerGone_ = false;
+  // Why the other side went, kept while frames may still reach the end without it.
+  std::string goneReason_;
   // Round trip: the other side's newest stamp and when it came.
   bool haveEcho_ = false;
   uint32_t echoStamp_ = 0, echoReceivedMs_ = 0;

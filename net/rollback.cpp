@@ -59,6 +59,19 @@ bool TRollbackSession::AdvanceFrame(uint8_t localCommand) {
   return true;
 }
 
+void TRollbackSession::EndAt(int64_t end) {
+  if (end < 1 || end > ConfirmedTicks() || (options_.EndTick > 0 && end > options_.EndTick))
+    throw ENetError("the match cannot end after tick " + std::to_string(end - 1) + " (" +
+                    std::to_string(ConfirmedTicks()) + " confirmed)");
+  Correct();
+  options_.EndTick = end;
+  // A predicted tick past the end is taken back: the state saved before it is the final one.
+  if (tick_ > end) {
+    game_.LoadState(Slot(end));
+    tick_ = end;
+  }
+}
+
 void TRollbackSession::Simulate(int64_t tick, bool replaying) {
   const int slot = Slot(tick);
   game_.SaveState(slot);

@@ -68,11 +68,20 @@ class TRollbackSession {
   // The other side's checksum after one of its confirmed ticks: compared now or once this side
   // confirms it (EDesyncError on a difference, here or in a later AdvanceFrame).
   void AddRemoteChecksum(int64_t tick, uint64_t sum);
+  // The match ends after tick end - 1, found only in play (a result both sides reach at the same
+  // confirmed tick): no tick from end on is simulated, and when the state already ran past it
+  // (prediction), it goes back to the state after that tick. end must be confirmed and may only
+  // bring the end closer. Throws ENetError otherwise.
+  void EndAt(int64_t end);
 
   // The next tick to simulate.
   int64_t Tick() const { return tick_; }
-  // Ticks simulated with both sides' real commands: their states are final.
+  // Ticks simulated with both sides' real commands: their states are final once no correction
+  // is pending.
   int64_t ConfirmedTicks() const;
+  // A remote command that arrived differs from the one predicted: the next AdvanceFrame goes
+  // back and simulates again.
+  bool CorrectionPending() const { return firstWrong_ < tick_; }
   int64_t EndTick() const { return options_.EndTick; }
   int InputDelay() const { return options_.InputDelay; }
   bool AtEnd() const { return options_.EndTick > 0 && tick_ >= options_.EndTick; }

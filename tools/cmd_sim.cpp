@@ -1,6 +1,7 @@
 // sim / replay: the real game run headless frame by frame from an input script or a replay,
 // printing the match's state as JSON lines and saving chosen frames as PNG.
 #include <charconv>
+#include <chrono>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -8,9 +9,13 @@
 #include <optional>
 
 #include "app/data_paths.h"
+#include "app/headless_net_peer.h"
 #include "app/screenshot.h"
 #include "app/simulation.h"
 #include "bot/command_source.h"
+#include "net/endpoint.h"
+#include "net/enet_link.h"
+#include "net/net_errors.h"
 #include "net/rollback.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
@@ -147,6 +152,84 @@ void CheckEnding(TSimulation& sim, const TRunOptions& run, int32_t maxFrames) {
     throw ESimError("No result within " + std::to_string(maxFrames) + " frames");
 }
 
+// --net host[:PORT] / join:HOST[:PORT]: this side of a networked match, headless, on the real
+// clock; the state lines are those of confirmed ticks.
+void RunNetSim(const TArgs& args, const std::string& how, std::ostream& out) {
+  for (const char* alone :
+       {"--lag-ms", "--rolls", "--synctest", "--p1", "--p2", "--screenshot", "--settings"})
+    if (!args.Values(alone).empty())
+      throw TUsageError(std::string(alone) + " does not go with --net");
+  const bool hosting = how == "host" || how.rfind("host:", 0) == 0;
+  if (!hosting && how.rfind("join:", 0) != 0)
+    throw TUsageError("--net takes host[:PORT] or join:HOST[:PORT]: " + how);
+  net::TImpairment impairment;
+  net::TEndpoint endpoint{"", net::kDefaultPort};
+  try {
+    if (const auto impair = SingleValue(args, "--net-impair"))
+      impairment = net::ParseImpairment(*impair);
+    if (hosting && how.size() > 4) endpoint.Port = net::ParsePort(how.substr(5));
+    if (!hosting) endpoint = net::ParseEndpoint(how.substr(5), net::kDefaultPort);
+  } catch (const ENetError& error) {
+    throw TUsageError(error.what());
+  }
+
+  THeadlessNetSetup setup;
+  setup.DataDir = DataDir(args);
+  setup.UserMapDir = UserMapDir();
+  const auto level = SingleValue(args, "--level");
+  if (hosting && !level) throw TUsageError("--level is required to host");
+  setup.Level = level.value_or("");
+  // Each side is known by its own name: the host by the first, the joiner by the second.
+  setup.Name = hosting ? "Player 1" : "Player 2";
+  if (const auto names = SingleValue(args, "--names")) {
+    const size_t comma = names->find(',');
+    if (comma == std::string::npos || names->find(',', comma + 1) != std::string::npos)
+      throw TUsageError("--names takes two names separated by one comma: " + *names);
+    setup.Name = hosting ? names->substr(0, comma) : names->substr(comma + 1);
+  }
+  if (const auto seed = SingleValue(args, "--seed"))
+    setup.Seed = ParseNumber<uint64_t>(*seed, "--seed");
+  if (const auto start = SingleValue(args, "--clock-start"))
+    setup.ClockStart = ParseNumber<uint32_t>(*start, "--clock-start");
+  if (const auto delay = SingleValue(args, "--net-delay")) {
+    setup.Match.InputDelay = ParseNumber<int32_t>(*delay, "--net-delay", 0);
+    if (setup.Match.InputDelay > net::kMaxInputDelay)
+      throw TUsageError("--net-delay must be a whole number from 0 to " +
+                        std::to_string(net::kMaxInputDelay) + ": " + *delay);
+  }
+  const TRunOptions run = ParseRunOptions(args);
+  setup.Match.MaxTicks = run.Frames.value_or(0);
+  setup.StateEvery = run.StateEvery;
+  if (const auto input = SingleValue(args, "--input")) {
+    const std::vector<uint8_t> bytes = files::ReadAll(*input);
+    setup.Script = ParseInputScript(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), *input);
+  }
+
+  std::unique_ptr<net::INetLink> link =
+      hosting ? std::unique_ptr<net::INetLink>(net::TEnetLink::Host("", endpoint.Port, impairment))
+              : net::TEnetLink::Join(endpoint.Host, endpoint.Port, impairment);
+  THeadlessNetPeer peer(std::move(link), hosting, std::move(setup));
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    const auto now = uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - start)
+                                  .count());
+    const bool done = peer.Step(now);
+    for (const TMatchState& state : peer.TakeStates()) out << StateJson(state).dump() << "\n";
+    if (done) break;
+    peer.Wait(now, 5);
+  }
+  std::cerr << DescribeNetPeer(peer) << "\n";
+  // The replay is kept even when the match failed: it shows what happened.
+  if (!run.Record.empty()) {
+    const std::string text = FormatReplay(peer.Recording());
+    WriteFileReplacing(run.Record,
+                       std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  }
+  if (!peer.Error().empty()) throw ESimError("The network match ended: " + peer.Error());
+}
+
 // The players' key bindings of a settings file. The file is only read: a damaged entry keeps its
 // default with the game's one warning on stderr, and nothing is repaired or written.
 TBindings SettingsFileBindings(const std::string& path) {
@@ -159,6 +242,9 @@ TBindings SettingsFileBindings(const std::string& path) {
 }
 
 void RunSim(const TArgs& args, std::ostream& out) {
+  if (const auto how = SingleValue(args, "--net")) return RunNetSim(args, *how, out);
+  if (SingleValue(args, "--net-impair") || SingleValue(args, "--net-delay"))
+    throw TUsageError("--net-impair and --net-delay go with --net");
   TSimSetup setup;
   setup.Game.DataDir = DataDir(args);
   setup.Game.UserMapDir = UserMapDir();
@@ -253,13 +339,14 @@ const TRegisterCommand kSim(
      "--level NAME --names P1,P2 [--data DIR] [--seed N] [--input FILE] "
      "[--frames N] [--until-result] [--lag-ms MS] [--clock-start T] [--rolls LIST] "
      "[--state-every K] [--screenshot FRAME:OUT.png ...] [--record FILE] [--p1 PLAYER] [--p2 "
-     "PLAYER] [--synctest K] [--settings FILE]",
+     "PLAYER] [--synctest K] [--settings FILE] [--net host[:PORT]|join:HOST[:PORT] "
+     "[--net-impair delay=MS,jitter=MS,loss=PCT,reorder=PCT,seed=N] [--net-delay TICKS]]",
      0,
      {"--until-result"},
      RunSim,
      {"--data", "--level", "--names", "--seed", "--input", "--frames", "--lag-ms", "--clock-start",
       "--rolls", "--state-every", "--screenshot", "--record", "--p1", "--p2", "--synctest",
-      "--settings"}});
+      "--settings", "--net", "--net-impair", "--net-delay"}});
 const TRegisterCommand kReplay({"replay",
                                 "FILE [--data DIR] [--frames N] [--until-result] [--state-every K] "
                                 "[--screenshot FRAME:OUT.png ...]",

@@ -1,0 +1,175 @@
+// The main form's network game: the start button hosts or joins, the handshake runs in the
+// title screen's frames, the agreed match is made as any match is (the host's level, seed and
+// start tick), and each frame of play goes through the network driver. Whatever ends it early
+// (the other side leaving or falling silent, a refusal, a desync) is told in a message and the
+// title screen comes back.
+#include <cstdio>
+
+#include "app/data_paths.h"
+#include "app/form_main.h"
+#include "app/net_level.h"
+#include "app/net_match.h"
+#include "app/screens.h"
+#include "app/version.h"
+#include "game/player.h"
+#include "net/enet_link.h"
+#include "net/net_errors.h"
+#include "platform/files.h"
+
+namespace bb {
+namespace {
+
+void Warn(const std::string& text) { std::fprintf(stderr, "network: %s\n", text.c_str()); }
+
+}  // namespace
+
+void TFormMain::BeginNetPlay() {
+  if (net_) return;
+  // The last match's link lets go of its port at once: this one may need it.
+  closingNet_.reset();
+  const TNetRole& role = *options_.Net;
+  TEdit& own = role.Hosting ? Edit1 : Edit2;
+  if (own.Text.empty()) {
+    ShowInformation(role.Hosting ? "请输入《玩家一》的姓名" : "请输入《玩家二》的姓名");
+    if (own.CanFocus()) own.SetFocus();
+    return;
+  }
+  now_ = Application.Backend().TickCount();
+  try {
+    if (role.Hosting) {
+      if (ComboBox1.Items.empty()) return ShowInformation(NoLevelsMessage());
+      const std::string level = ComboBox1.Text();
+      if (level.empty()) throw EFOpenError("没有选择关卡");
+      net::TMatchOffer offer;
+      offer.HostName = Edit1.Text;
+      offer.GameVersion = kVersion;
+      offer.LevelName = level;
+      offer.LevelBytes = ReadLevelBytes(options_.DataDir, options_.UserMapDir, level);
+      offer.Seed =
+          options_.Seed != 0 ? options_.Seed : Application.Backend().HighResolutionCounter() ^ now_;
+      offer.StartTick = now_;
+      auto link = net::TEnetLink::Host("", role.Port);
+      netPort_ = link->Port();
+      netStatus_ = "等待对方加入：端口 " + std::to_string(link->Port()) + "（Esc 退出）";
+      net_ = std::make_unique<TNetMatch>(net::TNetPeer::Host(std::move(link), offer, Warn));
+    } else {
+      net_ = std::make_unique<TNetMatch>(
+          net::TNetPeer::Join(net::TEnetLink::Join(role.Address, role.Port), Edit2.Text, kVersion,
+                              LevelLookup(options_.DataDir, options_.UserMapDir), Warn));
+      netStatus_ = "正在连接 " + role.Address + ":" + std::to_string(role.Port) + " …";
+    }
+  } catch (const Exception& error) {
+    net_.reset();
+    ShowInformation(std::string("无法开始联网对局：") + error.what());
+  }
+  eventsSinceFrame_ = true;
+}
+
+void TFormMain::ServiceNetPlay() {
+  if (closingNet_ && closingNet_->Closed(now_)) closingNet_.reset();
+  if (!net_ || net_->Started()) return;
+  try {
+    if (net_->Agreed(now_)) StartAgreedMatch();
+  } catch (const Exception& error) {
+    EndNetPlay(error.what());
+  }
+}
+
+void TFormMain::StartAgreedMatch() {
+  const net::TMatchAgreement& agreement = net_->Agreement();
+  const std::string level = KeepAgreedLevel(agreement, options_.DataDir, options_.UserMapDir);
+  netLevel_ = level;
+  Edit1.Text = agreement.HostName;
+  Edit2.Text = agreement.JoinName;
+  netStatus_.clear();
+  // Both sides make the same match: the agreed seed and start tick, the host's level.
+  random_.Seed(agreement.Seed);
+  now_ = Application.Backend().TickCount();
+  clockOffset_ = 0;
+  if (!LaunchMatch(level, agreement.StartTick)) {
+    EndNetPlay("");
+    return;
+  }
+  TNetMatchOptions options;
+  options.InputDelay = settings_.InputDelay;
+  net_->Start(*FMatch, options, now_);
+}
+
+void TFormMain::NetPlayFrame() {
+  try {
+    const int64_t before = net_->Peer().Session().Rollback().Tick();
+    net_->Step(now_, ReadNetCommand(DXInput, settings_.Bindings), &DXDraw.Surface());
+    lastCommands_ = {};
+    for (const TSoundCue& cue : net_->TakeCues()) {
+      frameCues_.push_back(cue);
+      PlaySound(SoundEventName(cue.Event), cue.Variant);
+    }
+    // Only a frame that ran a new tick drew the match: the others leave the last picture.
+    if (net_->Peer().Session().Rollback().Tick() > before) {
+      DrawPlayHelp(DXDraw.Canvas(), Application.Timer.FramesPerSecond(), keyHelp_);
+      if (FMatch->FPlayer1) DrawHitPoints(DXDraw.Canvas(), *FMatch->FPlayer1);
+      if (FMatch->FPlayer2) DrawHitPoints(DXDraw.Canvas(), *FMatch->FPlayer2);
+      DrawRoundTrip(DXDraw.Canvas(), net_->RoundTripMs());
+    }
+    if (!net_->Finished()) return;
+    KeepNetRecording(false);
+    // Nobody acts once the result is in; the other side has every command it needs.
+    FGameState = kStateResult;
+    CountWin();
+    if (FMatch->FPlayer1) FMatch->FPlayer1->Stopped = true;
+    if (FMatch->FPlayer2) FMatch->FPlayer2->Stopped = true;
+    netResult_ = true;
+    net_->Close(now_);
+    closingNet_ = std::move(net_);
+  } catch (const EDesyncError& error) {
+    // Never to happen; when it does, the match and what was found are kept to look into.
+    const std::filesystem::path kept = KeepNetRecording(true);
+    if (!kept.empty()) {
+      const std::string text = std::string(error.what()) + "\n";
+      try {
+        files::WriteReplacing(
+            std::filesystem::path(kept).concat(".txt"),
+            std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+      } catch (const Exception& failed) {
+        Warn(failed.what());
+      }
+    }
+    EndNetPlay(std::string(error.what()) + (kept.empty() ? "" : "\n对局记录：" + kept.string()));
+  } catch (const Exception& error) {
+    KeepNetRecording(false);
+    EndNetPlay(error.what());
+  }
+}
+
+std::filesystem::path TFormMain::KeepNetRecording(bool desync) {
+  if (!net_ || !net_->Started()) return {};
+  std::filesystem::path path = options_.Net->Record;
+  if (path.empty() && desync && !UserDataDir().empty())
+    path = UserDataDir() / (net_->Hosting() ? "desync-host.replay" : "desync-join.replay");
+  if (path.empty()) return {};
+  const std::string text = FormatReplay(net_->Recording(netLevel_, Edit1.Text, Edit2.Text));
+  try {
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    files::WriteReplacing(path,
+                          std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  } catch (const Exception& error) {
+    Warn(error.what());
+    return {};
+  }
+  return path;
+}
+
+void TFormMain::EndNetPlay(const std::string& message) {
+  if (net_) {
+    net_->Close(now_);
+    closingNet_ = std::move(net_);
+  }
+  netStatus_.clear();
+  netPort_ = 0;
+  eventsSinceFrame_ = true;
+  if (FGameState != kStateTitle) AbandonMatch(nullptr);
+  if (!message.empty()) ShowInformation("联网对局结束：" + message);
+}
+
+}  // namespace bb

@@ -1,0 +1,197 @@
+// The game's own network play: two headless games in this process, one hosting on a free
+// loopback port, one joining it, both through the start button as a player would. Frames run
+// on each game's virtual clock; the packets go over real ENet on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/net_title.h"
+#include "app/screenshot.h"
+#include "app/simulation.h"
+#include "game/player.h"
+#include "net/enet_link.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "tests/app/form_test_support.h"
+
+namespace bb::test {
+namespace {
+
+std::unique_ptr<THeadlessGame> NetGame(bool hosting, uint16_t port,
+                                       const std::filesystem::path& record = {}) {
+  THeadlessOptions options{BuiltDataDir()};
+  options.Net = TNetRole{hosting, "127.0.0.1", port, record};
+  auto game = std::make_unique<THeadlessGame>(options);
+  game->Start();
+  game->TypeName(hosting ? 1 : 2, hosting ? "甲" : "乙");
+  game->HandlePendingEvents();
+  if (hosting) game->SelectLevel("Cross");
+  game->ClickStart();
+  game->HandlePendingEvents();
+  return game;
+}
+
+// One frame of each game, then a moment for the packets.
+void FrameBoth(THeadlessGame& host, THeadlessGame& join) {
+  host.PlayFrame(16);
+  join.PlayFrame(16);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+struct TNetGames {
+  std::unique_ptr<THeadlessGame> host, join;
+};
+
+// Host and joiner in play on Cross; fails the test when they do not get there in 2000 frames.
+TNetGames StartBoth(const std::filesystem::path& joinRecord = {}) {
+  TNetGames games;
+  games.host = NetGame(true, 0);
+  const uint16_t port = games.host->Form().NetPort();
+  EXPECT_NE(port, 0);
+  games.join = NetGame(false, port, joinRecord);
+  for (int i = 0; i < 2000; ++i) {
+    FrameBoth(*games.host, *games.join);
+    if (games.host->Form().FGameState == kStatePlaying &&
+        games.join->Form().FGameState == kStatePlaying)
+      break;
+  }
+  EXPECT_EQ(games.host->Form().FGameState, kStatePlaying);
+  EXPECT_EQ(games.join->Form().FGameState, kStatePlaying);
+  return games;
+}
+
+TEST(NetForm, TheStartButtonHostsAndJoinsAndBothPlayTheHostsLevel) {
+  TNetGames games = StartBoth();
+  ASSERT_TRUE(games.host->Form().Match() && games.join->Form().Match());
+  // The names crossed: each side shows both.
+  EXPECT_EQ(games.join->Form().Edit1.Text, "甲");
+  EXPECT_EQ(games.host->Form().Edit2.Text, "乙");
+  // Each side walks its own player with its own keys; P does not pause a network match.
+  games.host->Backend().SetKey(vk::Letter('G'), true);
+  games.join->Backend().SetKey(vk::Left, true);
+  games.join->Backend().PushKeyDown(vk::Letter('P'));
+  const double x1 = games.host->Form().Match()->FPlayer1->X;
+  const double x2 = games.join->Form().Match()->FPlayer2->X;
+  for (int i = 0; i < 120; ++i) FrameBoth(*games.host, *games.join);
+  EXPECT_FALSE(games.join->Form().Paused());
+  TMatch& host = *games.host->Form().Match();
+  TMatch& join = *games.join->Form().Match();
+  EXPECT_GT(host.FPlayer1->X, x1);
+  EXPECT_LT(join.FPlayer2->X, x2);
+  // Let both confirm everything and compare.
+  games.host->Backend().SetKey(vk::Letter('G'), false);
+  games.join->Backend().SetKey(vk::Left, false);
+  for (int i = 0; i < 60; ++i) FrameBoth(*games.host, *games.join);
+  EXPECT_EQ(host.FPlayer1->X, join.FPlayer1->X);
+  EXPECT_EQ(host.FPlayer2->X, join.FPlayer2->X);
+  if (const char* shot = std::getenv("BB_NET_SCREENSHOT"))
+    files::WriteAll(shot, EncodeScreenshotPng(games.join->Form().DXDraw.Surface()));
+}
+
+TEST(NetForm, WhenTheOtherSideGoesTheMatchEndsWithAMessageAndTheTitleComesBack) {
+  TTempDir dir;
+  const std::filesystem::path record = dir.Path() / "net.replay";
+  TNetGames games = StartBoth(record);
+  for (int i = 0; i < 30; ++i) FrameBoth(*games.host, *games.join);
+  games.host.reset();
+  THeadlessGame& join = *games.join;
+  for (int i = 0; i < 1000 && join.Form().FGameState != kStateTitle; ++i) {
+    join.PlayFrame(16);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(join.Form().FGameState, kStateTitle);
+  EXPECT_FALSE(join.Form().NetPlaying());
+  ASSERT_FALSE(join.Backend().Messages().empty());
+  EXPECT_NE(join.Backend().Messages().back().Text.find("联网对局结束"), std::string::npos);
+  // What was confirmed before the end is kept and plays offline.
+  const std::vector<uint8_t> bytes = files::ReadAll(record);
+  TReplay replay = ParseReplay(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), record.string());
+  EXPECT_EQ(replay.Level, "Cross");
+  EXPECT_GE(replay.Frames.size(), 20u);
+  TSimulation offline(BuiltDataDir(), std::move(replay));
+  while (offline.PlayFrame()) {
+  }
+  EXPECT_EQ(offline.Form().FGameState, kStatePlaying);
+}
+
+TEST(NetForm, NoHostToJoinIsToldAndTheTitleStays) {
+  // A port nobody listens on: ENet gives up after its connect timeout.
+  auto probe = net::TEnetLink::Host("127.0.0.1", 0);
+  const uint16_t unused = probe->Port();
+  probe.reset();
+  auto join = NetGame(false, unused);
+  for (int i = 0; i < 2000 && join->Form().NetPlaying(); ++i) {
+    join->PlayFrame(16);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(join->Form().NetPlaying());
+  EXPECT_EQ(join->Form().FGameState, kStateTitle);
+  ASSERT_FALSE(join->Backend().Messages().empty());
+}
+
+// A free loopback port (free a moment ago).
+uint16_t FreePort() {
+  auto probe = net::TEnetLink::Host("127.0.0.1", 0);
+  return probe->Port();
+}
+
+// A game on the title screen with F5 pressed `presses` times and text typed into the address box.
+std::unique_ptr<THeadlessGame> TitleGame(int presses, const std::string& address) {
+  auto game = std::make_unique<THeadlessGame>(THeadlessOptions{BuiltDataDir()});
+  game->Start();
+  game->PlayFrame(16);
+  for (int i = 0; i < presses; ++i) {
+    game->Backend().PushKeyDown(kNetRoleKey);
+    game->Backend().PushKeyUp(kNetRoleKey);
+  }
+  game->HandlePendingEvents();
+  if (!address.empty()) game->Backend().PushText(address);
+  game->HandlePendingEvents();
+  return game;
+}
+
+TEST(NetTitle, F5ChoosesHostOrJoinAndTheAddressBoxStartsTheNetworkGame) {
+  const uint16_t port = FreePort();
+  auto host = TitleGame(1, std::to_string(port));
+  host->TypeName(1, "甲");
+  host->HandlePendingEvents();
+  host->SelectLevel("Cross");
+  host->ClickStart();
+  host->HandlePendingEvents();
+  ASSERT_TRUE(host->Form().NetPlaying());
+  EXPECT_EQ(host->Form().NetPort(), port);
+  auto join = TitleGame(2, "127.0.0.1:" + std::to_string(port));
+  join->TypeName(2, "乙");
+  join->HandlePendingEvents();
+  join->ClickStart();
+  join->HandlePendingEvents();
+  for (int i = 0; i < 2000 && join->Form().FGameState != kStatePlaying; ++i)
+    FrameBoth(*host, *join);
+  EXPECT_EQ(host->Form().FGameState, kStatePlaying);
+  EXPECT_EQ(join->Form().FGameState, kStatePlaying);
+  EXPECT_EQ(join->Form().Edit1.Text, "甲");
+}
+
+TEST(NetTitle, ABadAddressIsToldAndALocalTitleLooksAsBefore) {
+  auto game = TitleGame(2, "no:port:here");
+  game->TypeName(2, "乙");
+  game->HandlePendingEvents();
+  game->ClickStart();
+  game->HandlePendingEvents();
+  EXPECT_FALSE(game->Form().NetPlaying());
+  ASSERT_FALSE(game->Backend().Messages().empty());
+  EXPECT_NE(game->Backend().Messages().back().Text.find("no:port:here"), std::string::npos);
+
+  auto local = TitleGame(0, "");
+  auto cycled = TitleGame(3, "");
+  local->PlayFrame(16);
+  cycled->PlayFrame(16);
+  EXPECT_FALSE(cycled->Form().NetAddress.Visible);
+  EXPECT_EQ(EncodeScreenshotPng(cycled->Form().DXDraw.Surface()),
+            EncodeScreenshotPng(local->Form().DXDraw.Surface()));
+}
+
+}  // namespace
+}  // namespace bb::test
