@@ -7,6 +7,7 @@
 
 #include "app/data_paths.h"
 #include "app/form_main.h"
+#include "app/match_state.h"
 #include "app/net_level.h"
 #include "app/net_match.h"
 #include "app/screens.h"
@@ -122,10 +123,15 @@ void TFormMain::NetPlayFrame() {
     net_->Close(now_);
     closingNet_ = std::move(net_);
   } catch (const EDesyncError& error) {
-    // Never to happen; when it does, the match and what was found are kept to look into.
+    // Never to happen; when it does, the match, what was found and the state this side reached
+    // (as a state line) are kept to look into.
     const std::filesystem::path kept = KeepNetRecording(true);
     if (!kept.empty()) {
-      const std::string text = std::string(error.what()) + "\n";
+      const int32_t tick = net_ ? int32_t(net_->Peer().Session().Rollback().Tick()) : -1;
+      const std::string text =
+          std::string(error.what()) + "\n" +
+          MatchStateLine(CaptureMatchState(FMatch.get(), FGameState, now_, tick, {}, tally_)) +
+          "\n";
       try {
         files::WriteReplacing(
             std::filesystem::path(kept).concat(".txt"),

@@ -1,6 +1,7 @@
 #include "app/match_state.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "game/bomb.h"
 #include "game/goods.h"
@@ -61,6 +62,41 @@ TMatchState CaptureMatchState(TMatch* match, uint8_t screen, uint32_t tick, int3
     for (int32_t r = 0; r < kGridRows; ++r)
       state.Grid[size_t(c)][size_t(r)] = m.FMap[size_t(c)][size_t(r)].Obstacle;
   return state;
+}
+
+std::string MatchStateLine(const TMatchState& state) {
+  using nlohmann::ordered_json;
+  ordered_json players = ordered_json::array();
+  for (const TPlayerState& p : state.Players)
+    players.push_back({{"x", p.X},
+                       {"y", p.Y},
+                       {"hitPoints", p.HitPoints},
+                       {"defeated", p.Defeated},
+                       {"power", p.Power},
+                       {"bombs", p.BombCount},
+                       {"speed", p.Speed},
+                       {"direction", p.Direction},
+                       {"bombCount", p.BombCount},
+                       {"maxBombs", p.MaxBombs},
+                       {"figurePattern", p.FigurePattern}});
+  ordered_json bombs = ordered_json::array();
+  for (const TBombState& b : state.Bombs)
+    bombs.push_back({{"col", b.Col}, {"row", b.Row}, {"owner", b.Owner}});
+  ordered_json fire = ordered_json::array();
+  for (const TFireState& f : state.Fire)
+    fire.push_back({{"col", f.Col}, {"row", f.Row}, {"pattern", f.Pattern}});
+  ordered_json powerups = ordered_json::array();
+  for (const TPowerUpState& g : state.PowerUps)
+    powerups.push_back({{"col", g.Col}, {"row", g.Row}, {"kind", g.Kind}, {"x", g.X}, {"y", g.Y}});
+  ordered_json grid = ordered_json::array();
+  for (const auto& column : state.Grid) grid.push_back(column);
+  ordered_json sounds = ordered_json::array();
+  for (const TSoundCue& cue : state.Sounds) sounds.push_back(SoundEventName(cue.Event));
+  const ordered_json line = {{"frame", state.Frame}, {"state", state.State}, {"tick", state.Tick},
+                             {"players", players},   {"bombs", bombs},       {"fire", fire},
+                             {"powerups", powerups}, {"grid", grid},         {"sounds", sounds},
+                             {"score", state.Score}};
+  return line.dump();
 }
 
 }  // namespace bb

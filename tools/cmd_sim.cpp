@@ -10,6 +10,7 @@
 
 #include "app/data_paths.h"
 #include "app/headless_net_peer.h"
+#include "app/match_state.h"
 #include "app/screenshot.h"
 #include "app/simulation.h"
 #include "bot/command_source.h"
@@ -84,39 +85,6 @@ std::filesystem::path DataDir(const TArgs& args) {
   return data ? std::filesystem::path(*data) : FindDataDir(files::ProgramDir());
 }
 
-ordered_json StateJson(const TMatchState& state) {
-  ordered_json players = ordered_json::array();
-  for (const TPlayerState& p : state.Players)
-    players.push_back({{"x", p.X},
-                       {"y", p.Y},
-                       {"hitPoints", p.HitPoints},
-                       {"defeated", p.Defeated},
-                       {"power", p.Power},
-                       {"bombs", p.BombCount},
-                       {"speed", p.Speed},
-                       {"direction", p.Direction},
-                       {"bombCount", p.BombCount},
-                       {"maxBombs", p.MaxBombs},
-                       {"figurePattern", p.FigurePattern}});
-  ordered_json bombs = ordered_json::array();
-  for (const TBombState& b : state.Bombs)
-    bombs.push_back({{"col", b.Col}, {"row", b.Row}, {"owner", b.Owner}});
-  ordered_json fire = ordered_json::array();
-  for (const TFireState& f : state.Fire)
-    fire.push_back({{"col", f.Col}, {"row", f.Row}, {"pattern", f.Pattern}});
-  ordered_json powerups = ordered_json::array();
-  for (const TPowerUpState& g : state.PowerUps)
-    powerups.push_back({{"col", g.Col}, {"row", g.Row}, {"kind", g.Kind}, {"x", g.X}, {"y", g.Y}});
-  ordered_json grid = ordered_json::array();
-  for (const auto& column : state.Grid) grid.push_back(column);
-  ordered_json sounds = ordered_json::array();
-  for (const TSoundCue& cue : state.Sounds) sounds.push_back(SoundEventName(cue.Event));
-  return {{"frame", state.Frame}, {"state", state.State}, {"tick", state.Tick},
-          {"players", players},   {"bombs", bombs},       {"fire", fire},
-          {"powerups", powerups}, {"grid", grid},         {"sounds", sounds},
-          {"score", state.Score}};
-}
-
 void WriteScreenshot(TSimulation& sim, const std::string& path) {
   WriteFileReplacing(path, EncodeScreenshotPng(sim.Form().DXDraw.Surface()));
 }
@@ -126,7 +94,7 @@ void WriteScreenshot(TSimulation& sim, const std::string& path) {
 void Play(TSimulation& sim, const TRunOptions& run, int32_t maxFrames, std::ostream& out) {
   std::optional<int32_t> printed;
   const auto print = [&] {
-    out << StateJson(sim.State()).dump() << "\n";
+    out << MatchStateLine(sim.State()) << "\n";
     printed = sim.Frame();
   };
   while (maxFrames < 0 || sim.Frame() + 1 < maxFrames) {
@@ -216,7 +184,7 @@ void RunNetSim(const TArgs& args, const std::string& how, std::ostream& out) {
                                   std::chrono::steady_clock::now() - start)
                                   .count());
     const bool done = peer.Step(now);
-    for (const TMatchState& state : peer.TakeStates()) out << StateJson(state).dump() << "\n";
+    for (const TMatchState& state : peer.TakeStates()) out << MatchStateLine(state) << "\n";
     if (done) break;
     peer.Wait(now, 5);
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "app/net_title.h"
@@ -114,6 +115,42 @@ TEST(NetForm, WhenTheOtherSideGoesTheMatchEndsWithAMessageAndTheTitleComesBack) 
   while (offline.PlayFrame()) {
   }
   EXPECT_EQ(offline.Form().FGameState, kStatePlaying);
+}
+
+TEST(NetForm, ADesyncStopsBothSidesAndEachKeepsItsReplayAndState) {
+  TTempDir dir;
+  const std::filesystem::path hostRecord = dir.Path() / "host.replay";
+  const std::filesystem::path joinRecord = dir.Path() / "join.replay";
+  TNetGames games;
+  games.host = NetGame(true, 0, hostRecord);
+  games.join = NetGame(false, games.host->Form().NetPort(), joinRecord);
+  for (int i = 0; i < 2000 && games.join->Form().FGameState != kStatePlaying; ++i)
+    FrameBoth(*games.host, *games.join);
+  ASSERT_EQ(games.join->Form().FGameState, kStatePlaying);
+  for (int i = 0; i < 10; ++i) FrameBoth(*games.host, *games.join);
+  // A fault only the host's match has: the next confirmed tick's checksums differ.
+  games.host->Form().Match()->FPlayer2->HitPoints = 3;
+  for (int i = 0; i < 600 && (games.host->Form().NetPlaying() || games.join->Form().NetPlaying());
+       ++i)
+    FrameBoth(*games.host, *games.join);
+  for (THeadlessGame* game : {games.host.get(), games.join.get()}) {
+    EXPECT_EQ(game->Form().FGameState, kStateTitle);
+    ASSERT_FALSE(game->Backend().Messages().empty());
+    EXPECT_NE(game->Backend().Messages().back().Text.find("联网对局结束"), std::string::npos);
+  }
+  // Each side wrote its replay and, beside it, the message and the state it had reached.
+  for (const std::filesystem::path& record : {hostRecord, joinRecord}) {
+    EXPECT_TRUE(files::Exists(record)) << record;
+    const std::vector<uint8_t> bytes = files::ReadAll(std::filesystem::path(record).concat(".txt"));
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t lineBreak = text.find('\n');
+    ASSERT_NE(lineBreak, std::string::npos) << text;
+    EXPECT_NE(text.substr(0, lineBreak).find("differ"), std::string::npos) << text;
+    const auto state = nlohmann::json::parse(text.substr(lineBreak + 1));
+    EXPECT_EQ(state["state"], kStatePlaying);
+    EXPECT_EQ(state["players"].size(), 2u);
+    EXPECT_EQ(state["grid"].size(), size_t(kGridColumns));
+  }
 }
 
 TEST(NetForm, NoHostToJoinIsToldAndTheTitleStays) {
