@@ -33,8 +33,7 @@ net::TNetPeer MakePeer(std::unique_ptr<net::INetLink> link, bool hosting,
 
 THeadlessNetPeer::THeadlessNetPeer(std::unique_ptr<net::INetLink> link, bool hosting,
                                    THeadlessNetSetup setup)
-    : hosting_(hosting),
-      setup_(std::move(setup)),
+    : setup_(std::move(setup)),
       net_(MakePeer(std::move(link), hosting, setup_,
                     [this](const std::string& text) { warnings_.push_back(text); })) {}
 

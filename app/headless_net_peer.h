@@ -70,7 +70,6 @@ class THeadlessNetPeer {
   void KeepConfirmed();
   void Fail(const std::string& error, uint32_t nowMs);
 
-  bool hosting_;
   THeadlessNetSetup setup_;
   std::vector<std::string> warnings_;
   TNetMatch net_;
