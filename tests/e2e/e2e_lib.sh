@@ -133,8 +133,9 @@ e2e_start_game() {
     "$prefix/bin/bangbang" "$@" >"$tmp/game.out" 2>"$tmp/game.err" &
   game_pid=$!
   window=""
-  local status
-  for _ in $(seq 150); do
+  local status started=$SECONDS
+  # A minute: a sanitizer build on a busy machine has been seen to take over 15 s.
+  for _ in $(seq 600); do
     if ! game_running; then
       wait "$game_pid"
       status=$?
@@ -146,8 +147,21 @@ e2e_start_game() {
     [ -n "$window" ] && break
     sleep 0.1
   done
-  [ -n "$window" ] || { cat "$tmp/game.err"; fail "no game window within 15 s"; }
+  [ -n "$window" ] || { e2e_describe_game; fail "no game window within 60 s"; }
+  say "game window after $((SECONDS - started)) s"
   sleep 1  # the first frames
+}
+
+# What the game printed, what it is waiting in, and the X server's windows: for a start that hangs.
+e2e_describe_game() {
+  cat "$tmp/game.out" "$tmp/game.err" "$tmp/xvfb.log"
+  say "game process: $(tr '\0' ' ' <"/proc/$game_pid/cmdline" 2>/dev/null)"
+  grep -E '^(State|Threads):' "/proc/$game_pid/status" 2>/dev/null
+  local task
+  for task in /proc/"$game_pid"/task/*; do
+    say "thread $(cat "$task/comm" 2>/dev/null) waits in $(cat "$task/wchan" 2>/dev/null)"
+  done
+  say "windows: $(xdotool search --name . 2>/dev/null | tr '\n' ' ')"
 }
 
 # One key held long enough for the game's once-a-frame keyboard snapshot to see it.
