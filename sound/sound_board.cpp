@@ -1,6 +1,7 @@
 #include "sound/sound_board.h"
 
 #include <atomic>
+#include <chrono>
 #include <future>
 
 #include "sound/music_stream.h"
@@ -12,15 +13,25 @@ namespace bb {
 struct TSoundBoard::TShared {
   TLoaded Loaded;
   std::atomic<bool> Done{false};
+  // Set when the game ends: a loader that has not opened the device yet never does.
+  std::atomic<bool> Cancelled{false};
   std::promise<void> Finished;
 };
+
+namespace {
+// How long the end of the game waits for a loader inside a sound driver. The display library
+// must not shut down under a device being opened, so the wait is generous; only a driver stuck
+// longer than this is left behind.
+constexpr auto kLoaderEndWait = std::chrono::seconds(5);
+}  // namespace
 
 TSoundBoard::TSoundBoard(std::filesystem::path dataDir, TDeviceOpener openDevice,
                          std::ostream& warnings)
     : dataDir_(std::move(dataDir)),
       openDevice_(std::move(openDevice)),
       warnings_(warnings),
-      shared_(std::make_shared<TShared>()) {}
+      shared_(std::make_shared<TShared>()),
+      finished_(shared_->Finished.get_future()) {}
 
 void TSoundBoard::Start() {
   if (loader_.joinable() || ready_) return;
@@ -28,6 +39,11 @@ void TSoundBoard::Start() {
       [shared = shared_, dataDir = dataDir_, openDevice = openDevice_, &warnings = warnings_] {
         TLoaded& loaded = shared->Loaded;
         loaded.Library = LoadSoundLibrary(dataDir, warnings);
+        if (shared->Cancelled.load(std::memory_order_acquire)) {
+          shared->Done.store(true, std::memory_order_release);
+          shared->Finished.set_value();
+          return;
+        }
         loaded.Device = openDevice();
         try {
           // The device keeps its own copy of each sample: the rendered one is let go.
@@ -48,8 +64,11 @@ void TSoundBoard::Start() {
 
 TSoundBoard::~TSoundBoard() {
   if (!loader_.joinable()) return;
-  // A loader still waiting for a sound driver must not keep the game from ending.
-  if (shared_->Done.load(std::memory_order_acquire))
+  shared_->Cancelled.store(true, std::memory_order_release);
+  // The loader is waited for, so that no device is being opened while the display library
+  // shuts down; only one stuck in a sound driver is left behind, not to keep the game from
+  // ending.
+  if (finished_.wait_for(kLoaderEndWait) == std::future_status::ready)
     loader_.join();
   else
     loader_.detach();
@@ -69,7 +88,7 @@ bool TSoundBoard::Update() {
 void TSoundBoard::WaitReady() {
   if (ready_) return;
   Start();
-  shared_->Finished.get_future().wait();
+  finished_.wait();
   Update();
 }
 

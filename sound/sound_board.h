@@ -6,6 +6,7 @@
 // back into the game.
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -74,6 +75,7 @@ class TSoundBoard {
   TDeviceOpener openDevice_;
   std::ostream& warnings_;
   std::shared_ptr<TShared> shared_;
+  std::future<void> finished_;
   std::thread loader_;
   TLoaded* loaded_ = nullptr;
   bool ready_ = false;

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "platform/files.h"
 
@@ -103,6 +106,37 @@ TEST_F(SoundBoardTest, AMissingDataFolderGivesASilentBoard) {
   board.Play("explosion");
   EXPECT_TRUE(Silent(board).Played().empty());
   EXPECT_TRUE(warnings_.str().empty());
+}
+
+// The game ends right after the board starts loading: the display library shuts down next,
+// so no device may be opened, or be still opening, once the board is gone.
+TEST_F(SoundBoardTest, EndingWhileLoadingLeavesNoDeviceOpening) {
+  struct TOpenings {
+    std::atomic<int> Calls{0};
+    std::atomic<bool> Active{false};
+  };
+  for (int round = 0; round < 5; ++round) {
+    auto openings = std::make_shared<TOpenings>();
+    {
+      TSoundBoard board(
+          dir_,
+          [openings] {
+            openings->Active = true;
+            ++openings->Calls;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            openings->Active = false;
+            return std::make_unique<TSilentAudioDevice>();
+          },
+          warnings_);
+      board.Start();
+      if (round % 2 == 1)
+        while (openings->Calls == 0) std::this_thread::yield();
+    }
+    EXPECT_FALSE(openings->Active) << "round " << round;
+    const int calls = openings->Calls;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(openings->Calls, calls) << "round " << round;
+  }
 }
 
 }  // namespace
