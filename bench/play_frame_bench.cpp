@@ -174,7 +174,7 @@ void BM_BusyEngineUpdate(benchmark::State& state) {
     return;
   }
   TFormMain& form = busy.Game->Form();
-  for (auto _ : state) form.DXSpriteEngine.Update(1);
+  for (auto _ : state) form.Engine().Update(1);
   ReportScene(state, form);
   // Seconds per sprite per Update.
   state.counters["per_sprite"] = benchmark::Counter(
