@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 
 #include "app/options_screen.h"
 #include "form_test_support.h"
@@ -138,13 +139,26 @@ void WriteDuelLevel(const std::filesystem::path& dataDir) {
   files::WriteAll(dataDir / "Map" / "Duel.map", Deflate(SerializeMap(grid, start)));
 }
 
-TEST(Match, ABomberLosesToItsOwnBombsAndTheResultScreenSaysSo) {
-  test::TTempDir dir;
-  test::CopyData(dir.Path(), false);
-  WriteDuelLevel(dir.Path());
-  THeadlessGame game(THeadlessOptions{dir.Path()});
-  game.Start();
-  game.StartMatch("Ann", "李四", "Duel");
+// A copy of the data with the duel level; Start runs a game on it into a match there.
+class DuelMatch : public testing::Test {
+ protected:
+  void SetUp() override {
+    test::CopyData(dir_.Path(), false);
+    WriteDuelLevel(dir_.Path());
+  }
+  THeadlessGame& Start(const char* one, const char* two) {
+    game_ = std::make_unique<THeadlessGame>(THeadlessOptions{dir_.Path()});
+    game_->Start();
+    game_->StartMatch(one, two, "Duel");
+    return *game_;
+  }
+
+  test::TTempDir dir_;
+  std::unique_ptr<THeadlessGame> game_;
+};
+
+TEST_F(DuelMatch, ABomberLosesToItsOwnBombsAndTheResultScreenSaysSo) {
+  THeadlessGame& game = Start("Ann", "李四");
   ASSERT_EQ(game.Form().FGameState, kStatePlaying);
   TPlayerSprite& one = *game.Form().Match()->FPlayer1;
   TPlayerSprite& two = *game.Form().Match()->FPlayer2;
@@ -179,13 +193,8 @@ TEST(Match, ABomberLosesToItsOwnBombsAndTheResultScreenSaysSo) {
 
 // Space (and the button) on the result screen starts the next match on the same level with the
 // same names; the tally counts the wins of the run; Enter still ends the program.
-TEST(Match, ARematchStartsTheNextMatchAndTheTallyCountsTheWins) {
-  test::TTempDir dir;
-  test::CopyData(dir.Path(), false);
-  WriteDuelLevel(dir.Path());
-  THeadlessGame game(THeadlessOptions{dir.Path()});
-  game.Start();
-  game.StartMatch("Ann", "李四", "Duel");
+TEST_F(DuelMatch, ARematchStartsTheNextMatchAndTheTallyCountsTheWins) {
+  THeadlessGame& game = Start("Ann", "李四");
   const auto playToResult = [&] {
     game.Backend().SetKey(vk::Letter('A'), true);
     EXPECT_TRUE(game.RunUntil([&] { return game.Form().FGameState == kStateResult; }, 12 * 260));
@@ -223,13 +232,8 @@ TEST(Match, ARematchStartsTheNextMatchAndTheTallyCountsTheWins) {
 
 // P pauses: the match clock, the fuses and the fire stand still however long; P again goes on
 // where it stopped. Losing the focus pauses too.
-TEST(Match, APauseHoldsEveryTimerAndTheMatchGoesOnWhereItStopped) {
-  test::TTempDir dir;
-  test::CopyData(dir.Path(), false);
-  WriteDuelLevel(dir.Path());
-  THeadlessGame game(THeadlessOptions{dir.Path()});
-  game.Start();
-  game.StartMatch("Ann", "Bob", "Duel");
+TEST_F(DuelMatch, APauseHoldsEveryTimerAndTheMatchGoesOnWhereItStopped) {
+  THeadlessGame& game = Start("Ann", "Bob");
   TMatch& match = *game.Form().Match();
   TPlayerSprite& one = *match.FPlayer1;
   // A bomb under player one, its fuse burning.
@@ -267,12 +271,9 @@ TEST(Match, APauseHoldsEveryTimerAndTheMatchGoesOnWhereItStopped) {
 
 // The options screen with real key presses: F2 opens it, Enter waits for a key, W binds it, Esc
 // leaves; the binding is in force at once, kept in the settings file and read by the next run.
-TEST(Match, ABindingMadeOnTheOptionsScreenDrivesThePlayerAndIsKept) {
-  test::TTempDir dir;
-  test::CopyData(dir.Path(), false);
-  WriteDuelLevel(dir.Path());
-  const std::filesystem::path settings = dir.Path() / "config" / "settings.conf";
-  THeadlessOptions options{dir.Path()};
+TEST_F(DuelMatch, ABindingMadeOnTheOptionsScreenDrivesThePlayerAndIsKept) {
+  const std::filesystem::path settings = dir_.Path() / "config" / "settings.conf";
+  THeadlessOptions options{dir_.Path()};
   options.SettingsFile = settings;
   {
     THeadlessGame game(options);
