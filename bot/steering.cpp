@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "bot/board.h"
+#include "bot/resting_place.h"
 
 namespace bb::bot {
 
@@ -18,12 +18,16 @@ void Press(TPlayerCommand& cmd, bool alongX, int32_t towards) {
 
 }  // namespace
 
-TPlayerCommand Steer(double x, double y, double stepPx, int32_t from, int32_t to, bool go) {
+TPlayerCommand Steer(const TBoard& board, const TDangerMap* danger, double x, double y,
+                     double stepPx, int32_t from, int32_t to, bool go) {
   TPlayerCommand cmd;
-  const TPoint off = FitOffset(x, y, from, FitSlack(stepPx));
+  const TPoint off = RestOffset(board, x, y, stepPx, from, danger);
   if (go && from != to) {
     const bool alongX = RowOf(from) == RowOf(to);
-    const int32_t across = alongX ? off.Y : off.X;
+    // A body within a pixel or so of its row or column goes on: a corner it catches eases it
+    // into line, and the way beside may not let it step over to its resting place first.
+    const TPoint near = FitOffset(x, y, from, FitSlack(stepPx));
+    const int32_t across = (alongX ? near.Y : near.X) == 0 ? 0 : (alongX ? off.Y : off.X);
     if (across != 0) {
       Press(cmd, !alongX, -across);
     } else {
