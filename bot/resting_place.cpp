@@ -1,5 +1,6 @@
 #include "bot/resting_place.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -11,12 +12,6 @@
 namespace bb::bot {
 
 namespace {
-
-bool Enterable(const TBoard& board, int32_t col, int32_t row) {
-  if (!InGrid(col, row)) return false;
-  const TTerrain t = board.At(CellIndex(col, row)).Terrain;
-  return t == TTerrain::Free || t == TTerrain::WalkThrough;
-}
 
 struct TAxisRest {
   double Pos;
@@ -68,6 +63,15 @@ TAxisRest RestAlong(double c, double step, int32_t origin, double lo, double hi,
 }
 
 }  // namespace
+
+bool Enterable(const TBoard& board, int32_t col, int32_t row) {
+  if (!InGrid(col, row)) return false;
+  const int32_t cell = CellIndex(col, row);
+  const TTerrain t = board.At(cell).Terrain;
+  return (t == TTerrain::Free || t == TTerrain::WalkThrough) &&
+         std::none_of(board.Bombs.begin(), board.Bombs.end(),
+                      [cell](const TBoardBomb& b) { return b.Cell == cell; });
+}
 
 TRestingPlace RestingPlace(const TBoard& board, double x, double y, double stepPx, int32_t cell,
                            const TDangerMap* danger) {

@@ -18,6 +18,10 @@ struct TRestingPlace {
   int32_t SideX = 0, SideY = 0;
 };
 
+// The body may reach into the cell: open ground or grass without a bomb (a bomb stops the body
+// as soon as its owner has stepped off it, so it counts as a wall).
+bool Enterable(const TBoard& board, int32_t col, int32_t row);
+
 // The resting place in cell for a player at (x, y) walking stepPx a frame: given danger, one
 // that keeps the body out of a neighbour fire will sweep where it can, then the one nearest to
 // fitting. A player of at most 5 pixels a frame always fits.

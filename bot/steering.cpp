@@ -1,5 +1,7 @@
 #include "bot/steering.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "bot/resting_place.h"
@@ -16,6 +18,22 @@ void Press(TPlayerCommand& cmd, bool alongX, int32_t towards) {
   }
 }
 
+// A step along x (alongX) or y toward towards would carry the body into a cell it cannot enter.
+bool StepBlocked(const TBoard& board, double x, double y, double stepPx, bool alongX,
+                 int32_t towards) {
+  const double d = towards > 0 ? stepPx : -stepPx;
+  std::array<int32_t, 4> now{}, next{};
+  const int32_t n = OverlappedCells(x, y, now);
+  const int32_t m = alongX ? OverlappedCells(x + d, y, next) : OverlappedCells(x, y + d, next);
+  for (int32_t i = 0; i < m; ++i) {
+    const int32_t cell = next[size_t(i)];
+    if (std::find(now.begin(), now.begin() + n, cell) == now.begin() + n &&
+        !Enterable(board, ColOf(cell), RowOf(cell)))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TPlayerCommand Steer(const TBoard& board, const TDangerMap* danger, double x, double y,
@@ -28,16 +46,19 @@ TPlayerCommand Steer(const TBoard& board, const TDangerMap* danger, double x, do
     // into line, and the way beside may not let it step over to its resting place first.
     const TPoint near = FitOffset(x, y, from, FitSlack(stepPx));
     const int32_t across = (alongX ? near.Y : near.X) == 0 ? 0 : (alongX ? off.Y : off.X);
-    if (across != 0) {
-      Press(cmd, !alongX, -across);
-    } else {
+    if (across == 0) {
       Press(cmd, alongX, alongX ? ColOf(to) - ColOf(from) : RowOf(to) - RowOf(from));
+      return cmd;
     }
-    return cmd;
+    // Not yet in line: reach the resting place on from first, as when waiting there.
   }
   if (off.X == 0 && off.Y == 0) return cmd;
-  // The smaller offset first: it is what a corner nudge leaves, and it frees the other axis.
-  const bool fixX = off.X != 0 && (off.Y == 0 || std::abs(off.X) <= std::abs(off.Y));
+  // The smaller offset first: it is what a corner nudge leaves, and it frees the other axis;
+  // but not into a wall while the other way is open.
+  bool fixX = off.X != 0 && (off.Y == 0 || std::abs(off.X) <= std::abs(off.Y));
+  if (off.X != 0 && off.Y != 0 && StepBlocked(board, x, y, stepPx, fixX, -(fixX ? off.X : off.Y)) &&
+      !StepBlocked(board, x, y, stepPx, !fixX, -(fixX ? off.Y : off.X)))
+    fixX = !fixX;
   Press(cmd, fixX, -(fixX ? off.X : off.Y));
   return cmd;
 }
