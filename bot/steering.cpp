@@ -18,18 +18,24 @@ void Press(TPlayerCommand& cmd, bool alongX, int32_t towards) {
   }
 }
 
-// A step along x (alongX) or y toward towards would carry the body into a cell it cannot enter.
+// A step along x (alongX) or y toward towards would carry the body into a cell it cannot enter
+// (with bombsOnly, into a bomb: an obstacle's corner eases a body that grazes it, a bomb
+// does not).
 bool StepBlocked(const TBoard& board, double x, double y, double stepPx, bool alongX,
-                 int32_t towards) {
+                 int32_t towards, bool bombsOnly = false) {
   const double d = towards > 0 ? stepPx : -stepPx;
   std::array<int32_t, 4> now{}, next{};
   const int32_t n = OverlappedCells(x, y, now);
   const int32_t m = alongX ? OverlappedCells(x + d, y, next) : OverlappedCells(x, y + d, next);
   for (int32_t i = 0; i < m; ++i) {
     const int32_t cell = next[size_t(i)];
-    if (std::find(now.begin(), now.begin() + n, cell) == now.begin() + n &&
-        !Enterable(board, ColOf(cell), RowOf(cell)))
-      return true;
+    // A bomb stops every step that ends on it, even one the body already grazes.
+    const bool bomb =
+        std::any_of(board.Bombs.begin(), board.Bombs.end(),
+                    [cell](const TBoardBomb& b) { return b.Cell == cell && !b.OwnerNear; });
+    if (bomb) return true;
+    if (bombsOnly || std::find(now.begin(), now.begin() + n, cell) != now.begin() + n) continue;
+    if (!Enterable(board, ColOf(cell), RowOf(cell))) return true;
   }
   return false;
 }
@@ -45,9 +51,12 @@ TPlayerCommand Steer(const TBoard& board, const TDangerMap* danger, double x, do
     // A body within a pixel or so of its row or column goes on: a corner it catches eases it
     // into line, and the way beside may not let it step over to its resting place first.
     const TPoint near = FitOffset(x, y, from, FitSlack(stepPx));
-    const int32_t across = (alongX ? near.Y : near.X) == 0 ? 0 : (alongX ? off.Y : off.X);
+    const int32_t towards = alongX ? ColOf(to) - ColOf(from) : RowOf(to) - RowOf(from);
+    const bool inLine =
+        (alongX ? near.Y : near.X) == 0 && !StepBlocked(board, x, y, stepPx, alongX, towards, true);
+    const int32_t across = inLine ? 0 : (alongX ? off.Y : off.X);
     if (across == 0) {
-      Press(cmd, alongX, alongX ? ColOf(to) - ColOf(from) : RowOf(to) - RowOf(from));
+      Press(cmd, alongX, towards);
       return cmd;
     }
     // Not yet in line: reach the resting place on from first, as when waiting there.
