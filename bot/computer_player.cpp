@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "bot/bomb_check.h"
+#include "bot/resting_place.h"
 #include "bot/steering.h"
 #include "game/goods.h"
 #include "game/level.h"
@@ -164,9 +165,9 @@ int32_t TComputerPlayer::CheckBomb(int32_t cell, int32_t arrival, int32_t value)
   const TBoardPlayer& self = seen_.Players[size_t(me_)];
   const TBoardBomb bomb = PlannedBomb(seen_, me_, cell, arrival + 1);
   trial_.Build(seen_, &bomb, kLayMargins);
-  escape_.Run(seen_, trial_,
-              TMover{double(CellX(ColOf(cell))), double(CellY(RowOf(cell))), self.StepPx, arrival},
-              arrival + 400, &closed_, true);
+  const TRestingPlace rest = RestingPlace(seen_, self.X, self.Y, self.StepPx, cell, &danger_);
+  escape_.Run(seen_, trial_, TMover{rest.X, rest.Y, self.StepPx, arrival}, arrival + 400, &closed_,
+              true);
   if (!escape_.Started() || !escape_.AnySafe()) return 0;
   const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
   if (!traits_.WeighsEscapes || rival.Defeated) return value;
@@ -314,13 +315,12 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
   if (!step.Found) step = planner_.BestEffort();
   TPlayerCommand cmd;
   if (step.Found) {
-    const int32_t slack = FitSlack(self.StepPx);
-    const int32_t ready =
-        int32_t(std::ceil(FitDistance(self.X, self.Y, step.From, slack) / self.StepPx));
+    const int32_t ready = int32_t(std::ceil(
+        RestDistance(seen_, self.X, self.Y, self.StepPx, step.From, &danger_) / self.StepPx));
     const bool go = step.To != step.From && step.DepartFrame <= ready;
-    cmd = Steer(self.X, self.Y, self.StepPx, step.From, step.To, go);
-    const bool there =
-        step.From == goal_ && step.To == goal_ && FitDistance(self.X, self.Y, goal_, slack) == 0;
+    cmd = Steer(seen_, &danger_, self.X, self.Y, self.StepPx, step.From, step.To, go);
+    const bool there = step.From == goal_ && step.To == goal_ &&
+                       RestDistance(seen_, self.X, self.Y, self.StepPx, goal_, &danger_) == 0;
     const bool allowed =
         self.BombCount < self.MaxBombs && self.BombPauseOver &&
         std::find(self.BombCells.begin(), self.BombCells.end(), goal_) == self.BombCells.end();

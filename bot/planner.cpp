@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "bot/resting_place.h"
+
 namespace bb::bot {
 
 namespace {
@@ -85,7 +87,22 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
   };
   for (int32_t cell = 0; cell < kCells; ++cell) {
     TCellSpans& s = spans_[size_t(cell)];
-    const auto fire = danger.Fire(cell);
+    std::span<const TSpan> fire = danger.Fire(cell);
+    // A body that rests across a neighbour is hurt by the neighbour's fire as well.
+    std::array<TSpan, 32> restFire{};
+    if (slack > 0) {
+      std::array<int32_t, 4> covered{};
+      const int32_t n = RestingCells(board, mover.X, mover.Y, mover.StepPx, cell, &danger, covered);
+      size_t m = 0;
+      for (int32_t i = 0; i < n && n > 1; ++i)
+        for (const TSpan& f : danger.Fire(covered[size_t(i)]))
+          if (m < restFire.size()) restFire[m++] = f;
+      if (n > 1) {
+        std::sort(restFire.begin(), restFire.begin() + std::ptrdiff_t(m),
+                  [](const TSpan& a, const TSpan& b) { return a.From < b.From; });
+        fire = {restFire.data(), m};
+      }
+    }
     s.Normal = closed && (*closed)[size_t(cell)]
                    ? 0
                    : FreeSpans(fire, danger.BlockedUntil(cell), s.Span.data(), kMaxSpans);
@@ -112,7 +129,7 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
       const int32_t cell = starts[size_t(i)];
       const int32_t ready =
           mover.StartFrame +
-          int32_t(std::ceil(FitDistance(mover.X, mover.Y, cell, FitSlack(mover.StepPx)) /
+          int32_t(std::ceil(RestDistance(board, mover.X, mover.Y, mover.StepPx, cell, &danger) /
                             mover.StepPx));
       const TCellSpans& s = spans_[size_t(cell)];
       // A body grazing an obstacle's cell cannot stand there.

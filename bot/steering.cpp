@@ -1,8 +1,10 @@
 #include "bot/steering.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
-#include "bot/board.h"
+#include "bot/resting_place.h"
 
 namespace bb::bot {
 
@@ -16,24 +18,56 @@ void Press(TPlayerCommand& cmd, bool alongX, int32_t towards) {
   }
 }
 
+// A step along x (alongX) or y toward towards would carry the body into a cell it cannot enter
+// (with bombsOnly, into a bomb: an obstacle's corner eases a body that grazes it, a bomb
+// does not).
+bool StepBlocked(const TBoard& board, double x, double y, double stepPx, bool alongX,
+                 int32_t towards, bool bombsOnly = false) {
+  const double d = towards > 0 ? stepPx : -stepPx;
+  std::array<int32_t, 4> now{}, next{};
+  const int32_t n = OverlappedCells(x, y, now);
+  const int32_t m = alongX ? OverlappedCells(x + d, y, next) : OverlappedCells(x, y + d, next);
+  for (int32_t i = 0; i < m; ++i) {
+    const int32_t cell = next[size_t(i)];
+    // A bomb stops every step that ends on it, even one the body already grazes.
+    const bool bomb =
+        std::any_of(board.Bombs.begin(), board.Bombs.end(),
+                    [cell](const TBoardBomb& b) { return b.Cell == cell && !b.OwnerNear; });
+    if (bomb) return true;
+    if (bombsOnly || std::find(now.begin(), now.begin() + n, cell) != now.begin() + n) continue;
+    if (!Enterable(board, ColOf(cell), RowOf(cell))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-TPlayerCommand Steer(double x, double y, double stepPx, int32_t from, int32_t to, bool go) {
+TPlayerCommand Steer(const TBoard& board, const TDangerMap* danger, double x, double y,
+                     double stepPx, int32_t from, int32_t to, bool go) {
   TPlayerCommand cmd;
-  const TPoint off = FitOffset(x, y, from, FitSlack(stepPx));
+  const TPoint off = RestOffset(board, x, y, stepPx, from, danger);
   if (go && from != to) {
     const bool alongX = RowOf(from) == RowOf(to);
-    const int32_t across = alongX ? off.Y : off.X;
-    if (across != 0) {
-      Press(cmd, !alongX, -across);
-    } else {
-      Press(cmd, alongX, alongX ? ColOf(to) - ColOf(from) : RowOf(to) - RowOf(from));
+    // A body within a pixel or so of its row or column goes on: a corner it catches eases it
+    // into line, and the way beside may not let it step over to its resting place first.
+    const TPoint near = FitOffset(x, y, from, FitSlack(stepPx));
+    const int32_t towards = alongX ? ColOf(to) - ColOf(from) : RowOf(to) - RowOf(from);
+    const bool inLine =
+        (alongX ? near.Y : near.X) == 0 && !StepBlocked(board, x, y, stepPx, alongX, towards, true);
+    const int32_t across = inLine ? 0 : (alongX ? off.Y : off.X);
+    if (across == 0) {
+      Press(cmd, alongX, towards);
+      return cmd;
     }
-    return cmd;
+    // Not yet in line: reach the resting place on from first, as when waiting there.
   }
   if (off.X == 0 && off.Y == 0) return cmd;
-  // The smaller offset first: it is what a corner nudge leaves, and it frees the other axis.
-  const bool fixX = off.X != 0 && (off.Y == 0 || std::abs(off.X) <= std::abs(off.Y));
+  // The smaller offset first: it is what a corner nudge leaves, and it frees the other axis;
+  // but not into a wall while the other way is open.
+  bool fixX = off.X != 0 && (off.Y == 0 || std::abs(off.X) <= std::abs(off.Y));
+  if (off.X != 0 && off.Y != 0 && StepBlocked(board, x, y, stepPx, fixX, -(fixX ? off.X : off.Y)) &&
+      !StepBlocked(board, x, y, stepPx, !fixX, -(fixX ? off.Y : off.X)))
+    fixX = !fixX;
   Press(cmd, fixX, -(fixX ? off.X : off.Y));
   return cmd;
 }

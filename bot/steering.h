@@ -3,12 +3,16 @@
 // row or column (so no corner catches it and no neighbouring fire touches it), then walk.
 #include <cstdint>
 
+#include "bot/board.h"
+#include "bot/danger.h"
 #include "game/player_command.h"
 
 namespace bb::bot {
 
 // Keys for a player at (x, y) walking stepPx a frame: toward the neighbour to when go is set
-// (lining up across the way first), else toward fitting in from and then none.
-TPlayerCommand Steer(double x, double y, double stepPx, int32_t from, int32_t to, bool go);
+// (lining up across the way first), else toward its resting place in from and then none.
+// danger is the map the way was planned with (a fast body rests where that map says).
+TPlayerCommand Steer(const TBoard& board, const TDangerMap* danger, double x, double y,
+                     double stepPx, int32_t from, int32_t to, bool go);
 
 }  // namespace bb::bot
