@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/headless_game.h"
@@ -132,11 +133,14 @@ void ComposeBusyFrames(benchmark::State& state, bool keepGround) {
   const size_t rasterisedBefore = fonts.RasterisedCount();
   for (auto _ : state) {
     ComposePlayFrame(form);
-    benchmark::DoNotOptimize(form.DXDraw.Surface().Pixels());
+    benchmark::DoNotOptimize(std::as_const(form.DXDraw.Surface()).Pixels());
     benchmark::ClobberMemory();
   }
   ReportScene(state, form);
   state.counters["rasterised"] = double(fonts.RasterisedCount() - rasterisedBefore);
+  // Frames that began by putting back only what the last one drew over the kept picture.
+  state.counters["partial"] = benchmark::Counter(double(form.Match()->Ground.PartialFrames()),
+                                                 benchmark::Counter::kAvgIterations);
   state.counters["memcpy_frames"] = MemcpyFramesCounter();
 }
 

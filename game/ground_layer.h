@@ -1,13 +1,17 @@
 #pragma once
-// The bottom of the play picture: the full-screen frame picture with the level's floor tiles
-// over it. Neither changes during a match, so the picture they make is kept and copied onto the
-// back buffer in one piece each frame, instead of being drawn again as one full-screen copy and
-// some two hundred small ones. The tiles already in that picture skip their own Paint for the
-// render that follows (TTileSprite::InGround).
+// The still part of the play picture, kept drawn: the full-screen frame picture with the level's
+// floor tiles and its buildings and boxes over it. None of them changes for long stretches of a
+// match, so the picture they make is copied onto the back buffer in one piece each frame instead
+// of being drawn again as one full-screen copy and some three hundred small ones; and where the
+// target still holds the last frame, only what was drawn over the picture since is put back.
 //
-// The kept picture is exactly what drawing would give: it holds the frame picture and the run of
-// tiles at the very bottom of the engine's draw order (anything sorted under a tile ends the
-// run), and it is drawn again whenever anything that decides how those are drawn has changed.
+// Each frame gives exactly the pixels of drawing everything again. The kept picture holds the
+// backdrop and the kept sprites drawn in paint-list order, and it is drawn again whenever any of
+// them would be drawn differently. Every other sprite is painted in its turn over the copy;
+// what it painted over is then mended by drawing again, within the area it touched, the kept
+// sprites that come after it in the paint list. Kept sprites draw each pixel either fully or
+// not at all, so drawing one again over itself changes nothing.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,46 +22,31 @@
 
 namespace bb {
 
-class TGroundLayer {
+class TGroundLayer : private TPaintObserver {
  public:
-  // Takes the InGround mark off the tiles again when it goes: after the render, and also when
-  // the render throws.
-  class TComposed {
-   public:
-    explicit TComposed(TGroundLayer* layer) : layer_(layer) {}
-    ~TComposed() {
-      if (layer_) layer_->Unmark();
-    }
-    TComposed(TComposed&& other) noexcept : layer_(other.layer_) { other.layer_ = nullptr; }
-    TComposed(const TComposed&) = delete;
-    TComposed& operator=(const TComposed&) = delete;
-    TComposed& operator=(TComposed&&) = delete;
-
-   private:
-    TGroundLayer* layer_;
-  };
-
-  // Off: Compose draws the frame picture alone and leaves every tile to its Paint.
+  // Off: the backdrop and every sprite are drawn each frame.
   bool Enabled = true;
 
-  // Draws pattern 0 of backdrop at (0, 0) on target and, when engine is given (it renders onto
-  // target next), the tiles at the bottom of its draw order as its render would; marks those
-  // tiles InGround until the result goes. Without an engine only the backdrop is drawn.
-  [[nodiscard]] TComposed Compose(TSurface& target, const TPictureCollectionItem& backdrop,
-                                  TSpriteEngine* engine);
+  // Draws pattern 0 of backdrop at (0, 0) on target, then paints engine's paint list over it
+  // (as engine.PaintNoted), when the engine renders onto target; otherwise only the backdrop is
+  // drawn, and the engine's list is painted as it is on the engine's own surface (if any).
+  void Draw(TSurface& target, const TPictureCollectionItem& backdrop, TSpriteEngine* engine);
 
   // How often the kept picture was drawn (for tests and measurements).
   int64_t Builds() const { return builds_; }
+  // How many sprites the last Draw took from the kept picture.
+  size_t KeptCount() const { return kept_.size(); }
+  // How many frames began by putting back only what the last one drew over.
+  int64_t PartialFrames() const { return partialFrames_; }
 
  private:
-  // All that decides how one tile of the run is drawn.
-  struct TTileLook {
+  // All that decides how a kept sprite is drawn.
+  struct TLook {
     const TPictureCollectionItem* Image = nullptr;
     uint64_t Revision = 0;
     bool Transparent = false;
-    bool Shown = false;
     int32_t X = 0, Y = 0, Pattern = 0;
-    bool operator==(const TTileLook&) const = default;
+    bool operator==(const TLook&) const = default;
   };
   struct TBackdropLook {
     const TPictureCollectionItem* Image = nullptr;
@@ -67,21 +56,40 @@ class TGroundLayer {
     bool operator==(const TBackdropLook&) const = default;
   };
 
-  // The tiles at the bottom of engine's draw order, with their looks, into run_ and looks_.
-  void FindTileRun(TSpriteEngine& engine);
+  // The kept sprites of engine's paint list, in order: their looks into looks_, their places
+  // in the list into kept_.
+  void FindKept(const TSpriteEngine& engine);
   void Build(const TPictureCollectionItem& backdrop, int32_t width, int32_t height);
-  void Unmark();
+  // Draws again, within area, the kept sprites from the k-th on.
+  void Mend(const TRect& area, size_t k);
+
+  bool BeforePaint(size_t index, TSprite& sprite) override;
+  void AfterPaint(size_t index, TSprite& sprite) override;
 
   TSurface picture_;
   bool built_ = false;
   TBackdropLook backdrop_;
-  std::vector<TTileLook> builtLooks_;
-  // This frame's run of tiles and how each is drawn.
-  std::vector<TTileSprite*> run_;
-  std::vector<TTileLook> looks_;
-  // The tiles marked InGround by the last Compose.
-  std::vector<TTileSprite*> marked_;
+  std::vector<TLook> builtLooks_;
+  // Where each kept sprite of the built picture lands.
+  std::vector<TRect> builtAreas_;
+  // The kept sprites by the squares of a coarse grid over the picture they reach into, each
+  // square's list in paint order: finding what to mend looks at a handful, not at all of them.
+  std::vector<std::vector<uint32_t>> squares_;
+  int32_t squareColumns_ = 0, squareRows_ = 0;
+  std::vector<uint32_t> candidates_;
+
+  // This frame: the kept sprites' looks and their places in the paint list.
+  std::vector<TLook> looks_;
+  std::vector<size_t> kept_;
+  // While the list is painted: the next kept sprite, the surface, and what the sprite being
+  // painted touched.
+  size_t next_ = 0;
+  TSurface* target_ = nullptr;
+  TRect touched_;
   int64_t builds_ = 0;
+  // What was drawn over the kept picture on the target since the last frame began.
+  std::vector<TRect> drawnOver_;
+  int64_t partialFrames_ = 0;
 };
 
 }  // namespace bb

@@ -38,6 +38,7 @@ void MakeObstacle(TGameHub& hub, TPictureCollectionItem& picture, TPictureCollec
   auto* object = NewSprite<TObjectSprite>(hub.Engine());
   auto* view = NewSprite<TImageSprite>(hub.Engine());
   object->View = view;
+  view->Still = true;
 
   view->Image = &picture;
   view->Width = picture.Width();
@@ -62,7 +63,6 @@ void MakeObstacle(TGameHub& hub, TPictureCollectionItem& picture, TPictureCollec
 }  // namespace
 
 void TTileSprite::Paint() {
-  if (InGround) return;
   if (!Image || !Engine() || !Engine()->Surface()) return;
   Image->DrawPattern(*Engine()->Surface(), TruncToPixel(AbsoluteX()), TruncToPixel(AbsoluteY()),
                      FrameIndex());

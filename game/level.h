@@ -28,8 +28,6 @@ class TTileSprite : public TImageSprite {
   using TImageSprite::TImageSprite;
   int32_t Col = 0;
   int32_t Row = 0;
-  // Set while the ground layer has drawn this tile already for the render under way.
-  bool InGround = false;
   // Draws its pattern with the top-left corner at its position (not centred on its bounds).
   void Paint() override;
 };

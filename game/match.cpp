@@ -44,8 +44,7 @@ void TMatch::Draw(TSurface& canvas) {
   engine_.SetSurface(&canvas);
   // The frame picture goes down first; what the tick showed (fire shown at once during the
   // step, then everything the time pass reached) is painted over it in that order.
-  const TGroundLayer::TComposed ground = Ground.Compose(canvas, FindImage("Frame"), &engine_);
-  engine_.PaintNoted();
+  Ground.Draw(canvas, FindImage("Frame"), &engine_);
 }
 
 }  // namespace bb

@@ -119,11 +119,11 @@ void TWorldSnapshot::Save(TGameHub& hub) {
     } else if (type == typeid(TTileSprite)) {
       const auto& tile = static_cast<TTileSprite&>(*sprite);
       r.Kind = TKind::Tile;
-      r.Fields = TCellFields{tile.Col, tile.Row, tile.InGround, -1};
+      r.Fields = TCellFields{tile.Col, tile.Row, -1};
     } else if (type == typeid(TObjectSprite)) {
       const auto& object = static_cast<TObjectSprite&>(*sprite);
       r.Kind = TKind::Object;
-      r.Fields = TCellFields{object.Col, object.Row, false, indexOf(object.View)};
+      r.Fields = TCellFields{object.Col, object.Row, indexOf(object.View)};
     } else if (type == typeid(TPlayerSprite)) {
       const auto& p = static_cast<TPlayerSprite&>(*sprite);
       r.Kind = TKind::Player;
@@ -252,7 +252,7 @@ void TWorldSnapshot::Restore(TGameHub& hub) const {
       case TKind::Tile: {
         const auto& f = std::get<TCellFields>(r.Fields);
         auto& tile = static_cast<TTileSprite&>(image);
-        tile.Col = f.Col, tile.Row = f.Row, tile.InGround = f.InGround;
+        tile.Col = f.Col, tile.Row = f.Row;
         break;
       }
       case TKind::Object: {
@@ -260,6 +260,7 @@ void TWorldSnapshot::Restore(TGameHub& hub) const {
         auto& object = static_cast<TObjectSprite&>(image);
         object.Col = f.Col, object.Row = f.Row;
         object.View = static_cast<TImageSprite*>(at(f.View));
+        if (object.View) object.View->Still = true;  // as the level made it
         break;
       }
       case TKind::Player: {
@@ -347,7 +348,7 @@ uint64_t TWorldSnapshot::Checksum() const {
         [&](const auto& f) {
           using T = std::decay_t<decltype(f)>;
           if constexpr (std::is_same_v<T, TCellFields>) {
-            h.Add(f.Col).Add(f.Row).Add(f.InGround).Add(f.View);
+            h.Add(f.Col).Add(f.Row).Add(f.View);
           } else if constexpr (std::is_same_v<T, TPlayerFields>) {
             h.Add(f.DeathTick)
                 .Add(f.BombTick)

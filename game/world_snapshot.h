@@ -55,7 +55,6 @@ class TWorldSnapshot {
   };
   struct TCellFields {  // tiles and obstacle bodies
     int32_t Col, Row;
-    bool InGround;
     int32_t View;
   };
   struct TGoodsFields {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/errors.h"
 
@@ -114,7 +115,7 @@ bool TDisplay::Flip() {
     backend_.Present(backBuffer_, changed.First, changed.Last);
     const size_t width = size_t(backBuffer_.Width());
     std::memcpy(lastPresented_.Pixels() + size_t(changed.First) * width,
-                backBuffer_.Pixels() + size_t(changed.First) * width,
+                std::as_const(backBuffer_).Pixels() + size_t(changed.First) * width,
                 size_t(changed.Last - changed.First) * width * sizeof(uint16_t));
   } else {
     backend_.Present(backBuffer_);

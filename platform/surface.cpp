@@ -127,19 +127,104 @@ void FillMasked(uint16_t* dst, const uint8_t* mask, size_t n, uint16_t value) {
 
 }  // namespace
 
-void TSurface::FillRowMasked(int32_t x, int32_t y, const uint8_t* mask, size_t n, uint16_t value) {
-  FillMasked(pixels_.data() + size_t(y) * size_t(width_) + size_t(x), mask, n, value);
+TRect TSurface::Limits() const {
+  TRect r{0, 0, width_, height_};
+  if (state_.Clip) {
+    r = {std::max(r.Left, state_.Clip->Left), std::max(r.Top, state_.Clip->Top),
+         std::min(r.Right, state_.Clip->Right), std::min(r.Bottom, state_.Clip->Bottom)};
+  }
+  return r;
 }
 
-void TSurface::Fill(uint16_t value) { FillPixels(pixels_.data(), pixels_.size(), value); }
+void TSurface::Widen(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
+  if (right <= left || bottom <= top) return;
+  TRect& r = *state_.Tracked;
+  const bool empty = r.Right <= r.Left || r.Bottom <= r.Top;
+  // The values come from rectangles clipped to the surface: they fit in 32 bits.
+  r = empty ? TRect{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)}
+            : TRect{std::min(r.Left, int32_t(left)), std::min(r.Top, int32_t(top)),
+                    std::max(r.Right, int32_t(right)), std::max(r.Bottom, int32_t(bottom))};
+}
+
+void TSurface::Note(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
+  if (right <= left || bottom <= top) return;
+  const TRect r{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
+  std::vector<TRect>& record = state_.Record;
+  // Text comes a pixel row at a time and a sprite's mending inside what it drew: a row that
+  // continues the last area joins it, and an area inside one of the last few adds nothing.
+  if (!record.empty()) {
+    TRect& last = record.back();
+    if (last.Left == r.Left && last.Right == r.Right && r.Top <= last.Bottom &&
+        r.Bottom >= last.Top) {
+      last.Top = std::min(last.Top, r.Top);
+      last.Bottom = std::max(last.Bottom, r.Bottom);
+      return;
+    }
+    const size_t from = record.size() > 4 ? record.size() - 4 : 0;
+    for (size_t i = from; i < record.size(); ++i) {
+      const TRect& a = record[i];
+      if (a.Left <= r.Left && a.Top <= r.Top && a.Right >= r.Right && a.Bottom >= r.Bottom) return;
+    }
+  }
+  // So many areas that putting them back would cost more than the whole: count it all lost.
+  constexpr size_t kMaxAreas = 1024;
+  if (record.size() >= kMaxAreas) {
+    state_.Lose();
+    return;
+  }
+  record.push_back(r);
+}
+
+void TSurface::StartRecord(const void* owner, int64_t generation) {
+  state_.RecordOwner = owner;
+  state_.RecordGeneration = generation;
+  state_.Record.clear();
+}
+
+bool TSurface::TakeRecord(const void* owner, int64_t generation, std::vector<TRect>& areas) {
+  const bool kept = owner && state_.RecordOwner == owner && state_.RecordGeneration == generation;
+  state_.Lose();
+  if (!kept) return false;
+  areas.clear();
+  areas.swap(state_.Record);
+  return true;
+}
+
+void TSurface::FillRowMasked(int32_t x, int32_t y, const uint8_t* mask, size_t n, uint16_t value) {
+  if (!state_.Clip) {
+    FillMasked(pixels_.data() + size_t(y) * size_t(width_) + size_t(x), mask, n, value);
+    Touched(x, y, int64_t(x) + int64_t(n), int64_t(y) + 1);
+    return;
+  }
+  const TRect limits = Limits();
+  if (y < limits.Top || y >= limits.Bottom) return;
+  const int64_t first = std::max<int64_t>(x, limits.Left);
+  const int64_t last = std::min<int64_t>(int64_t(x) + int64_t(n), limits.Right);
+  if (first >= last) return;
+  FillMasked(pixels_.data() + size_t(y) * size_t(width_) + size_t(first), mask + (first - x),
+             size_t(last - first), value);
+  Touched(first, y, last, int64_t(y) + 1);
+}
+
+void TSurface::Fill(uint16_t value) {
+  if (state_.Clip) {
+    FillRect(*state_.Clip, value);
+    return;
+  }
+  FillPixels(pixels_.data(), pixels_.size(), value);
+  Touched(0, 0, width_, height_);
+}
 
 void TSurface::FillRect(const TRect& rect, uint16_t value) {
-  const int32_t left = std::max<int32_t>(rect.Left, 0), right = std::min(rect.Right, width_);
-  const int32_t top = std::max<int32_t>(rect.Top, 0), bottom = std::min(rect.Bottom, height_);
+  const TRect limits = Limits();
+  const int32_t left = std::max(rect.Left, limits.Left), right = std::min(rect.Right, limits.Right);
+  const int32_t top = std::max(rect.Top, limits.Top), bottom = std::min(rect.Bottom, limits.Bottom);
+  if (left >= right || top >= bottom) return;
   for (int32_t y = top; y < bottom; ++y) {
     uint16_t* row = pixels_.data() + size_t(y) * size_t(width_);
-    FillPixels(row + left, size_t(std::max(left, right) - left), value);
+    FillPixels(row + left, size_t(right - left), value);
   }
+  Touched(left, top, right, bottom);
 }
 
 TSurface::TClip TSurface::Clip(int32_t x, int32_t y, const TSurface& source,
@@ -153,16 +238,18 @@ TSurface::TClip TSurface::Clip(int32_t x, int32_t y, const TSurface& source,
   c.Bottom = std::min<int64_t>(srcRect.Bottom, source.height_);
   c.X = int64_t(x) + (c.Left - srcRect.Left);
   c.Y = int64_t(y) + (c.Top - srcRect.Top);
-  if (c.X < 0) {
-    c.Left -= c.X;
-    c.X = 0;
+  const TRect limits = Limits();
+  if (c.X < limits.Left) {
+    c.Left += limits.Left - c.X;
+    c.X = limits.Left;
   }
-  if (c.Y < 0) {
-    c.Top -= c.Y;
-    c.Y = 0;
+  if (c.Y < limits.Top) {
+    c.Top += limits.Top - c.Y;
+    c.Y = limits.Top;
   }
-  c.Right = std::min<int64_t>(c.Right, c.Left + (width_ - c.X));
-  c.Bottom = std::min<int64_t>(c.Bottom, c.Top + (height_ - c.Y));
+  c.Right = std::min<int64_t>(c.Right, c.Left + (limits.Right - c.X));
+  c.Bottom = std::min<int64_t>(c.Bottom, c.Top + (limits.Bottom - c.Y));
+  if (!c.Empty()) Touched(c.X, c.Y, c.X + (c.Right - c.Left), c.Y + (c.Bottom - c.Top));
   return c;
 }
 
@@ -211,10 +298,11 @@ BB_WIDE_VECTORS void TSurface::DrawKeyedRows(int32_t x, int32_t y, const TSurfac
 
 void TSurface::CopyFrom(const TSurface& source) {
   if (source.width_ != width_ || source.height_ != height_) {
-    *this = source;
-    return;
+    *this = source;  // the drawing state stays this surface's
+  } else {
+    std::memcpy(pixels_.data(), source.pixels_.data(), pixels_.size() * sizeof(uint16_t));
   }
-  std::memcpy(pixels_.data(), source.pixels_.data(), pixels_.size() * sizeof(uint16_t));
+  Touched(0, 0, width_, height_);
 }
 
 }  // namespace bb

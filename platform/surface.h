@@ -29,13 +29,19 @@ class TSurface {
   int32_t Height() const { return height_; }
   bool Empty() const { return width_ <= 0 || height_ <= 0; }
   // Pixels row by row, Width() pixels a row, no padding.
-  uint16_t* Pixels() { return pixels_.data(); }
+  // Writable pixels: writes through them are not seen, so a record of the areas drawn (below)
+  // is lost.
+  uint16_t* Pixels() {
+    state_.Lose();
+    return pixels_.data();
+  }
   const uint16_t* Pixels() const { return pixels_.data(); }
   uint16_t Pixel(int32_t x, int32_t y) const {
     return pixels_[size_t(y) * size_t(width_) + size_t(x)];
   }
   void SetPixel(int32_t x, int32_t y, uint16_t value) {
     pixels_[size_t(y) * size_t(width_) + size_t(x)] = value;
+    Touched(int64_t(x), int64_t(y), int64_t(x) + 1, int64_t(y) + 1);
   }
 
   // Fills the whole surface with one pixel value.
@@ -59,12 +65,54 @@ class TSurface {
   void DrawKeyedRows(int32_t x, int32_t y, const TSurface& source, const TRect& srcRect,
                      uint16_t key, const TKeyedRow* rows);
 
-  // Replaces the content with a same-sized copy of source (a plain memcpy).
+  // Replaces the content with a same-sized copy of source (a plain memcpy). The clip rectangle
+  // does not apply.
   void CopyFrom(const TSurface& source);
+
+  // --- Drawing state: set by a caller for a while, never copied with the pixels ---
+  // While set, the drawing calls above (not CopyFrom) keep within rect as well.
+  void SetClipRect(const std::optional<TRect>& rect) { state_.Clip = rect; }
+  // While given, every drawing call widens *bounds to take in the pixels it may have changed
+  // (an empty rectangle becomes the first call's). Writes through Pixels() are not seen.
+  void TrackDrawing(TRect* bounds) { state_.Tracked = bounds; }
+
+  // --- A record of the areas drawn, for a cache that puts back only what was drawn over ---
+  // Starts (again) a record kept by owner, marked with its generation: every drawing call from
+  // now on is noted. Assigning the surface or asking for writable Pixels() loses the record.
+  void StartRecord(const void* owner, int64_t generation);
+  // Hands the areas drawn since owner started the record of that generation into areas
+  // (overlapping, in no order) and ends the record. False when the record is not that one or
+  // was lost: then anything may have changed.
+  bool TakeRecord(const void* owner, int64_t generation, std::vector<TRect>& areas);
 
   bool operator==(const TSurface& other) const = default;
 
  private:
+  struct TDrawingState {
+    std::optional<TRect> Clip;
+    TRect* Tracked = nullptr;
+    const void* RecordOwner = nullptr;
+    int64_t RecordGeneration = 0;
+    std::vector<TRect> Record;
+    TDrawingState() = default;
+    TDrawingState(const TDrawingState&) {}
+    // New pixels from elsewhere: the surface keeps its own state, but not its record.
+    TDrawingState& operator=(const TDrawingState&) {
+      Lose();
+      return *this;
+    }
+    bool operator==(const TDrawingState&) const { return true; }
+    void Lose() { RecordOwner = nullptr; }
+  };
+  // The area drawing may touch: the surface, within the clip rectangle when one is set.
+  TRect Limits() const;
+  void Touched(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
+    if (state_.Tracked) Widen(left, top, right, bottom);
+    if (state_.RecordOwner) Note(left, top, right, bottom);
+  }
+  void Widen(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
+  void Note(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
+
   // The part of source's srcRect that lands on this surface drawn at (x, y): source columns
   // [Left, Right) and rows [Top, Bottom), the first of them at (X, Y) here.
   struct TClip {
@@ -76,6 +124,8 @@ class TSurface {
   int32_t width_ = 0;
   int32_t height_ = 0;
   std::vector<uint16_t> pixels_;
+  // Drawing state changes as a const surface is drawn from, too (Clip notes what it clipped).
+  mutable TDrawingState state_;
 };
 
 }  // namespace bb

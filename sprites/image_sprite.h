@@ -27,6 +27,9 @@ class TImageSprite : public TSprite {
   // The position wraps around the engine's ViewRect: what leaves by one edge comes back by the
   // other.
   bool Wrap = false;
+  // A drawing hint, not state: the picture stays as it is for long stretches (a building, a
+  // box), so a drawing cache may keep it drawn. The picture is the same either way.
+  bool Still = false;
 
   // FramePos truncated toward zero, plus FirstFrame.
   int32_t FrameIndex() const;

@@ -268,11 +268,17 @@ void TSpriteEngine::RenderAll() {
   Render();
 }
 
-void TSpriteEngine::PaintNoted() {
+void TSpriteEngine::PaintNoted(TPaintObserver* observer) {
   TWalkScope walk(&walkDepth_);
-  for (TSprite* sprite : paints_) {
-    sprite->Paint();
+  for (size_t i = 0; i < paints_.size(); ++i) {
+    TSprite* sprite = paints_[i];
     ++PaintCount;
+    if (!observer) {
+      sprite->Paint();
+    } else if (observer->BeforePaint(i, *sprite)) {
+      sprite->Paint();
+      observer->AfterPaint(i, *sprite);
+    }
   }
 }
 

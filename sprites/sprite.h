@@ -2,6 +2,7 @@
 // The sprite tree: every object of the match is a sprite under one engine. Each frame the
 // engine steps every sprite (Update), paints the visible ones in depth order (Render) and frees
 // the ones killed during the frame (Purge). Sprites are never freed inside a walk.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -120,6 +121,18 @@ T* NewSprite(TSprite& parent, Args&&... args) {
   return new T(&parent, std::forward<Args>(args)...);  // the constructor hands it to the parent
 }
 
+// Told of each sprite as TSpriteEngine::PaintNoted comes to it, for a drawing cache that has
+// some sprites' pictures drawn already: it may leave a sprite unpainted, and it may draw over
+// what a sprite painted.
+class TPaintObserver {
+ public:
+  virtual ~TPaintObserver() = default;
+  // Whether the sprite at index of the paint list is to be painted now.
+  virtual bool BeforePaint(size_t index, TSprite& sprite) = 0;
+  // After a sprite that BeforePaint let through was painted.
+  virtual void AfterPaint(size_t index, TSprite& sprite) = 0;
+};
+
 class TSpriteEngine : public TSprite {
  public:
   TSpriteEngine();
@@ -151,8 +164,9 @@ class TSpriteEngine : public TSprite {
   // Notes that sprite is painted at this point of the frame (a time pass notes every sprite it
   // reaches; game code notes a sprite it shows at once, such as the fire of an explosion).
   void PaintLater(TSprite& sprite) { paints_.push_back(&sprite); }
-  // Paints the sprites noted since the last Purge, in the order noted, on the surface.
-  void PaintNoted();
+  // Paints the sprites noted since the last Purge, in the order noted, on the surface; with an
+  // observer, those it lets through.
+  void PaintNoted(TPaintObserver* observer = nullptr);
   const std::vector<TSprite*>& PaintList() const { return paints_; }
 
  private:

@@ -2,12 +2,14 @@
 // draws what goes where, and a scripted match runs from the title to the result screen.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <memory>
 
 #include "app/options_screen.h"
 #include "form_test_support.h"
+#include "game/ground_layer.h"
 #include "game/player.h"
 #include "platform/color.h"
 #include "platform/files.h"
@@ -84,6 +86,34 @@ TEST(Match, TheTitleScreenShowsItsPictureAndTheControls) {
   EXPECT_GT(PatternMatch(screen, title, 0, 0, 0), 0.9);
   // The edit boxes are drawn over it: white inside, at the form's positions.
   EXPECT_GT(CountPixels(screen, {340, 452, 520, 466}, kWhite), 150);
+}
+
+// The kept ground (the frame picture, floor tiles, buildings and boxes drawn once and put back
+// where something was drawn over them) must never change a pixel: two computers play the same
+// match twice, once drawn with it and once with everything drawn every frame, and every frame
+// of the screen, help texts, hit points and cursor included, is the same.
+TEST(Match, TheKeptGroundDrawsEveryFrameAsDrawingItAllAgainWould) {
+  std::array<std::unique_ptr<THeadlessGame>, 2> games;
+  for (auto& game : games) {
+    game = std::make_unique<THeadlessGame>(THeadlessOptions{BuiltDataDir()});
+    game->Start();
+    game->Form().PlayerChoice[0].ItemIndex = 3;  // 困难
+    game->Form().PlayerChoice[1].ItemIndex = 2;  // 普通
+    game->StartMatch("甲", "乙", "Warehouse");
+    ASSERT_EQ(game->Form().FGameState, kStatePlaying);
+  }
+  games[1]->Form().Match()->Ground.Enabled = false;
+  int32_t frames = 0;
+  for (; frames < 4000 && games[0]->Form().FGameState == kStatePlaying; ++frames) {
+    games[0]->RunFrame();
+    games[1]->RunFrame();
+    ASSERT_TRUE(games[0]->Form().DXDraw.Surface() == games[1]->Form().DXDraw.Surface())
+        << "frame " << frames;
+  }
+  const TGroundLayer& ground = games[0]->Form().Match()->Ground;
+  // Boxes broke (the picture was drawn again), and most frames put back only a part of it.
+  EXPECT_GT(ground.Builds(), 3);
+  EXPECT_GT(ground.PartialFrames(), frames / 2);
 }
 
 TEST(Match, ThePlayScreenDrawsFrameHelpTextsAndHitPointBars) {

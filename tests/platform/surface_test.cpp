@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace bb {
@@ -185,6 +187,110 @@ TEST(SurfaceFill, MaskedRowSetsOnlyThePixelsItsMaskCovers) {
           ASSERT_EQ(s.Pixel(px, y), set ? 0x07E0 : before.Pixel(px, y)) << n << " at " << x;
         }
     }
+}
+
+}  // namespace
+}  // namespace bb
+
+namespace bb {
+namespace {
+
+// Every drawing call, for the tests of the clip rectangle and the record of drawn areas.
+struct TDrawingCall {
+  const char* Name;
+  void (*Call)(TSurface& target);
+};
+
+const TDrawingCall kDrawingCalls[] = {
+    {"Fill", [](TSurface& t) { t.Fill(0x1234); }},
+    {"FillRect",
+     [](TSurface& t) {
+       t.FillRect({-5, 3, 40, 19}, 0x1234);
+     }},
+    {"FillRowMasked",
+     [](TSurface& t) {
+       const std::vector<uint8_t> mask = {1, 0, 1, 1, 0, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1};
+       for (int32_t y = 4; y < 9; ++y) t.FillRowMasked(6 + y, y, mask.data(), mask.size(), 0x1234);
+     }},
+    {"Draw",
+     [](TSurface& t) {
+       t.Draw(-3, 2, PatternSource(30, 20), {0, 0, 30, 20}, std::nullopt);
+     }},
+    {"Draw keyed",
+     [](TSurface& t) {
+       t.Draw(9, -4, PatternSource(30, 20), {2, 1, 30, 20}, kKey);
+     }},
+    {"DrawKeyedRows",
+     [](TSurface& t) {
+       const TSurface source = MarginSource(40, 12);
+       const std::vector<TKeyedRow> rows = KeyedRowsOf(source, {0, 0, 40, 12});
+       t.DrawKeyedRows(20, 5, source, {0, 0, 40, 12}, kKey, rows.data());
+     }},
+    {"SetPixel", [](TSurface& t) { t.SetPixel(17, 11, 0x1234); }},
+};
+
+// A clip rectangle keeps every drawing call within it, and within it the call draws what it
+// draws without one.
+TEST(SurfaceClip, EveryDrawingCallKeepsWithinTheClipRectangle) {
+  const TRect clip{10, 6, 31, 15};
+  for (const TDrawingCall& call : kDrawingCalls) {
+    if (std::string_view(call.Name) == "SetPixel") continue;  // a pixel is set where it is asked
+    TSurface free = Background(48, 24), clipped = free;
+    const TSurface before = free;
+    call.Call(free);
+    clipped.SetClipRect(clip);
+    call.Call(clipped);
+    clipped.SetClipRect(std::nullopt);
+    for (int32_t y = 0; y < 24; ++y)
+      for (int32_t x = 0; x < 48; ++x) {
+        const uint16_t expected = Contains(clip, x, y) ? free.Pixel(x, y) : before.Pixel(x, y);
+        ASSERT_EQ(clipped.Pixel(x, y), expected) << call.Name << " at " << x << "," << y;
+      }
+  }
+}
+
+// The record of drawn areas takes in every pixel a call changed; it belongs to the owner and the
+// generation that started it, and anything it cannot see loses it.
+TEST(SurfaceRecord, TheAreasDrawnCoverEveryChangedPixel) {
+  int owner = 0, other = 0;
+  for (const TDrawingCall& call : kDrawingCalls) {
+    TSurface surface = Background(48, 24);
+    const TSurface before = surface;
+    TRect tracked;
+    surface.TrackDrawing(&tracked);
+    surface.StartRecord(&owner, 7);
+    call.Call(surface);
+    surface.TrackDrawing(nullptr);
+    std::vector<TRect> areas;
+    ASSERT_FALSE(surface.TakeRecord(&owner, 8, areas)) << call.Name << ": another generation";
+    surface.StartRecord(&owner, 7);
+    call.Call(surface);
+    ASSERT_FALSE(surface.TakeRecord(&other, 7, areas)) << call.Name << ": another owner";
+    surface.StartRecord(&owner, 7);
+    call.Call(surface);
+    ASSERT_TRUE(surface.TakeRecord(&owner, 7, areas)) << call.Name;
+    ASSERT_FALSE(surface.TakeRecord(&owner, 7, areas)) << call.Name << ": taken already";
+    for (int32_t y = 0; y < 24; ++y)
+      for (int32_t x = 0; x < 48; ++x) {
+        if (surface.Pixel(x, y) == before.Pixel(x, y)) continue;
+        EXPECT_TRUE(Contains(tracked, x, y)) << call.Name << ": tracked misses " << x << "," << y;
+        EXPECT_TRUE(std::any_of(areas.begin(), areas.end(),
+                                [&](const TRect& a) { return Contains(a, x, y); }))
+            << call.Name << ": the record misses " << x << "," << y;
+      }
+  }
+  const std::pair<const char*, void (*)(TSurface&)> losses[] = {
+      {"writable pixels", [](TSurface& s) { s.Pixels()[0] = 1; }},
+      {"assignment", [](TSurface& s) { s = TSurface(48, 24); }},
+      {"another surface's pixels", [](TSurface& s) { s.CopyFrom(TSurface(8, 8)); }},
+  };
+  for (const auto& [what, lose] : losses) {
+    TSurface surface = Background(48, 24);
+    surface.StartRecord(&owner, 1);
+    lose(surface);
+    std::vector<TRect> areas;
+    EXPECT_FALSE(surface.TakeRecord(&owner, 1, areas)) << what;
+  }
 }
 
 }  // namespace
