@@ -1,6 +1,7 @@
 #include "game/ground_layer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <typeinfo>
 
 #include "sprites/image_sprite.h"
@@ -97,6 +98,10 @@ void TGroundLayer::Build(const TPictureCollectionItem& backdrop, int32_t width, 
   builtLooks_ = looks_;
   built_ = true;
   ++builds_;
+  // A mark no other picture has had, in this layer or another: a record a surface kept for
+  // some other picture (a layer made since at the same address included) is never taken.
+  static std::atomic<int64_t> pictures{0};
+  generation_ = ++pictures;
 }
 
 void TGroundLayer::Draw(TSurface& target, const TPictureCollectionItem& backdrop,
@@ -115,13 +120,13 @@ void TGroundLayer::Draw(TSurface& target, const TPictureCollectionItem& backdrop
   }
   // Where the target still holds the kept picture but for what was drawn since the last frame
   // began, only that is put back; otherwise the whole picture is copied.
-  if (target.TakeRecord(this, builds_, drawnOver_)) {
+  if (target.TakeRecord(this, generation_, drawnOver_)) {
     ++partialFrames_;
     for (const TRect& area : drawnOver_) target.Draw(area.Left, area.Top, picture_, area, {});
   } else {
     target.CopyFrom(picture_);
   }
-  target.StartRecord(this, builds_);
+  target.StartRecord(this, generation_);
   const TTrackingScope scope(target);
   target_ = &target;
   next_ = 0;

@@ -87,6 +87,8 @@ class TGroundLayer : private TPaintObserver {
   TSurface* target_ = nullptr;
   TRect touched_;
   int64_t builds_ = 0;
+  // Which picture the kept one is, among all that any layer built.
+  int64_t generation_ = 0;
   // What was drawn over the kept picture on the target since the last frame began.
   std::vector<TRect> drawnOver_;
   int64_t partialFrames_ = 0;

@@ -174,6 +174,15 @@ TEST_F(GroundLayerTest, EveryChangeGivesThePixelsOfDrawingItAgain) {
   EXPECT_GT(layer.PartialFrames(), 0);
 }
 
+TEST_F(GroundLayerTest, ALayerMadeAfreshDoesNotTrustWhatTheLastOneLeftOnTheScreen) {
+  EXPECT_TRUE(LayerDrawsAsPlain());
+  // The next match's layer, at the same address, over a ground that looks otherwise.
+  TileAt(2, 2).FirstFrame = 3;
+  layer = TGroundLayer();
+  EXPECT_TRUE(LayerDrawsAsPlain());
+  EXPECT_EQ(layer.PartialFrames(), 0);
+}
+
 TEST_F(GroundLayerTest, OffOrWithoutTheEngineOnlyTheBackdropIsDrawn) {
   TSurface elsewhere(800, 600);
   layer.Draw(elsewhere, *backdrop, nullptr);
