@@ -7,7 +7,6 @@
 #include "platform/sdl_audio.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "platform/audio_limiter.h"
+#include "platform/sdl_mixer_library.h"
 
 namespace bb {
 namespace {
@@ -25,26 +25,26 @@ constexpr size_t kMusicBlockFrames = 1024;
 
 class TSdlAudioDevice : public IAudioDevice {
  public:
-  TSdlAudioDevice() {
+  TSdlAudioDevice() : mix_(MixerLibrary()) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
       throw EAudioError(std::string("SDL audio: ") + SDL_GetError());
-    if (Mix_OpenAudioDevice(kAudioRate, AUDIO_F32SYS, 2, kAudioBufferFrames, nullptr, 0) != 0) {
-      const std::string why = Mix_GetError();
+    if (mix_.OpenAudioDevice(kAudioRate, AUDIO_F32SYS, 2, kAudioBufferFrames, nullptr, 0) != 0) {
+      const std::string why = SDL_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       throw EAudioError("SDL_mixer: " + why);
     }
     const char* driver = SDL_GetCurrentAudioDriver();
     name_ = std::string("sdl-mixer/") + (driver ? driver : "?");
-    Mix_AllocateChannels(kMixChannels);
-    Mix_SetPostMix(&TSdlAudioDevice::PostMix, this);
+    mix_.AllocateChannels(kMixChannels);
+    mix_.SetPostMix(&TSdlAudioDevice::PostMix, this);
   }
 
   ~TSdlAudioDevice() override {
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_HaltChannel(-1);
-    Mix_SetPostMix(nullptr, nullptr);
-    for (Mix_Chunk* chunk : chunks_) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+    mix_.HookMusic(nullptr, nullptr);
+    mix_.HaltChannel(-1);
+    mix_.SetPostMix(nullptr, nullptr);
+    for (Mix_Chunk* chunk : chunks_) mix_.FreeChunk(chunk);
+    mix_.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   TSdlAudioDevice(const TSdlAudioDevice&) = delete;
@@ -56,9 +56,9 @@ class TSdlAudioDevice : public IAudioDevice {
     // Stereo float at the device's format, with the mix's headroom taken off.
     std::vector<float>& data = sampleData_.emplace_back(mono.size() * 2);
     for (size_t i = 0; i < mono.size(); ++i) data[2 * i] = data[2 * i + 1] = mono[i] / kHeadroom;
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(data.data()),
+    Mix_Chunk* chunk = mix_.QuickLoadRaw(reinterpret_cast<Uint8*>(data.data()),
                                          Uint32(data.size() * sizeof(float)));
-    if (!chunk) throw EAudioError(std::string("SDL_mixer: ") + Mix_GetError());
+    if (!chunk) throw EAudioError(std::string("SDL_mixer: ") + SDL_GetError());
     chunks_.push_back(chunk);
     return int32_t(chunks_.size() - 1);
   }
@@ -67,7 +67,7 @@ class TSdlAudioDevice : public IAudioDevice {
     if (sample < 0 || size_t(sample) >= chunks_.size()) return;
     int32_t same = 0, oldestSame = -1, oldest = -1, free = -1;
     for (int32_t ch = 0; ch < kMixChannels; ++ch) {
-      if (!Mix_Playing(ch)) {
+      if (!mix_.Playing(ch)) {
         if (free < 0) free = ch;
         continue;
       }
@@ -78,17 +78,17 @@ class TSdlAudioDevice : public IAudioDevice {
       if (oldest < 0 || Older(ch, oldest)) oldest = ch;
     }
     const int32_t ch = same >= maxVoices ? oldestSame : free >= 0 ? free : oldest;
-    Mix_Volume(ch,
-               int(std::lround(std::clamp(gain * effectsVolume_, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-    if (Mix_PlayChannel(ch, chunks_[size_t(sample)], 0) < 0) return;
+    mix_.Volume(ch,
+                int(std::lround(std::clamp(gain * effectsVolume_, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (mix_.PlayChannelTimed(ch, chunks_[size_t(sample)], 0, -1) < 0) return;
     channels_[size_t(ch)] = {sample, ++serial_};
   }
 
   void SetMusic(std::unique_ptr<IAudioStream> music) override {
     // Taking the hook away waits for the audio thread to leave it.
-    Mix_HookMusic(nullptr, nullptr);
+    mix_.HookMusic(nullptr, nullptr);
     music_ = std::move(music);
-    if (music_) Mix_HookMusic(&TSdlAudioDevice::MusicHook, this);
+    if (music_) mix_.HookMusic(&TSdlAudioDevice::MusicHook, this);
   }
 
   void SetVolumes(float effects, float music, bool muted) override {
@@ -126,6 +126,7 @@ class TSdlAudioDevice : public IAudioDevice {
                             2, device.outputGain_.load(std::memory_order_relaxed));
   }
 
+  const TMixerLibrary& mix_;
   std::string name_;
   std::vector<std::vector<float>> sampleData_;  // the chunks' data (SDL_mixer does not own it)
   std::vector<Mix_Chunk*> chunks_;
