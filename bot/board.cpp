@@ -14,8 +14,6 @@ namespace bb::bot {
 
 namespace {
 
-constexpr int32_t kPlayerBoxPx = 36;
-
 // The first frame k >= 1 in which more than limitMs will have passed since a moment ageMs ago.
 int32_t FirstFrameAfter(uint32_t ageMs, uint32_t limitMs) {
   if (ageMs > limitMs) return 1;

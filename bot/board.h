@@ -74,6 +74,8 @@ void ReadBoard(TGameHub& hub, TBoard& out);
 
 // The cell of a grid position's top-left corner nearest to (x, y), held to the grid.
 int32_t NearestCellIndex(double x, double y);
+// The side of a player's body in pixels.
+constexpr int32_t kPlayerBoxPx = 36;
 // How far past a cell's corner a player still fits in the cell's column or row: its 36-pixel
 // box inside the 40-pixel cell.
 constexpr int32_t kFitPx = 4;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "bot/resting_place.h"
+#include "game/level.h"
+#include "sprites/pixel_math.h"
 
 namespace bb::bot {
 
@@ -40,6 +42,28 @@ bool StepBlocked(const TBoard& board, double x, double y, double stepPx, bool al
   return false;
 }
 
+// A step along x (alongX) or y toward towards would take the body deeper into an obstacle it
+// already grazes: the game lets a body stand a pixel into a building's cell but stops every step
+// further in, and no corner eases it while the overlap is that deep across the step.
+bool StepDeeper(const TBoard& board, double x, double y, double stepPx, bool alongX,
+                int32_t towards) {
+  const double d = towards > 0 ? stepPx : -stepPx;
+  std::array<int32_t, 4> now{};
+  const int32_t n = OverlappedCells(x, y, now);
+  auto overlap = [](int32_t body, int32_t cell) {
+    return std::min(body + kPlayerBoxPx, cell + kCellPx) - std::max(body, cell);
+  };
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t cell = now[size_t(i)];
+    const TTerrain t = board.At(cell).Terrain;
+    if (t != TTerrain::Box && t != TTerrain::Building) continue;
+    const int32_t origin = alongX ? CellX(ColOf(cell)) : CellY(RowOf(cell));
+    const double pos = alongX ? x : y;
+    if (overlap(TruncToPixel(pos + d), origin) > overlap(TruncToPixel(pos), origin)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TPlayerCommand Steer(const TBoard& board, const TDangerMap* danger, double x, double y,
@@ -65,8 +89,12 @@ TPlayerCommand Steer(const TBoard& board, const TDangerMap* danger, double x, do
   // The smaller offset first: it is what a corner nudge leaves, and it frees the other axis;
   // but not into a wall while the other way is open.
   bool fixX = off.X != 0 && (off.Y == 0 || std::abs(off.X) <= std::abs(off.Y));
-  if (off.X != 0 && off.Y != 0 && StepBlocked(board, x, y, stepPx, fixX, -(fixX ? off.X : off.Y)) &&
-      !StepBlocked(board, x, y, stepPx, !fixX, -(fixX ? off.Y : off.X)))
+  auto blocked = [&](bool alongX, int32_t towards) {
+    return StepBlocked(board, x, y, stepPx, alongX, towards) ||
+           StepDeeper(board, x, y, stepPx, alongX, towards);
+  };
+  if (off.X != 0 && off.Y != 0 && blocked(fixX, -(fixX ? off.X : off.Y)) &&
+      !blocked(!fixX, -(fixX ? off.Y : off.X)))
     fixX = !fixX;
   Press(cmd, fixX, -(fixX ? off.X : off.Y));
   return cmd;

@@ -87,6 +87,23 @@ TEST(FastMover, WalksOnWhereItCannotLineUp) {
   EXPECT_GT(p.X, double(CellX(2)));
 }
 
+// A body that stands a pixel into a building's column, its feet deep in the building's row,
+// cannot step further into the column: it lines up on the row above first, then walks over.
+TEST(FastMover, LeavesABuildingItGrazesTheWayThatIsOpen) {
+  TTestHub hub;
+  BuildBoard(hub, {".....", ".#...", "....."});
+  TPlayerSprite& p = hub.P1();
+  p.X = CellX(2) - 1;
+  p.Y = CellY(1) - 3.5;
+  p.Speed = 6000;
+  const int32_t cell = CellIndex(1, 0);
+  for (int32_t frame = 0; frame < 30; ++frame) {
+    HoldCommand(hub, 0, bot::Steer(ReadNow(hub), nullptr, p.X, p.Y, 6, cell, cell, false));
+    hub.Frame();
+  }
+  EXPECT_EQ(bot::RestDistance(ReadNow(hub), p.X, p.Y, 6, cell), 0) << p.X << "," << p.Y;
+}
+
 // Resting a pixel into the cell it came from, the body is hurt by the fire there: with the
 // other place of rest walled off the search does not call the cell safe until that fire is
 // out; with it open the body rests there instead, at once. A slow body that fits is safe.
