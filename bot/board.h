@@ -45,6 +45,8 @@ struct TBoardFire {
 struct TBoardGoods {
   int32_t Cell = 0;
   int32_t Kind = 1;
+  // The cell beside it that its picture reaches into (a body there takes it too), or -1.
+  int32_t Reach = -1;
 };
 
 struct TBoardPlayer {

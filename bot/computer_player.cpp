@@ -80,14 +80,18 @@ void TComputerPlayer::Perceive() {
   // A reach power-up taken while its own bombs lie would make their fire longer than planned
   // for: it waits until they have gone off.
   const bool fast = self.StepPx + kSpeedBoost / 1000 > kFitPx + 1 + 1e-9;
+  auto close = [](TPlanner::TClosedCells& cells, const TBoardGoods& g) {
+    cells[size_t(g.Cell)] = true;
+    if (g.Reach >= 0) cells[size_t(g.Reach)] = true;
+  };
   for (const TBoardGoods& g : seen_.Goods)
     if ((g.Kind == kGoodsSpeed && fast) || (g.Kind == kGoodsPower && self.BombCount > 0))
-      closed_[size_t(g.Cell)] = true;
+      close(closed_, g);
   // A bomb's fire reaches as far as its owner's reach when it goes off, so the way out of a bomb
   // about to be laid keeps off reach power-ups as well.
   layClosed_ = closed_;
   for (const TBoardGoods& g : seen_.Goods)
-    if (g.Kind == kGoodsPower) layClosed_[size_t(g.Cell)] = true;
+    if (g.Kind == kGoodsPower) close(layClosed_, g);
 }
 
 bool TComputerPlayer::SomethingChanged() {

@@ -161,6 +161,29 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     [](const auto& p) { return std::string(p.param.Board.Name); });
 
+// --- Power-ups ---
+
+// A power-up lies where its box stood, but its picture stands as tall as the box's: a body
+// resting in the cell above takes it. The board says so, and the game agrees.
+TEST(PowerUps, ReachIntoTheCellAbove) {
+  TTestHub hub;
+  BuildBoard(hub, {"1..", "...", ".B."});
+  // The drop roll (even: a power-up), then the kind roll (2: a longer reach).
+  hub.Random().Script({2, 2});
+  DestroyObjectAt(hub, 1, 2, hub.Engine());
+  const bot::TBoard board = ReadNow(hub);
+  ASSERT_EQ(board.Goods.size(), 1u);
+  EXPECT_EQ(board.Goods[0].Cell, CellIndex(1, 2));
+  EXPECT_EQ(board.Goods[0].Kind, 2);
+  EXPECT_EQ(board.Goods[0].Reach, CellIndex(1, 1));
+  TPlayerSprite& p = hub.P1();
+  const int32_t power = p.Power;
+  p.X = CellX(1);
+  p.Y = CellY(1);
+  hub.Frame();
+  EXPECT_EQ(p.Power, power + 1);
+}
+
 // --- A body that cannot stop where it fits ---
 
 // Past 5 pixels a frame a player stops up to a pixel off its cell, its body across the next
