@@ -42,24 +42,25 @@ bool StepBlocked(const TBoard& board, double x, double y, double stepPx, bool al
   return false;
 }
 
-// A step along x (alongX) or y toward towards would take the body deeper into an obstacle it
-// already grazes: the game lets a body stand a pixel into a building's cell but stops every step
-// further in, and no corner eases it while the overlap is that deep across the step.
-bool StepDeeper(const TBoard& board, double x, double y, double stepPx, bool alongX,
-                int32_t towards) {
+// A step along x (alongX) or y toward towards would run the body into an obstacle: the game's
+// test, the player's 36-pixel box against the obstacle's, which covers its cell but for the
+// last 4 pixels to the right and below. A body may stand a few pixels into an obstacle's cell
+// beside it, yet not step into its box.
+bool StepHitsObstacle(const TBoard& board, double x, double y, double stepPx, bool alongX,
+                      int32_t towards) {
   const double d = towards > 0 ? stepPx : -stepPx;
-  std::array<int32_t, 4> now{};
-  const int32_t n = OverlappedCells(x, y, now);
-  auto overlap = [](int32_t body, int32_t cell) {
-    return std::min(body + kPlayerBoxPx, cell + kCellPx) - std::max(body, cell);
-  };
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t cell = now[size_t(i)];
+  const double nx = alongX ? x + d : x, ny = alongX ? y : y + d;
+  std::array<int32_t, 4> next{};
+  const int32_t m = OverlappedCells(nx, ny, next);
+  const int32_t left = TruncToPixel(nx), top = TruncToPixel(ny);
+  for (int32_t i = 0; i < m; ++i) {
+    const int32_t cell = next[size_t(i)];
     const TTerrain t = board.At(cell).Terrain;
     if (t != TTerrain::Box && t != TTerrain::Building) continue;
-    const int32_t origin = alongX ? CellX(ColOf(cell)) : CellY(RowOf(cell));
-    const double pos = alongX ? x : y;
-    if (overlap(TruncToPixel(pos + d), origin) > overlap(TruncToPixel(pos), origin)) return true;
+    const int32_t cx = CellX(ColOf(cell)), cy = CellY(RowOf(cell));
+    if (left < cx + kPlayerBoxPx && left + kPlayerBoxPx > cx && top < cy + kPlayerBoxPx &&
+        top + kPlayerBoxPx > cy)
+      return true;
   }
   return false;
 }
@@ -91,7 +92,7 @@ TPlayerCommand Steer(const TBoard& board, const TDangerMap* danger, double x, do
   bool fixX = off.X != 0 && (off.Y == 0 || std::abs(off.X) <= std::abs(off.Y));
   auto blocked = [&](bool alongX, int32_t towards) {
     return StepBlocked(board, x, y, stepPx, alongX, towards) ||
-           StepDeeper(board, x, y, stepPx, alongX, towards);
+           StepHitsObstacle(board, x, y, stepPx, alongX, towards);
   };
   if (off.X != 0 && off.Y != 0 && blocked(fixX, -(fixX ? off.X : off.Y)) &&
       !blocked(!fixX, -(fixX ? off.Y : off.X)))

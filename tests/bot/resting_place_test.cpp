@@ -87,21 +87,44 @@ TEST(FastMover, WalksOnWhereItCannotLineUp) {
   EXPECT_GT(p.X, double(CellX(2)));
 }
 
-// A body that stands a pixel into a building's column, its feet deep in the building's row,
-// cannot step further into the column: it lines up on the row above first, then walks over.
-TEST(FastMover, LeavesABuildingItGrazesTheWayThatIsOpen) {
-  TTestHub hub;
-  BuildBoard(hub, {".....", ".#...", "....."});
-  TPlayerSprite& p = hub.P1();
-  p.X = CellX(2) - 1;
-  p.Y = CellY(1) - 3.5;
-  p.Speed = 6000;
-  const int32_t cell = CellIndex(1, 0);
-  for (int32_t frame = 0; frame < 30; ++frame) {
-    HoldCommand(hub, 0, bot::Steer(ReadNow(hub), nullptr, p.X, p.Y, 6, cell, cell, false));
-    hub.Frame();
+// A fast body beside a building lines up first along the axis whose step does not run it into
+// the building's box, whichever offset is smaller, and comes to rest in the cell.
+TEST(FastMover, LinesUpAlongTheAxisThatIsOpen) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Picture;
+    double X, Y, StepPx;
+    int32_t Col, Row;
+  };
+  const TCase cases[] = {
+      // A pixel into a building's column, its feet deep in the building's row: going left hits
+      // it, going up does not.
+      {"beside_a_building", {".....", ".#...", "....."}, CellX(2) - 1.0, CellY(1) - 3.5, 6, 1, 0},
+      // A pixel into the row of a building to the right: going right passes under it, while
+      // going down hits the one below.
+      {"under_a_corner",
+       {".....", "..#..", ".....", ".#..."},
+       CellX(1) + 7.5,
+       CellY(2) - 0.5,
+       5.5,
+       2,
+       2},
+  };
+  for (const TCase& c : cases) {
+    TTestHub hub;
+    BuildBoard(hub, c.Picture);
+    TPlayerSprite& p = hub.P1();
+    p.X = c.X;
+    p.Y = c.Y;
+    p.Speed = c.StepPx * 1000;
+    const int32_t cell = CellIndex(c.Col, c.Row);
+    for (int32_t frame = 0; frame < 30; ++frame) {
+      HoldCommand(hub, 0, bot::Steer(ReadNow(hub), nullptr, p.X, p.Y, c.StepPx, cell, cell, false));
+      hub.Frame();
+    }
+    EXPECT_EQ(bot::RestDistance(ReadNow(hub), p.X, p.Y, c.StepPx, cell), 0)
+        << c.Name << " at " << p.X << "," << p.Y;
   }
-  EXPECT_EQ(bot::RestDistance(ReadNow(hub), p.X, p.Y, 6, cell), 0) << p.X << "," << p.Y;
 }
 
 // Resting a pixel into the cell it came from, the body is hurt by the fire there: with the
