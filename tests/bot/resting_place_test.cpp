@@ -66,7 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
         // At the grid's edge the walk is held where the body fits.
         TRestCase{"held_at_the_edge", {"1....", ".....", "....."}, 38, 40, 6.5, 0, 0, 0, 0},
         // A slow body always finds a step where it fits.
-        TRestCase{"slow_body_fits", {"1....", ".....", ".#..."}, 60, 78.5, 2.0, 1, 1, 0, 0}),
+        TRestCase{"slow_body_fits", {"1....", ".....", ".#..."}, 60, 78.5, 2.0, 1, 1, 0, 0},
+        // It lines up first along the axis whose step does not run it into a building's box,
+        // whichever offset is smaller. A pixel into a building's column, its feet deep in the
+        // building's row: going left hits it, going up does not.
+        TRestCase{"beside_a_building", {".....", ".#...", "....."}, 99, 76.5, 6, 1, 0, 0, 0},
+        // A pixel into the row of a building to the right: going right passes under it, while
+        // going down hits the one below.
+        TRestCase{
+            "under_a_corner", {".....", "..#..", ".....", ".#..."}, 67.5, 119.5, 5.5, 2, 2, 0, 1}),
     [](const auto& p) { return std::string(p.param.Name); });
 
 // A fast body whose steps miss its row beside a building walks on along the row instead of
@@ -85,46 +93,6 @@ TEST(FastMover, WalksOnWhereItCannotLineUp) {
     hub.Frame();
   }
   EXPECT_GT(p.X, double(CellX(2)));
-}
-
-// A fast body beside a building lines up first along the axis whose step does not run it into
-// the building's box, whichever offset is smaller, and comes to rest in the cell.
-TEST(FastMover, LinesUpAlongTheAxisThatIsOpen) {
-  struct TCase {
-    const char* Name;
-    std::vector<std::string> Picture;
-    double X, Y, StepPx;
-    int32_t Col, Row;
-  };
-  const TCase cases[] = {
-      // A pixel into a building's column, its feet deep in the building's row: going left hits
-      // it, going up does not.
-      {"beside_a_building", {".....", ".#...", "....."}, CellX(2) - 1.0, CellY(1) - 3.5, 6, 1, 0},
-      // A pixel into the row of a building to the right: going right passes under it, while
-      // going down hits the one below.
-      {"under_a_corner",
-       {".....", "..#..", ".....", ".#..."},
-       CellX(1) + 7.5,
-       CellY(2) - 0.5,
-       5.5,
-       2,
-       2},
-  };
-  for (const TCase& c : cases) {
-    TTestHub hub;
-    BuildBoard(hub, c.Picture);
-    TPlayerSprite& p = hub.P1();
-    p.X = c.X;
-    p.Y = c.Y;
-    p.Speed = c.StepPx * 1000;
-    const int32_t cell = CellIndex(c.Col, c.Row);
-    for (int32_t frame = 0; frame < 30; ++frame) {
-      HoldCommand(hub, 0, bot::Steer(ReadNow(hub), nullptr, p.X, p.Y, c.StepPx, cell, cell, false));
-      hub.Frame();
-    }
-    EXPECT_EQ(bot::RestDistance(ReadNow(hub), p.X, p.Y, c.StepPx, cell), 0)
-        << c.Name << " at " << p.X << "," << p.Y;
-  }
 }
 
 // Resting a pixel into the cell it came from, the body is hurt by the fire there: with the
