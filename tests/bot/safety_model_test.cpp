@@ -161,6 +161,30 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     [](const auto& p) { return std::string(p.param.Board.Name); });
 
+// --- A box on its way ---
+
+// A slow body has walked a few pixels out of its cell toward the box it pushes, its way back
+// about to burn: it goes on from where it is (its push under way), not from the cell it left,
+// and makes it out of the fire. Before it has set out, the same walk is too long.
+TEST(PushedBox, APushUnderWayGoesOnFromWhereTheBodyIs) {
+  bot::TBoard board;
+  for (int32_t col = 0; col < kGridColumns; ++col)
+    board.Cells[size_t(CellIndex(col, 1))].Terrain = bot::TTerrain::Building;
+  bot::TBoardCell& box = board.Cells[size_t(CellIndex(1, 0))];
+  box = {bot::TTerrain::Box, true, true};
+  board.Bombs.push_back({CellIndex(3, 0), 1, 26, false, 1});
+  bot::TDangerMap danger;
+  danger.Build(board);
+  for (const double walked : {0.0, 4.5}) {
+    bot::TPlanner planner;
+    planner.Run(board, danger, bot::TMover{CellX(2) - walked, double(CellY(0)), 1.5, 0});
+    EXPECT_EQ(planner.AnySafe(), walked > 0) << walked;
+    if (walked > 0) {
+      EXPECT_EQ(planner.FirstStepTo(CellIndex(1, 0)).From, CellIndex(1, 0));
+    }
+  }
+}
+
 // --- Power-ups ---
 
 // A power-up lies where its box stood, but its picture stands as tall as the box's: a body
