@@ -14,8 +14,6 @@ namespace bb::bot {
 
 namespace {
 
-constexpr int32_t kPlayerBoxPx = 36;
-
 // The first frame k >= 1 in which more than limitMs will have passed since a moment ageMs ago.
 int32_t FirstFrameAfter(uint32_t ageMs, uint32_t limitMs) {
   if (ageMs > limitMs) return 1;
@@ -123,7 +121,18 @@ void ReadBoard(TGameHub& hub, TBoard& out) {
       out.Fires.push_back(
           {CellIndex(col, row), FirstFrameAfter(out.Now - fire->BornTick, kFireLifeMs)});
     } else if (auto* goods = dynamic_cast<TGoodsSprite*>(sprite)) {
-      out.Goods.push_back({NearestCellIndex(goods->X, goods->Y), goods->Kind});
+      // A power-up lies where the box it came from stood, whose picture stands taller than
+      // its cell: its box reaches into the cell above.
+      const TRect box = goods->GetBounds();
+      const int32_t cell = NearestCellIndex(goods->X, goods->Y);
+      int32_t reach = -1;
+      for (int64_t y : {int64_t(box.Top), int64_t(box.Bottom) - 1})
+        for (int64_t x : {int64_t(box.Left), int64_t(box.Right) - 1}) {
+          const int32_t c = FloorDiv(int32_t(x) - kGridLeft, kCellPx);
+          const int32_t r = FloorDiv(int32_t(y) - kGridTop, kCellPx);
+          if (InGrid(c, r) && CellIndex(c, r) != cell && reach < 0) reach = CellIndex(c, r);
+        }
+      out.Goods.push_back({cell, goods->Kind, reach});
     }
   }
 }

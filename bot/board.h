@@ -45,6 +45,8 @@ struct TBoardFire {
 struct TBoardGoods {
   int32_t Cell = 0;
   int32_t Kind = 1;
+  // The cell beside it that its picture reaches into (a body there takes it too), or -1.
+  int32_t Reach = -1;
 };
 
 struct TBoardPlayer {
@@ -74,6 +76,8 @@ void ReadBoard(TGameHub& hub, TBoard& out);
 
 // The cell of a grid position's top-left corner nearest to (x, y), held to the grid.
 int32_t NearestCellIndex(double x, double y);
+// The side of a player's body in pixels.
+constexpr int32_t kPlayerBoxPx = 36;
 // How far past a cell's corner a player still fits in the cell's column or row: its 36-pixel
 // box inside the 40-pixel cell.
 constexpr int32_t kFitPx = 4;

@@ -80,9 +80,18 @@ void TComputerPlayer::Perceive() {
   // A reach power-up taken while its own bombs lie would make their fire longer than planned
   // for: it waits until they have gone off.
   const bool fast = self.StepPx + kSpeedBoost / 1000 > kFitPx + 1 + 1e-9;
+  auto close = [](TPlanner::TClosedCells& cells, const TBoardGoods& g) {
+    cells[size_t(g.Cell)] = true;
+    if (g.Reach >= 0) cells[size_t(g.Reach)] = true;
+  };
   for (const TBoardGoods& g : seen_.Goods)
     if ((g.Kind == kGoodsSpeed && fast) || (g.Kind == kGoodsPower && self.BombCount > 0))
-      closed_[size_t(g.Cell)] = true;
+      close(closed_, g);
+  // A bomb's fire reaches as far as its owner's reach when it goes off, so the way out of a bomb
+  // about to be laid keeps off reach power-ups as well.
+  layClosed_ = closed_;
+  for (const TBoardGoods& g : seen_.Goods)
+    if (g.Kind == kGoodsPower) close(layClosed_, g);
 }
 
 bool TComputerPlayer::SomethingChanged() {
@@ -166,8 +175,8 @@ int32_t TComputerPlayer::CheckBomb(int32_t cell, int32_t arrival, int32_t value)
   const TBoardBomb bomb = PlannedBomb(seen_, me_, cell, arrival + 1);
   trial_.Build(seen_, &bomb, kLayMargins);
   const TRestingPlace rest = RestingPlace(seen_, self.X, self.Y, self.StepPx, cell, &danger_);
-  escape_.Run(seen_, trial_, TMover{rest.X, rest.Y, self.StepPx, arrival}, arrival + 400, &closed_,
-              true);
+  escape_.Run(seen_, trial_, TMover{rest.X, rest.Y, self.StepPx, arrival}, arrival + 400,
+              &layClosed_, true);
   if (!escape_.Started() || !escape_.AnySafe()) return 0;
   const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
   if (!traits_.WeighsEscapes || rival.Defeated) return value;
@@ -325,7 +334,7 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
         self.BombCount < self.MaxBombs && self.BombPauseOver &&
         std::find(self.BombCells.begin(), self.BombCells.end(), goal_) == self.BombCells.end();
     if (goalBomb_ && there &&
-        (trade_ ? allowed : CanLaySafely(seen_, me_, trial_, escape_, &closed_))) {
+        (trade_ ? allowed : CanLaySafely(seen_, me_, trial_, escape_, &layClosed_))) {
       cmd.Bomb = true;
       goalBomb_ = false;
       nextGoalTick_ = tick_ + 1;

@@ -83,6 +83,8 @@ class TComputerPlayer : public TCommandSource {
   std::array<int64_t, kCells> avoidUntil_{};
   // Cells the plans keep out of this tick.
   TPlanner::TClosedCells closed_{};
+  // And the cells a way out of a bomb it lays keeps out of.
+  TPlanner::TClosedCells layClosed_{};
 
   int64_t tick_ = 0;
   int64_t tickWorkStart_ = 0;

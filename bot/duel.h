@@ -31,9 +31,18 @@ struct TDuelResult {
   int32_t Draws = 0;
   std::array<int64_t, 2> SelfDamage{};
   double MeanTicks = 0;
-  // Processor time of the computer players' decisions (0 when neither is one).
+  // Processor time of the computer players' decisions (0 when neither is one). A match whose
+  // slowest decision looks slow is played again and each decision keeps its least time.
   double DecisionMeanMicros = 0;
   double DecisionMaxMicros = 0;
+  // The most search work one decision did (TComputerPlayer::Work), the same on any machine.
+  int64_t DecisionMaxWork = 0;
+  // Where the slowest decision was: the match's seed, the frame and that decision's work.
+  struct TSlowest {
+    uint64_t Seed = 0;
+    int32_t Frame = 0;
+    int64_t Work = 0;
+  } Slowest;
 };
 
 // Plays the matches on the level with images (which must hold the game's art). Throws

@@ -47,6 +47,25 @@ bool TakesBox(const TBoard& board, int32_t cell) {
   return t == TTerrain::Free || t == TTerrain::WalkThrough;
 }
 
+// The push (a direction slot: 1 + the direction) of a mover whose body reaches into the
+// pushable box's cell from a cell beside it that it is lined up on, the cell behind the box
+// taking it; 0 for none.
+int32_t PushingInto(const TBoard& board, const TMover& mover, int32_t box) {
+  if (!board.At(box).Pushable) return 0;
+  const int32_t slack = FitSlack(mover.StepPx);
+  for (int32_t d = 0; d < 4; ++d) {
+    const int32_t from = Neighbour(box, d ^ 1);
+    if (from < 0 || !TakesBox(board, from) || !TakesBox(board, Neighbour(box, d))) continue;
+    const TPoint off = FitOffset(mover.X, mover.Y, from, slack);
+    const bool alongX = d >= 2;
+    // Lined up across the way, and past the point where it fits the cell it came from.
+    if ((alongX ? off.Y : off.X) != 0) continue;
+    const int32_t along = alongX ? off.X : off.Y;
+    if ((d == 0 || d == 2) ? along < 0 : along > 0) return d + 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int32_t TPlanner::StepFrames(double stepPx) {
@@ -132,9 +151,12 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
           int32_t(std::ceil(RestDistance(board, mover.X, mover.Y, mover.StepPx, cell, &danger) /
                             mover.StepPx));
       const TCellSpans& s = spans_[size_t(cell)];
-      // A body grazing an obstacle's cell cannot stand there.
+      // A body grazing an obstacle's cell cannot stand there, unless it is on its way pushing
+      // that box: lined up on a cell beside it, with room behind the box. It then goes on from
+      // where it is, not from the cell it left.
       const TTerrain terrain = board.At(cell).Terrain;
-      if (terrain == TTerrain::Box || terrain == TTerrain::Building) continue;
+      const int32_t dir = terrain == TTerrain::Box ? PushingInto(board, mover, cell) : 0;
+      if ((terrain == TTerrain::Box && dir == 0) || terrain == TTerrain::Building) continue;
       bool clear = true;
       // The body leaves the other cells it overlaps in the frame it fits this one.
       for (int32_t j = 0; j < startCount && pass == 0; ++j) {
@@ -149,7 +171,7 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
         if (span.To < ready) continue;
         // The first pass asks for a clear start; the second takes the first stretch to come.
         if (pass == 0 && span.From > mover.StartFrame) break;
-        Relax(StateOf(cell, k, 0), std::max(ready, span.From), -1, -1);
+        Relax(StateOf(cell, k, dir), std::max(ready, span.From), -1, -1);
         started_ = pass == 0;
         break;
       }

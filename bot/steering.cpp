@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "bot/resting_place.h"
+#include "game/level.h"
+#include "sprites/pixel_math.h"
 
 namespace bb::bot {
 
@@ -40,6 +42,29 @@ bool StepBlocked(const TBoard& board, double x, double y, double stepPx, bool al
   return false;
 }
 
+// A step along x (alongX) or y toward towards would run the body into an obstacle: the game's
+// test, the player's 36-pixel box against the obstacle's, which covers its cell but for the
+// last 4 pixels to the right and below. A body may stand a few pixels into an obstacle's cell
+// beside it, yet not step into its box.
+bool StepHitsObstacle(const TBoard& board, double x, double y, double stepPx, bool alongX,
+                      int32_t towards) {
+  const double d = towards > 0 ? stepPx : -stepPx;
+  const double nx = alongX ? x + d : x, ny = alongX ? y : y + d;
+  std::array<int32_t, 4> next{};
+  const int32_t m = OverlappedCells(nx, ny, next);
+  const int32_t left = TruncToPixel(nx), top = TruncToPixel(ny);
+  for (int32_t i = 0; i < m; ++i) {
+    const int32_t cell = next[size_t(i)];
+    const TTerrain t = board.At(cell).Terrain;
+    if (t != TTerrain::Box && t != TTerrain::Building) continue;
+    const int32_t cx = CellX(ColOf(cell)), cy = CellY(RowOf(cell));
+    if (left < cx + kPlayerBoxPx && left + kPlayerBoxPx > cx && top < cy + kPlayerBoxPx &&
+        top + kPlayerBoxPx > cy)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TPlayerCommand Steer(const TBoard& board, const TDangerMap* danger, double x, double y,
@@ -65,8 +90,12 @@ TPlayerCommand Steer(const TBoard& board, const TDangerMap* danger, double x, do
   // The smaller offset first: it is what a corner nudge leaves, and it frees the other axis;
   // but not into a wall while the other way is open.
   bool fixX = off.X != 0 && (off.Y == 0 || std::abs(off.X) <= std::abs(off.Y));
-  if (off.X != 0 && off.Y != 0 && StepBlocked(board, x, y, stepPx, fixX, -(fixX ? off.X : off.Y)) &&
-      !StepBlocked(board, x, y, stepPx, !fixX, -(fixX ? off.Y : off.X)))
+  auto blocked = [&](bool alongX, int32_t towards) {
+    return StepBlocked(board, x, y, stepPx, alongX, towards) ||
+           StepHitsObstacle(board, x, y, stepPx, alongX, towards);
+  };
+  if (off.X != 0 && off.Y != 0 && blocked(fixX, -(fixX ? off.X : off.Y)) &&
+      !blocked(!fixX, -(fixX ? off.Y : off.X)))
     fixX = !fixX;
   Press(cmd, fixX, -(fixX ? off.X : off.Y));
   return cmd;

@@ -65,6 +65,10 @@ void RunDuel(const TArgs& args, std::ostream& out) {
   json["meanFrames"] = std::round(r.MeanTicks * 10) / 10;
   json["decisionMicros"] = {{"mean", std::round(r.DecisionMeanMicros * 10) / 10},
                             {"max", std::round(r.DecisionMaxMicros * 10) / 10}};
+  // The counted work is the same on any machine; the slowest decision's place is for finding it.
+  json["decisionWork"] = {{"max", r.DecisionMaxWork}};
+  json["slowestDecision"] = {
+      {"seed", r.Slowest.Seed}, {"frame", r.Slowest.Frame}, {"work", r.Slowest.Work}};
   out << json.dump() << "\n";
 }
 

@@ -66,7 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
         // At the grid's edge the walk is held where the body fits.
         TRestCase{"held_at_the_edge", {"1....", ".....", "....."}, 38, 40, 6.5, 0, 0, 0, 0},
         // A slow body always finds a step where it fits.
-        TRestCase{"slow_body_fits", {"1....", ".....", ".#..."}, 60, 78.5, 2.0, 1, 1, 0, 0}),
+        TRestCase{"slow_body_fits", {"1....", ".....", ".#..."}, 60, 78.5, 2.0, 1, 1, 0, 0},
+        // It lines up first along the axis whose step does not run it into a building's box,
+        // whichever offset is smaller. A pixel into a building's column, its feet deep in the
+        // building's row: going left hits it, going up does not.
+        TRestCase{"beside_a_building", {".....", ".#...", "....."}, 99, 76.5, 6, 1, 0, 0, 0},
+        // A pixel into the row of a building to the right: going right passes under it, while
+        // going down hits the one below.
+        TRestCase{
+            "under_a_corner", {".....", "..#..", ".....", ".#..."}, 67.5, 119.5, 5.5, 2, 2, 0, 1}),
     [](const auto& p) { return std::string(p.param.Name); });
 
 // A fast body whose steps miss its row beside a building walks on along the row instead of

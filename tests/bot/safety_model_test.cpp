@@ -161,6 +161,53 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     [](const auto& p) { return std::string(p.param.Board.Name); });
 
+// --- A box on its way ---
+
+// A slow body has walked a few pixels out of its cell toward the box it pushes, its way back
+// about to burn: it goes on from where it is (its push under way), not from the cell it left,
+// and makes it out of the fire. Before it has set out, the same walk is too long.
+TEST(PushedBox, APushUnderWayGoesOnFromWhereTheBodyIs) {
+  bot::TBoard board;
+  for (int32_t col = 0; col < kGridColumns; ++col)
+    board.Cells[size_t(CellIndex(col, 1))].Terrain = bot::TTerrain::Building;
+  bot::TBoardCell& box = board.Cells[size_t(CellIndex(1, 0))];
+  box = {bot::TTerrain::Box, true, true};
+  board.Bombs.push_back({CellIndex(3, 0), 1, 26, false, 1});
+  bot::TDangerMap danger;
+  danger.Build(board);
+  for (const double walked : {0.0, 4.5}) {
+    bot::TPlanner planner;
+    planner.Run(board, danger, bot::TMover{CellX(2) - walked, double(CellY(0)), 1.5, 0});
+    EXPECT_EQ(planner.AnySafe(), walked > 0) << walked;
+    if (walked > 0) {
+      EXPECT_EQ(planner.FirstStepTo(CellIndex(1, 0)).From, CellIndex(1, 0));
+    }
+  }
+}
+
+// --- Power-ups ---
+
+// A power-up lies where its box stood, but its picture stands as tall as the box's: a body
+// resting in the cell above takes it. The board says so, and the game agrees.
+TEST(PowerUps, ReachIntoTheCellAbove) {
+  TTestHub hub;
+  BuildBoard(hub, {"1..", "...", ".B."});
+  // The drop roll (even: a power-up), then the kind roll (2: a longer reach).
+  hub.Random().Script({2, 2});
+  DestroyObjectAt(hub, 1, 2, hub.Engine());
+  const bot::TBoard board = ReadNow(hub);
+  ASSERT_EQ(board.Goods.size(), 1u);
+  EXPECT_EQ(board.Goods[0].Cell, CellIndex(1, 2));
+  EXPECT_EQ(board.Goods[0].Kind, 2);
+  EXPECT_EQ(board.Goods[0].Reach, CellIndex(1, 1));
+  TPlayerSprite& p = hub.P1();
+  const int32_t power = p.Power;
+  p.X = CellX(1);
+  p.Y = CellY(1);
+  hub.Frame();
+  EXPECT_EQ(p.Power, power + 1);
+}
+
 // --- A body that cannot stop where it fits ---
 
 // Past 5 pixels a frame a player stops up to a pixel off its cell, its body across the next

@@ -24,13 +24,19 @@ TEST_F(DuelTest, TheComputerBeatsAPlayerWhoNeverMovesOnBothSides) {
   EXPECT_EQ(result["selfDamage"], json::array({0, 0}));
   EXPECT_GT(result["meanFrames"].get<double>(), 0);
   EXPECT_GT(result["decisionMicros"]["max"].get<double>(), 0);
-  // The same seeds play the same matches (only the measured times differ).
+  EXPECT_GT(result["decisionWork"]["max"].get<int64_t>(), 0);
+  EXPECT_GE(result["slowestDecision"]["seed"].get<int64_t>(), 3);
+  EXPECT_LE(result["slowestDecision"]["seed"].get<int64_t>(), 4);
+  // The same seeds play the same matches, with the same work (only the measured times differ,
+  // and with them which decision was the slowest).
   json again = json::parse(Run({"duel", "--data", data.string(), "--level", "Duel", "--p1",
                                 "computer:normal", "--p2", "idle", "--matches", "2", "--seed", "3"})
                                .Out);
   json first = result;
-  again.erase("decisionMicros");
-  first.erase("decisionMicros");
+  for (const char* timed : {"decisionMicros", "slowestDecision"}) {
+    again.erase(timed);
+    first.erase(timed);
+  }
   EXPECT_EQ(again, first);
 }
 
