@@ -72,26 +72,68 @@ void TComputerPlayer::Perceive() {
     }
     return int64_t(uint32_t(now - it->Since)) < traits_.ReactionMs;
   });
-  for (int32_t cell = 0; cell < kCells; ++cell)
-    closed_[size_t(cell)] = avoidUntil_[size_t(cell)] > tick_;
-  // Past 5 pixels a frame the walk can no longer stop where the body fits a cell: a player that
-  // fast keeps off speed power-ups (unless a way out of fire needs one, see Decide).
-  const TBoardPlayer& self = seen_.Players[size_t(me_)];
-  // A reach power-up taken while its own bombs lie would make their fire longer than planned
-  // for: it waits until they have gone off.
-  const bool fast = self.StepPx + kSpeedBoost / 1000 > kFitPx + 1 + 1e-9;
+  auto keepOffAvoided = [&] {
+    for (int32_t cell = 0; cell < kCells; ++cell)
+      closed_[size_t(cell)] = avoidUntil_[size_t(cell)] > tick_;
+  };
+  keepOffAvoided();
   auto close = [](TPlanner::TClosedCells& cells, const TBoardGoods& g) {
     cells[size_t(g.Cell)] = true;
     if (g.Reach >= 0) cells[size_t(g.Reach)] = true;
   };
+  // Past 5 pixels a frame the walk can no longer stop where the body fits a cell: a player that
+  // fast keeps off speed power-ups (unless a way out of fire needs one, see Decide). Fire never
+  // burns a power-up away, though: when the ones it keeps off wall the other player off, it
+  // takes one rather than wait for good.
+  const TBoardPlayer& self = seen_.Players[size_t(me_)];
+  const bool fast = self.StepPx + kSpeedBoost / 1000 > kFitPx + 1 + 1e-9;
+  if (fast) {
+    const bool open = ReachesRival(closed_);
+    for (const TBoardGoods& g : seen_.Goods)
+      if (g.Kind == kGoodsSpeed) close(closed_, g);
+    if (open && !ReachesRival(closed_)) keepOffAvoided();
+  }
+  // A reach power-up taken while its own bombs lie would make their fire longer than planned
+  // for: it waits until they have gone off.
   for (const TBoardGoods& g : seen_.Goods)
-    if ((g.Kind == kGoodsSpeed && fast) || (g.Kind == kGoodsPower && self.BombCount > 0))
-      close(closed_, g);
+    if (g.Kind == kGoodsPower && self.BombCount > 0) close(closed_, g);
   // A bomb's fire reaches as far as its owner's reach when it goes off, so the way out of a bomb
   // about to be laid keeps off reach power-ups as well.
   layClosed_ = closed_;
   for (const TBoardGoods& g : seen_.Goods)
     if (g.Kind == kGoodsPower) close(layClosed_, g);
+}
+
+bool TComputerPlayer::ReachesRival(const TPlanner::TClosedCells& closed) {
+  const TBoardPlayer& self = seen_.Players[size_t(me_)];
+  const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
+  if (rival.Defeated) return true;
+  const int32_t target = NearestCellIndex(rival.X, rival.Y);
+  std::array<bool, kCells> seen{};
+  queue_.clear();
+  // Over open ground and grass (bombs go off in time), not through closed cells.
+  std::array<int32_t, 4> starts{};
+  const int32_t n = OverlappedCells(self.X, self.Y, starts);
+  for (int32_t i = 0; i < n; ++i) {
+    seen[size_t(starts[size_t(i)])] = true;
+    queue_.push_back(starts[size_t(i)]);
+  }
+  for (size_t head = 0; head < queue_.size(); ++head) {
+    const int32_t cell = queue_[head];
+    if (cell == target) return true;
+    for (const auto& d : kDirStep) {
+      const int32_t c = ColOf(cell) + d[0], r = RowOf(cell) + d[1];
+      if (c < 0 || c >= kGridColumns || r < 0 || r >= kGridRows) continue;
+      const int32_t next = CellIndex(c, r);
+      const TTerrain t = seen_.At(next).Terrain;
+      if (seen[size_t(next)] || closed[size_t(next)] || t == TTerrain::Box ||
+          t == TTerrain::Building)
+        continue;
+      seen[size_t(next)] = true;
+      queue_.push_back(next);
+    }
+  }
+  return false;
 }
 
 bool TComputerPlayer::SomethingChanged() {

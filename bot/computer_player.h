@@ -50,6 +50,8 @@ class TComputerPlayer : public TCommandSource {
 
   void Perceive();
   bool SomethingChanged();
+  // A way over open ground leads from its place to the other player's, not through closed cells.
+  bool ReachesRival(const TPlanner::TClosedCells& closed);
   void ChooseGoal();
   void ComputeApproach();
   int32_t BombValue(int32_t cell) const;

@@ -18,12 +18,27 @@ struct TAxisRest {
   int32_t Side;
 };
 
+// How far the body may reach into a neighbour along an axis: any way into one it can enter; a
+// few pixels into an obstacle before it (whose box leaves its cell's last pixels free), none
+// into one after it or into a bomb.
+constexpr int32_t kOpenReach = INT_MAX;
+int32_t ReachInto(const TBoard& board, int32_t col, int32_t row, bool before) {
+  if (Enterable(board, col, row)) return kOpenReach;
+  if (!InGrid(col, row) || !before) return 0;
+  const int32_t cell = CellIndex(col, row);
+  const bool bomb = std::any_of(board.Bombs.begin(), board.Bombs.end(),
+                                [cell](const TBoardBomb& b) { return b.Cell == cell; });
+  return bomb ? 0 : kCellPx - kPlayerBoxPx;
+}
+
 // Along one axis: the reachable point nearest to fitting the cell that starts at origin, from c
 // in steps of step, held to lo .. hi; a point reaching into a neighbour only where that one
 // lets the body in. Where none does, the body can only come in across this axis, and an
-// obstacle's corner then eases it into line: the point nearest to fitting is where to wait.
-TAxisRest RestAlong(double c, double step, int32_t origin, double lo, double hi, bool lowOpen,
-                    bool highOpen, bool lowBurns, bool highBurns) {
+// obstacle's corner then eases it into line: the point nearest to fitting that the game lets
+// the body stand on is where to wait.
+TAxisRest RestAlong(double c, double step, int32_t origin, double lo, double hi, int32_t lowReach,
+                    int32_t highReach, bool lowBurns, bool highBurns) {
+  const bool lowOpen = lowReach == kOpenReach, highOpen = highReach == kOpenReach;
   auto over = [origin](double p) {
     const int32_t v = TruncToPixel(p) - origin;
     return v < 0 ? -v : (v > kFitPx ? v - kFitPx : 0);
@@ -37,14 +52,18 @@ TAxisRest RestAlong(double c, double step, int32_t origin, double lo, double hi,
   const int32_t kBurns = 1000;
   int32_t bestOver = INT_MAX, easedOver = INT_MAX;
   double bestWalk = 0, easedWalk = 0;
+  bool easedStands = false;
   auto consider = [&](double p) {
     if (p < lo || p > hi) return;
     const int32_t o = over(p), s = side(p);
     const double walk = std::abs(p - c);
-    if (o < easedOver || (o == easedOver && walk < easedWalk)) {
+    const bool stands = (s < 0 ? o <= lowReach : true) && (s > 0 ? o <= highReach : true);
+    if ((stands && !easedStands) ||
+        (stands == easedStands && (o < easedOver || (o == easedOver && walk < easedWalk)))) {
       eased = {p, 0};
       easedOver = o;
       easedWalk = walk;
+      easedStands = stands;
     }
     if ((s < 0 && !lowOpen) || (s > 0 && !highOpen)) return;
     const int32_t cost = o + ((s < 0 && lowBurns) || (s > 0 && highBurns) ? kBurns : 0);
@@ -85,11 +104,11 @@ TRestingPlace RestingPlace(const TBoard& board, double x, double y, double stepP
     return danger && InGrid(c, r) && !danger->Fire(CellIndex(c, r)).empty();
   };
   const TAxisRest ax =
-      RestAlong(x, stepPx, CellX(col), kMinX, kMaxX, Enterable(board, col - 1, row),
-                Enterable(board, col + 1, row), burns(col - 1, row), burns(col + 1, row));
+      RestAlong(x, stepPx, CellX(col), kMinX, kMaxX, ReachInto(board, col - 1, row, true),
+                ReachInto(board, col + 1, row, false), burns(col - 1, row), burns(col + 1, row));
   const TAxisRest ay =
-      RestAlong(y, stepPx, CellY(row), kMinY, kMaxY, Enterable(board, col, row - 1),
-                Enterable(board, col, row + 1), burns(col, row - 1), burns(col, row + 1));
+      RestAlong(y, stepPx, CellY(row), kMinY, kMaxY, ReachInto(board, col, row - 1, true),
+                ReachInto(board, col, row + 1, false), burns(col, row - 1), burns(col, row + 1));
   return {ax.Pos, ay.Pos, ax.Side, ay.Side};
 }
 

@@ -9,6 +9,7 @@
 
 #include "bot/command_source.h"
 #include "bot/computer_player.h"
+#include "game/level.h"
 #include "tests/bot/bot_world.h"
 
 namespace bb::test {
@@ -78,6 +79,29 @@ INSTANTIATE_TEST_SUITE_P(Seeds, AgainstIdle,
                                            TIdleCase{"hard_second", bot::TStrength::Hard, 1, 11},
                                            TIdleCase{"easy_first", bot::TStrength::Easy, 0, 3}),
                          [](const auto& p) { return std::string(p.param.Name); });
+
+// A body at 5 pixels a frame keeps off speed power-ups, but fire never burns one away: where
+// the only way to the other player leads over one, it takes it rather than wait for good.
+TEST(AgainstIdleTest, TakesTheSpeedPowerUpThatWallsTheOtherPlayerOff) {
+  TTestHub hub;
+  BuildBoard(hub, {"2..B..1"});
+  // The drop roll (even: a power-up), then the kind roll (3: speed).
+  hub.Random().Script({2, 3});
+  DestroyObjectAt(hub, 3, 0, hub.Engine());
+  ASSERT_EQ(ReadNow(hub).Goods.size(), 1u);
+  TPlayerSprite& self = hub.P1();
+  TPlayerSprite& rival = hub.P2();
+  self.Speed = 5000;
+  const int32_t rivalHp = rival.HitPoints;
+  bot::TComputerPlayer computer(0, bot::TStrength::Hard, 1);
+  for (int32_t frame = 0; frame < 1500 && hub.FGameState == kStatePlaying; ++frame) {
+    HoldCommand(hub, 0, computer.Decide(hub));
+    hub.Frame();
+  }
+  EXPECT_GT(self.Speed, 5000);
+  EXPECT_LT(rival.HitPoints, rivalHp);
+  EXPECT_EQ(self.OwnFireHits, 0);
+}
 
 TEST(CommandSourceTest, SpecsAndTheirErrors) {
   for (const char* kind : {"computer:easy", "computer:normal", "computer:hard", "idle", "random"})

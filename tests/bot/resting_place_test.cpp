@@ -74,25 +74,38 @@ INSTANTIATE_TEST_SUITE_P(
         // A pixel into the row of a building to the right: going right passes under it, while
         // going down hits the one below.
         TRestCase{
-            "under_a_corner", {".....", "..#..", ".....", ".#..."}, 67.5, 119.5, 5.5, 2, 2, 0, 1}),
+            "under_a_corner", {".....", "..#..", ".....", ".#..."}, 67.5, 119.5, 5.5, 2, 2, 0, 1},
+        // Between two buildings, a pixel and a half into the left one's cell but clear of its
+        // box: the step that would fit the cell runs into the right one, so it stays put.
+        TRestCase{"between_two_buildings", {".....", "#.#..", "....."}, 58.5, 80, 6.5, 1, 1, 0, 0}),
     [](const auto& p) { return std::string(p.param.Name); });
 
-// A fast body whose steps miss its row beside a building walks on along the row instead of
-// pressing against the building for good.
+// A fast body whose steps miss its line beside a building walks on along the way instead of
+// pressing against the building for good: along a row under a building, and down a column
+// between two buildings.
 TEST(FastMover, WalksOnWhereItCannotLineUp) {
-  TTestHub hub;
-  BuildBoard(hub, {"1....", ".....", ".#..."});
-  TPlayerSprite& p = hub.P1();
-  p.X = 60;
-  p.Y = 78.5;
-  p.Speed = 6500;
-  for (int32_t frame = 0; frame < 12; ++frame) {
-    HoldCommand(
-        hub, 0,
-        bot::Steer(ReadNow(hub), nullptr, p.X, p.Y, 6.5, CellIndex(1, 1), CellIndex(2, 1), true));
-    hub.Frame();
+  struct TWalkCase {
+    std::vector<std::string> Picture;
+    double X, Y;
+    int32_t ToCol, ToRow;
+  };
+  for (const TWalkCase& c : {TWalkCase{{"1....", ".....", ".#..."}, 60, 78.5, 2, 1},
+                             TWalkCase{{".....", "#.#..", "....."}, 58.5, 80, 1, 2}}) {
+    TTestHub hub;
+    BuildBoard(hub, c.Picture);
+    TPlayerSprite& p = hub.P1();
+    p.X = c.X;
+    p.Y = c.Y;
+    p.Speed = 6500;
+    const int32_t to = CellIndex(c.ToCol, c.ToRow);
+    for (int32_t frame = 0; frame < 12; ++frame) {
+      HoldCommand(hub, 0,
+                  bot::Steer(ReadNow(hub), nullptr, p.X, p.Y, 6.5, CellIndex(1, 1), to, true));
+      hub.Frame();
+    }
+    EXPECT_GE(p.X, double(CellX(c.ToCol)) - 2) << c.ToCol << "," << c.ToRow;
+    EXPECT_GE(p.Y, double(CellY(c.ToRow)) - 2) << c.ToCol << "," << c.ToRow;
   }
-  EXPECT_GT(p.X, double(CellX(2)));
 }
 
 // Resting a pixel into the cell it came from, the body is hurt by the fire there: with the
