@@ -25,10 +25,8 @@ constexpr int32_t kOpenReach = INT_MAX;
 int32_t ReachInto(const TBoard& board, int32_t col, int32_t row, bool before) {
   if (Enterable(board, col, row)) return kOpenReach;
   if (!InGrid(col, row) || !before) return 0;
-  const int32_t cell = CellIndex(col, row);
-  const bool bomb = std::any_of(board.Bombs.begin(), board.Bombs.end(),
-                                [cell](const TBoardBomb& b) { return b.Cell == cell; });
-  return bomb ? 0 : kCellPx - kPlayerBoxPx;
+  const TTerrain t = board.At(CellIndex(col, row)).Terrain;
+  return t == TTerrain::Box || t == TTerrain::Building ? kCellPx - kPlayerBoxPx : 0;
 }
 
 // Along one axis: the reachable point nearest to fitting the cell that starts at origin, from c
@@ -57,7 +55,7 @@ TAxisRest RestAlong(double c, double step, int32_t origin, double lo, double hi,
     if (p < lo || p > hi) return;
     const int32_t o = over(p), s = side(p);
     const double walk = std::abs(p - c);
-    const bool stands = (s < 0 ? o <= lowReach : true) && (s > 0 ? o <= highReach : true);
+    const bool stands = s < 0 ? o <= lowReach : (s > 0 ? o <= highReach : true);
     if ((stands && !easedStands) ||
         (stands == easedStands && (o < easedOver || (o == easedOver && walk < easedWalk)))) {
       eased = {p, 0};
