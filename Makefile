@@ -1,6 +1,9 @@
 # Two commands set everything up on a fresh Debian machine:
 #   make run   - installs what the game needs, builds it and starts it
 #   make test  - installs what the tests need, builds and runs every test
+# The game's own builds (run, build, install) need only RUN_PACKAGES: the tests and benchmarks
+# are built when their libraries are there (BB_BUILD_TESTS / BB_BUILD_BENCH = AUTO); test, bench
+# and perf ask for theirs with ON, which stops the configure naming any package still missing.
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
@@ -11,7 +14,7 @@ WERROR     ?= ON
 
 RUN_PACKAGES  := cmake make g++ pkg-config zlib1g-dev libpng-dev libsdl2-dev \
                  libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev fonts-wqy-zenhei nlohmann-json3-dev \
-                 librsvg2-bin libenet-dev
+                 librsvg2-bin librsvg2-common libenet-dev
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool clang-format
 
 # Sanitizer and fuzz builds live in folders of their own.
@@ -35,8 +38,11 @@ deps-run:
 deps-test:
 	@scripts/ensure-packages.sh $(TEST_PACKAGES)
 
+# PARTS: the -DBB_BUILD_TESTS=… / -DBB_BUILD_BENCH=… a target asks for (a cached OFF from an
+# earlier configure must not leave "make test" with nothing to run).
+PARTS ?=
 configure:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBB_WERROR=$(WERROR) $(CMAKE_ARGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBB_WERROR=$(WERROR) $(PARTS) $(CMAKE_ARGS) >/dev/null
 
 build: deps-run configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -44,10 +50,13 @@ build: deps-run configure
 run: build
 	$(BUILD)/bangbang $(ARGS)
 
+# --no-tests=error: a run that found no test fails instead of passing.
+test: PARTS = -DBB_BUILD_TESTS=ON
 test: deps-test configure
 	@cmake --build $(BUILD) -j $(JOBS)
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 300
 
+bench: PARTS = -DBB_BUILD_BENCH=ON
 bench: deps-test configure
 	@cmake --build $(BUILD) -j $(JOBS) --target bangbang-bench
 	$(BUILD)/bench/bangbang-bench $(BENCH_ARGS)
@@ -55,6 +64,7 @@ bench: deps-test configure
 # make perf [PERF_SECONDS=5]: every cost figure in one table, the real game measured under a
 # private Xvfb against a bare SDL presenter (scripts/perf/run.sh).
 PERF_SECONDS ?= 5
+perf: PARTS = -DBB_BUILD_BENCH=ON
 perf: deps-test configure
 	@cmake --build $(BUILD) -j $(JOBS) --target bangbang bangbang-bench bangbang-floor-presenter bangbang-floor-startup
 	@scripts/perf/run.sh $(BUILD) $(PERF_SECONDS)
@@ -85,9 +95,9 @@ format-check: deps-test
 	@scripts/check-format.sh
 
 test-asan: deps-test
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBB_SANITIZE=ON -DBB_BUILD_BENCH=OFF -DBB_WERROR=$(WERROR) $(CMAKE_ARGS) >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBB_SANITIZE=ON -DBB_BUILD_TESTS=ON -DBB_BUILD_BENCH=OFF -DBB_WERROR=$(WERROR) $(CMAKE_ARGS) >/dev/null
 	@$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 600
+	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 600
 
 # libFuzzer targets (clang) and their seed corpora, built in $(FUZZ_BUILD).
 define build-fuzzers

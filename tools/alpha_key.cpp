@@ -1,5 +1,9 @@
 #include "tools/alpha_key.h"
 
+#include <algorithm>
+
+#include "resources/errors.h"
+
 namespace bb::tool {
 
 TPicture KeyedPicture(const TPngImage& png, TColor transparentColor, bool transparent) {
@@ -28,6 +32,19 @@ TPicture KeyedPicture(const TPngImage& png, TColor transparentColor, bool transp
     }
   }
   return picture;
+}
+
+void CheckOpaque(const TPngImage& png, const std::string& itemName, const std::string& fileName) {
+  if (!png.HasAlpha) return;
+  const auto isSeeThrough = [](uint8_t alpha) { return alpha < 255; };
+  const auto first = std::find_if(png.Alpha.begin(), png.Alpha.end(), isSeeThrough);
+  if (first == png.Alpha.end()) return;
+  const auto count = std::count_if(first, png.Alpha.end(), isSeeThrough);
+  const auto at = first - png.Alpha.begin();
+  throw EInvalidGraphic(
+      fileName + ": the picture '" + itemName + "' is drawn opaque, but " + std::to_string(count) +
+      " of its " + std::to_string(png.Alpha.size()) + " pixels are transparent (the first at x " +
+      std::to_string(at % png.Width) + ", y " + std::to_string(at / png.Width) + ")");
 }
 
 }  // namespace bb::tool

@@ -79,6 +79,7 @@ void RunPack(const TArgs& args, std::ostream&) {
   const fs::path manifestPath = args.Positional[0];
   const TManifest manifest = ReadManifest(manifestPath);
   const fs::path base = manifestPath.parent_path();
+  const bool checkOpaque = args.Has("--check-opaque");
   TPictureCollection list;
   list.SetRootName(manifest.Name);
   for (const TManifestItem& entry : manifest.Items) {
@@ -91,9 +92,11 @@ void RunPack(const TArgs& args, std::ostream&) {
     item.Transparent = entry.Transparent;
     item.SetTransparentColor(entry.TransparentColor);
     item.SystemMemory = entry.SystemMemory;
-    if (entry.File)
-      item.Picture =
-          KeyedPicture(ReadPng(base / *entry.File), entry.TransparentColor, entry.Transparent);
+    if (entry.File) {
+      const TPngImage png = ReadPng(base / *entry.File);
+      if (checkOpaque && !entry.Transparent) CheckOpaque(png, entry.Name, *entry.File);
+      item.Picture = KeyedPicture(png, entry.TransparentColor, entry.Transparent);
+    }
   }
   list.BuildColorTable();
   WriteFileReplacing(args.Positional[1],
@@ -101,7 +104,13 @@ void RunPack(const TArgs& args, std::ostream&) {
 }
 
 const TRegisterCommand kExtract({"archive extract", "FILE DIR [--raw]", 2, {"--raw"}, RunExtract});
-const TRegisterCommand kPack({"archive pack", "MANIFEST OUT [--raw]", 2, {"--raw"}, RunPack});
+// --check-opaque: an item drawn opaque whose PNG has a see-through pixel fails the pack (the
+// game's own art build asks for it).
+const TRegisterCommand kPack({"archive pack",
+                              "MANIFEST OUT [--raw] [--check-opaque]",
+                              2,
+                              {"--raw", "--check-opaque"},
+                              RunPack});
 
 }  // namespace
 

@@ -4,7 +4,8 @@
 //
 //   e2e-render title DATA USER_MAPS NAME1 NAME2 LEVEL SHOT.png EXPECTED.png
 //     The title screen after: NAME1 typed into the first box, a click into the second box,
-//     NAME2 typed, Tab to the level list, End (the last level, LEVEL). Every pixel must match.
+//     NAME2 typed, Tab to the level list, End (the last level, LEVEL). Every pixel must match,
+//     and none may show the key colour (in this mode and the next).
 //   e2e-render play DATA USER_MAPS NAME1 NAME2 LEVEL SHOT.png EXPECTED.png
 //     The first frame of the match. The real game was played for a few seconds, so only what
 //     play never changes must match (the side panel); the box at cell (3, 0) of the Classic
@@ -27,6 +28,7 @@
 #include "app/form_main.h"
 #include "app/screenshot.h"
 #include "platform/application.h"
+#include "platform/color.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/headless_backend.h"
@@ -107,6 +109,16 @@ class THeadlessTitle {
   std::unique_ptr<bb::TApplication> application_;
   std::unique_ptr<bb::TFormMain> form_;
 };
+
+// Pixels of the key colour (fuchsia, as the 16-bit display holds it). The game draws none: keyed
+// pictures leave it out and opaque ones never hold it. A picture left see-through (an SVG that
+// rendered only in part) shows it, in the real window and the headless render alike, so the two
+// agreeing says nothing about it.
+size_t KeyColouredPixels(const bb::TSurface& frame) {
+  constexpr uint16_t kKey = bb::ToRGB565(255, 0, 255);
+  const uint16_t* pixels = frame.Pixels();
+  return size_t(std::count(pixels, pixels + size_t(frame.Width()) * size_t(frame.Height()), kKey));
+}
 
 // Differing pixels outside the region (all of them when the sizes differ).
 size_t DifferentPixelsOutside(const TRgbImage& a, const TRgbImage& b, const TRegion& region) {
@@ -195,11 +207,15 @@ int Run(int argc, char** argv) {
                  shot.Height, expected.Width, expected.Height);
     return 1;
   }
+  const size_t keyed = KeyColouredPixels(frame);
+  if (keyed != 0)
+    std::printf("e2e-render: %s screen: %zu pixels show the key colour (want 0)\n", mode.c_str(),
+                keyed);
   if (mode == "title") {
     const size_t different = bb::test::DifferentPixels(shot, expected);
     std::printf("e2e-render: title screen: %zu of %d pixels differ\n", different,
                 expected.Width * expected.Height);
-    return different == 0 ? 0 : 1;
+    return different == 0 && keyed == 0 ? 0 : 1;
   }
   const size_t panel = DifferentPixelsIn(shot, expected, kSidePanel);
   const size_t box = DifferentPixelsIn(shot, expected, kBoxCell);
@@ -208,7 +224,7 @@ int Run(int argc, char** argv) {
       "(want most of its 1600)\n",
       panel, box);
   // A box burnt away leaves grass or a power-up: far more than a few pixels change.
-  return panel == 0 && box > 400 ? 0 : 1;
+  return panel == 0 && box > 400 && keyed == 0 ? 0 : 1;
 }
 
 }  // namespace

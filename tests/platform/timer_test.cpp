@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 namespace bb {
 namespace {
@@ -28,7 +29,10 @@ TEST_P(FrameTimerLag, WholeIntervalsAtLeastOne) {
 INSTANTIATE_TEST_SUITE_P(Intervals, FrameTimerLag,
                          ::testing::Values(TLagCase{0, 1}, TLagCase{15, 1}, TLagCase{16, 1},
                                            TLagCase{31, 1}, TLagCase{32, 2}, TLagCase{47, 2},
-                                           TLagCase{48, 3}, TLagCase{100, 6}, TLagCase{4000, 250}));
+                                           TLagCase{48, 3}, TLagCase{100, 6}, TLagCase{4000, 250}),
+                         [](const auto& param) {
+                           return "after_" + std::to_string(param.param.elapsedMs) + "ms";
+                         });
 
 TEST(FrameTimer, DueAndWaitTimeCountFromTheLastTick) {
   struct {
@@ -115,7 +119,11 @@ INSTANTIATE_TEST_SUITE_P(Rounding, FrameTimerFps,
                                            TFpsCase{61, 1000, 61},
                                            TFpsCase{62, 1001, 62},  // 61.94 -> 62
                                            TFpsCase{1, 3000, 0},    // 0.33 -> 0
-                                           TFpsCase{60, 999, 0}));  // not a second yet
+                                           TFpsCase{60, 999, 0}),   // not a second yet
+                         [](const auto& param) {
+                           return std::to_string(param.param.ticks) + "_ticks_in_" +
+                                  std::to_string(param.param.lastAtMs) + "ms";
+                         });
 
 TEST(FrameTimer, FpsCountingRestartsAfterEachMeasurement) {
   TFrameTimer timer;

@@ -222,7 +222,18 @@ INSTANTIATE_TEST_SUITE_P(
         TJoin{1, TEdge::Bottom, 0, TEdge::Top}, TJoin{0, TEdge::Right, 2, TEdge::Left},
         TJoin{0, TEdge::Right, 6, TEdge::Left}, TJoin{2, TEdge::Right, 2, TEdge::Left},
         TJoin{2, TEdge::Right, 6, TEdge::Left}, TJoin{7, TEdge::Right, 2, TEdge::Left},
-        TJoin{7, TEdge::Right, 0, TEdge::Left}, TJoin{2, TEdge::Right, 0, TEdge::Left}));
+        TJoin{7, TEdge::Right, 0, TEdge::Left}, TJoin{2, TEdge::Right, 0, TEdge::Left}),
+    [](const auto& param) {
+      const auto edgeName = [](TEdge edge) {
+        return edge == TEdge::Top      ? "top"
+               : edge == TEdge::Bottom ? "bottom"
+               : edge == TEdge::Left   ? "left"
+                                       : "right";
+      };
+      const TJoin& join = param.param;
+      return "piece" + std::to_string(join.First) + "_" + edgeName(join.FirstEdge) + "_piece" +
+             std::to_string(join.Second) + "_" + edgeName(join.SecondEdge);
+    });
 
 TEST_F(CatalogueTest, ScreensLeaveTheControlsAndTextsTheirPlaces) {
   // The name boxes and the level list lie over these rectangles of the title: plain, so no

@@ -77,7 +77,8 @@ TEST_P(GameSongTest, TheStreamIsTheSameHoweverItIsCutIntoBlocks) {
   EXPECT_EQ(RenderFrames(song, frames, 511), whole);
 }
 
-INSTANTIATE_TEST_SUITE_P(Songs, GameSongTest, testing::Values("title", "field", "night"));
+INSTANTIATE_TEST_SUITE_P(Songs, GameSongTest, testing::Values("title", "field", "night"),
+                         [](const auto& param) { return std::string(param.param); });
 
 TEST(MusicStreamTest, ANoteHeldAtTheEndRingsOnIntoTheNextPass) {
   // The loop's last row strikes a long note and the first row holds: the note goes on.

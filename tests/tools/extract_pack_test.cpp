@@ -132,6 +132,50 @@ TEST_F(ExtractPackTest, PackKeysArtDrawnWithTransparency) {
   EXPECT_NE(drawn[3], 0u);
 }
 
+// The art build's check: a picture drawn opaque may have no see-through pixel at all (a
+// half-rendered SVG leaves one), a keyed picture may; each failure names the picture.
+TEST_F(ExtractPackTest, CheckOpaqueFailsOnASeeThroughPixelOfAnOpaquePicture) {
+  struct TCase {
+    const char* what;
+    std::vector<uint32_t> argb;
+    bool transparent;
+    std::string error;  // empty: packs
+  };
+  const std::vector<TCase> cases = {
+      {"opaque_all_solid", {0xFF123456, 0xFFFF00FF}, false, ""},
+      {"keyed_see_through", {0x00123456, 0xFFFF00FF}, true, ""},
+      {"opaque_one_clear",
+       {0xFF123456, 0xFF123456, 0x00000000},
+       false,
+       "error: EInvalidGraphic: ground.png: the picture 'ground' is drawn opaque, but 1 of its 3 "
+       "pixels are transparent (the first at x 2, y 0)\n"},
+      {"opaque_nearly_solid",
+       {0xFE123456, 0xFF123456, 0x80123456},
+       false,
+       "error: EInvalidGraphic: ground.png: the picture 'ground' is drawn opaque, but 2 of its 3 "
+       "pixels are transparent (the first at x 0, y 0)\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir / "out.Dat");
+    WriteRgbaPngFile("ground.png", c.argb);
+    WriteText(
+        dir / "manifest.json",
+        std::string(R"({"items": [{"name": "ground", "file": "ground.png", "transparent": )") +
+            (c.transparent ? "true" : "false") + "}]}");
+    const auto run = Run({"archive", "pack", (dir / "manifest.json").string(),
+                          (dir / "out.Dat").string(), "--check-opaque"});
+    EXPECT_EQ(run.Err, c.error);
+    EXPECT_EQ(run.Exit, c.error.empty() ? 0 : 1);
+    EXPECT_EQ(fs::exists(dir / "out.Dat"), c.error.empty());
+    // Without the check the same picture packs, its see-through pixels keyed.
+    EXPECT_EQ(
+        Run({"archive", "pack", (dir / "manifest.json").string(), (dir / "plain.Dat").string()})
+            .Exit,
+        0);
+  }
+}
+
 TEST_F(ExtractPackTest, MissingKeysTakeTheArchiveDefaults) {
   WriteRgbaPngFile("a.png", {0xFF000000});
   WriteText(dir / "manifest.json", R"({"items": [{"name": "a", "file": "a.png"}, {}]})");
