@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "resources/map_file.h"
 #include "settings/settings_store.h"
@@ -146,11 +146,16 @@ fs::path XdgPicturesDir() {
   if (!fromEnvironment.empty()) return PicturesSetting(fromEnvironment, home);
   const fs::path config = ConfigHome();
   if (config.empty()) return {};
-  std::ifstream in(config / "user-dirs.dirs");
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return PicturesSetting(ParseUserDirsPictures(text.str(), home), home);
+  // A few lines of settings; anything that does not read as a small file sets nothing.
+  constexpr size_t kMaxUserDirsBytes = size_t(64) << 10;
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = files::ReadAll(config / "user-dirs.dirs", kMaxUserDirsBytes);
+  } catch (const Exception&) {
+    return {};
+  }
+  const std::string text(bytes.begin(), bytes.end());
+  return PicturesSetting(ParseUserDirsPictures(text, home), home);
 }
 
 fs::path ScreenshotDir() {

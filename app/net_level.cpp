@@ -12,7 +12,8 @@ namespace bb {
 std::vector<uint8_t> ReadLevelBytes(const std::filesystem::path& dataDir,
                                     const std::filesystem::path& userMapDir,
                                     const std::string& level) {
-  return files::ReadAll(FindLevelFile(LevelFolders(dataDir, userMapDir), level + ".map"));
+  return files::ReadAll(FindLevelFile(LevelFolders(dataDir, userMapDir), level + ".map"),
+                        kLevelFileLimits.FileBytes);
 }
 
 net::TLevelLookup LevelLookup(const std::filesystem::path& dataDir,
@@ -22,7 +23,7 @@ net::TLevelLookup LevelLookup(const std::filesystem::path& dataDir,
         FindLevelFile(LevelFolders(dataDir, userMapDir), name + ".map");
     if (!files::Exists(path)) return std::nullopt;
     try {
-      return files::ReadAll(path);
+      return files::ReadAll(path, kLevelFileLimits.FileBytes);
     } catch (const Exception&) {
       return std::nullopt;
     }

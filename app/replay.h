@@ -44,6 +44,11 @@ std::optional<std::vector<int32_t>> ParseRolls(std::string_view text,
 // '#' comments are skipped. Throws EScriptError naming source and line for a bad line.
 std::vector<TKeyEvent> ParseInputScript(std::string_view text, const std::string& source);
 
+// An input script or a replay holds a few bytes a frame: an hour of play is a few megabytes.
+// A file past these caps is refused before it is parsed.
+inline constexpr size_t kMaxScriptFileBytes = size_t(16) << 20;
+inline constexpr size_t kMaxReplayFileBytes = size_t(16) << 20;
+
 // The replay format written now; the first one still reads.
 constexpr int kReplayVersion = 2;
 

@@ -23,7 +23,8 @@ files::Path BuiltArchive() { return ArchivePath(BB_BINARY_DIR); }
 struct TBuiltArchive {
   std::vector<uint8_t> Packed;
   std::vector<uint8_t> Raw;
-  TBuiltArchive() : Packed(files::ReadAll(BuiltArchive())), Raw(Inflate(Packed)) {}
+  TBuiltArchive()
+      : Packed(files::ReadAll(BuiltArchive(), kPackedFileLimits.FileBytes)), Raw(Inflate(Packed)) {}
 };
 
 const TBuiltArchive& Archive() {

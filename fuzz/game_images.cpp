@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/files.h"
+#include "resources/packed_file.h"
 #include "resources/zlib_codec.h"
 
 namespace bb::fuzz {
@@ -15,7 +16,7 @@ TPictureCollection& GameImages() {
     const files::Path path =
         chosen ? files::Path(chosen) : files::Path(BB_BINARY_DIR) / "Data" / "gameRes.Dat";
     try {
-      images.LoadArchive(Inflate(files::ReadAll(path)));
+      images.LoadArchive(Inflate(files::ReadAll(path, kPackedFileLimits.FileBytes)));
     } catch (const std::exception& error) {
       std::fprintf(stderr, "cannot load the game archive %s: %s\n", path.c_str(), error.what());
       std::exit(2);

@@ -224,7 +224,8 @@ TBytesList ArchiveSeeds(const fs::path& builtArchive) {
        })},
   };
   if (files::Exists(builtArchive))
-    seeds.push_back({"gameRes", Inflate(files::ReadAll(builtArchive))});
+    seeds.push_back(
+        {"gameRes", Inflate(files::ReadAll(builtArchive, kPackedFileLimits.FileBytes))});
   return seeds;
 }
 
@@ -239,7 +240,7 @@ std::vector<TLevelSource> ShippedLevels(const fs::path& folder) {
   std::vector<TLevelSource> levels;
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.path().extension() != ".txt" || entry.path().filename() == "CMakeLists.txt") continue;
-    const std::vector<uint8_t> bytes = files::ReadAll(entry.path());
+    const std::vector<uint8_t> bytes = files::ReadAll(entry.path(), kPackedFileLimits.FileBytes);
     levels.push_back({entry.path().stem().string(), std::string(bytes.begin(), bytes.end())});
   }
   return levels;
@@ -308,7 +309,8 @@ TBytesList SoundSourceSeeds(const fs::path& assets) {
   TBytesList seeds;
   for (const char* folder : {"sounds", "music"})
     for (const std::string& file : files::ListFiles(assets / folder, ".txt"))
-      seeds.push_back({std::string(folder) + "-" + file, files::ReadAll(assets / folder / file)});
+      seeds.push_back({std::string(folder) + "-" + file,
+                       files::ReadAll(assets / folder / file, kPackedFileLimits.FileBytes)});
   return seeds;
 }
 
@@ -320,9 +322,11 @@ TBytesList InflateSeeds(const fs::path& binaryDir) {
       {"dictionary", {0x78, 0xBB, 0x00, 0x00, 0x00, 0x01, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}},
   };
   const fs::path archive = binaryDir / "Data" / "gameRes.Dat";
-  if (files::Exists(archive)) seeds.push_back({"gameRes", files::ReadAll(archive)});
+  if (files::Exists(archive))
+    seeds.push_back({"gameRes", files::ReadAll(archive, kPackedFileLimits.FileBytes)});
   for (const std::string& name : ListMapNames(binaryDir))
-    seeds.push_back({name, files::ReadAll(MapFolder(binaryDir) / (name + kMapExtension))});
+    seeds.push_back({name, files::ReadAll(MapFolder(binaryDir) / (name + kMapExtension),
+                                          kPackedFileLimits.FileBytes)});
   return seeds;
 }
 

@@ -17,8 +17,25 @@ namespace bb::files {
 
 namespace {
 
+std::string OpenErrorText(const Path& path, const std::string& reason) {
+  return "Cannot open file \"" + FullPath(path) + "\". " + reason;
+}
+
 std::string OpenErrorText(const Path& path, int error) {
-  return "Cannot open file \"" + FullPath(path) + "\". " + std::strerror(error);
+  return OpenErrorText(path, std::strerror(error));
+}
+
+std::string NotARegularFileReason(mode_t mode) {
+  const char* kind = S_ISFIFO(mode)                   ? "a named pipe"
+                     : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                     : S_ISSOCK(mode)                 ? "a socket"
+                                                      : "no regular file";
+  return std::string("It is ") + kind + ", not a file to read";
+}
+
+std::string TooLarge(size_t maxBytes) {
+  return "It is larger than " + std::to_string(maxBytes) +
+         " bytes, more than a file of its kind holds";
 }
 
 std::string CreateErrorText(const Path& path, int error) {
@@ -97,16 +114,19 @@ Path ProgramDir() {
   return ec ? Path(".") : current;
 }
 
-std::vector<uint8_t> ReadAll(const Path& path) {
-  TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::vector<uint8_t> ReadAll(const Path& path, size_t maxBytes) {
+  // O_NONBLOCK: opening a named pipe with no writer would otherwise wait for one for ever.
+  TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!file.Valid()) throw EFOpenError(OpenErrorText(path, errno));
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) throw EFOpenError(OpenErrorText(path, errno));
-  // A folder opens for reading on this system but is no file to read.
   if (S_ISDIR(info.st_mode)) throw EFOpenError(OpenErrorText(path, EISDIR));
+  if (!S_ISREG(info.st_mode))
+    throw EFOpenError(OpenErrorText(path, NotARegularFileReason(info.st_mode)));
+  if (uint64_t(info.st_size) > maxBytes) throw EFOpenError(OpenErrorText(path, TooLarge(maxBytes)));
 
   std::vector<uint8_t> bytes;
-  if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.reserve(size_t(info.st_size));
+  bytes.reserve(size_t(info.st_size));
   uint8_t chunk[65536];
   for (;;) {
     const ssize_t got = ::read(file.Get(), chunk, sizeof chunk);
@@ -115,6 +135,9 @@ std::vector<uint8_t> ReadAll(const Path& path) {
       if (errno == EINTR) continue;
       throw EReadError("Stream read error (\"" + FullPath(path) + "\"). " + std::strerror(errno));
     }
+    // A file that grows while it is read is held to the same cap.
+    if (size_t(got) > maxBytes - bytes.size())
+      throw EFOpenError(OpenErrorText(path, TooLarge(maxBytes)));
     bytes.insert(bytes.end(), chunk, chunk + got);
   }
   return bytes;

@@ -33,8 +33,12 @@ std::string FullPath(const Path& path);
 // The folder of the running program.
 Path ProgramDir();
 
-// The whole file. Throws EFOpenError "Cannot open file "<path>". <system text>".
-std::vector<uint8_t> ReadAll(const Path& path);
+// The whole file, of at most maxBytes (each kind of file has its cap, far above any real one).
+// It is opened without blocking and read only when it is a regular file (or a link to one), so
+// a named pipe or a device never hangs the game or fills its memory. Throws EFOpenError
+// "Cannot open file "<path>". <reason>" when it cannot be opened, is no regular file or is
+// larger than maxBytes, and EReadError when reading fails.
+std::vector<uint8_t> ReadAll(const Path& path, size_t maxBytes);
 // Writes all of bytes to the open file fd, going on after interruptions and short writes.
 // Returns 0, or the errno of the failure (EIO for a write that took nothing).
 int WriteFully(int fd, std::span<const uint8_t> bytes);

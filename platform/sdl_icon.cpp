@@ -72,13 +72,9 @@ bool LoadPng(SDL_Window* window, const std::vector<uint8_t>& bytes, std::string&
 bool SetSdlWindowIcon(SDL_Window* window, const std::string& path, std::string& error) {
   std::vector<uint8_t> bytes;
   try {
-    bytes = files::ReadAll(path);
+    bytes = files::ReadAll(path, kMaxIconBytes);
   } catch (const std::exception& e) {
     error = e.what();
-    return false;
-  }
-  if (bytes.size() > kMaxIconBytes) {
-    error = "file too large for an icon";
     return false;
   }
   static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};

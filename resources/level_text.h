@@ -49,6 +49,7 @@
 // - Each player's start is given exactly once, by a legend entry or by a "start K at" line.
 //
 // Errors name the line and column (both from 1) of the first fault found.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,9 @@ struct TLevel {
   std::string Music;  // the music theme; empty: the game's default
   bool operator==(const TLevel&) const = default;
 };
+
+// A source is a few kilobytes of text; a file past this is none.
+inline constexpr size_t kMaxLevelTextBytes = size_t(1) << 20;
 
 // The level a source describes. Throws ELevelTextError "line L, column C: <fault>".
 TLevel ParseLevelText(std::string_view text);

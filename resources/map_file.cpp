@@ -132,7 +132,7 @@ void LoadMapFile(const std::filesystem::path& path, TMapGrid& grid, TStartPositi
   std::error_code error;
   std::filesystem::path full = std::filesystem::absolute(path, error);
   if (error) full = path;
-  LoadPackedFile(full.lexically_normal(),
+  LoadPackedFile(full.lexically_normal(), kLevelFileLimits,
                  [&](const files::Path&, std::span<const uint8_t> inflated) {
                    // The grid and the starts are the first 2356 bytes; the music line follows.
                    ParseMap(inflated.first(std::min(inflated.size(), kMapFileBytes)), grid, start);

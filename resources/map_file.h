@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "resources/map_types.h"
+#include "resources/packed_file.h"
 
 namespace bb {
 
@@ -24,6 +25,9 @@ inline constexpr size_t kMapColumnBytes = kMapCellBytes * kGridRows;     // 156
 inline constexpr size_t kMapGridBytes = kMapColumnBytes * kGridColumns;  // 2340
 inline constexpr size_t kMapStartBytes = 16;
 inline constexpr size_t kMapFileBytes = kMapGridBytes + kMapStartBytes;  // 2356
+
+// A level file holds 2.4 KB once inflated: these caps are far above any real one.
+inline constexpr TPackedFileLimits kLevelFileLimits{size_t(1) << 20, size_t(1) << 20};
 
 inline constexpr const char* kMapFolderName = "Map";
 inline constexpr const char* kMapExtension = ".map";

@@ -153,16 +153,20 @@ Path PrivateTempFolder(const Path& forFile) {
   return folder;
 }
 
-void LoadPackedFile(const Path& path, const TPackedFileConsumer& consume) {
-  const std::vector<uint8_t> packed = files::ReadAll(path);
+void LoadPackedFile(const Path& path, const TPackedFileLimits& limits,
+                    const TPackedFileConsumer& consume) {
+  const std::vector<uint8_t> packed = files::ReadAll(path, limits.FileBytes);
   // The inflated bytes go to the file as they come and are read back once, into memory of
   // their exact size: no growing buffer, no second copy.
   const std::unique_ptr<TTemporary> temp = CreateTemporary(path);
   size_t size = 0;
-  InflatePieces(packed, [&](std::span<const uint8_t> piece) {
-    WriteAllTo(temp->File(), temp->Name(), piece);
-    size += piece.size();
-  });
+  InflatePieces(
+      packed,
+      [&](std::span<const uint8_t> piece) {
+        WriteAllTo(temp->File(), temp->Name(), piece);
+        size += piece.size();
+      },
+      limits.InflatedBytes);
   std::vector<uint8_t> content(size);
   ReadBack(temp->File(), temp->Name(), content);
   consume(temp->Name(), content);

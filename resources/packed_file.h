@@ -7,8 +7,17 @@
 #include <span>
 
 #include "platform/files.h"
+#include "resources/zlib_codec.h"
 
 namespace bb {
+
+// What a packed file of one kind may hold: its size on disk and once inflated.
+struct TPackedFileLimits {
+  size_t FileBytes;
+  size_t InflatedBytes;
+};
+// The image archive and any packed file the tool is handed: far above the game's own.
+inline constexpr TPackedFileLimits kPackedFileLimits{size_t(64) << 20, kMaxInflatedBytes};
 
 // Receives the temporary file's path and the inflated bytes read back from it. The bytes come
 // from our own handle on the file, so a second program loading the same packed file at the same
@@ -25,13 +34,18 @@ using TPackedFileConsumer =
 // temporary file goes to a private folder of ours instead ($XDG_RUNTIME_DIR/bangbang-<uid>,
 // else <temp dir>/bangbang-<uid>), with the same name.
 //
-// Throws EFOpenError "Cannot open file "<path>". <reason>" when the file cannot be read,
-// EDecompressionError "Error" when it is no valid zlib stream,
+// Throws EFOpenError "Cannot open file "<path>". <reason>" when the file cannot be read (no
+// regular file, or larger than limits.FileBytes), EDecompressionError "Error" when it is no
+// valid zlib stream or inflates past limits.InflatedBytes,
 // EFCreateError "Cannot create file "<temp>". <reason>" when the temporary file cannot be made,
 // EWriteError / EReadError when it cannot be written or read back, and whatever the consumer
 // throws. An empty packed file is empty content, not an error. The temporary file is deleted
 // on every path, success or failure, but only while its name still stands for our own file.
-void LoadPackedFile(const files::Path& path, const TPackedFileConsumer& consume);
+void LoadPackedFile(const files::Path& path, const TPackedFileLimits& limits,
+                    const TPackedFileConsumer& consume);
+inline void LoadPackedFile(const files::Path& path, const TPackedFileConsumer& consume) {
+  LoadPackedFile(path, kPackedFileLimits, consume);
+}
 
 // Where the temporary file goes when the data folder is not writable; created (0700) when
 // missing, refused (EFCreateError naming `forFile`) when it is not a private folder of ours.

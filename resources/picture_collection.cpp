@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "resources/archive_reader.h"
+#include "resources/packed_file.h"
 
 namespace bb {
 
@@ -65,7 +66,7 @@ void TPictureCollection::LoadArchive(std::span<const uint8_t> archive) {
 }
 
 void TPictureCollection::LoadArchive(const files::Path& fileName) {
-  const std::vector<uint8_t> bytes = files::ReadAll(fileName);
+  const std::vector<uint8_t> bytes = files::ReadAll(fileName, kPackedFileLimits.FileBytes);
   LoadArchive(std::span<const uint8_t>(bytes));
 }
 

@@ -14,8 +14,6 @@ namespace bb {
 
 namespace {
 
-// A settings file is a few kilobytes; anything this large is no settings file and is not read.
-constexpr off_t kMaxFileBytes = 1 << 20;
 constexpr size_t kMaxProblemsListed = 5;
 
 std::span<const uint8_t> Bytes(const std::string& text) {
@@ -46,12 +44,12 @@ TSettingsStore::TLoaded TSettingsStore::Load(bool repair) {
   struct stat info {};
   if (::stat(path_.c_str(), &info) != 0 && errno == ENOENT) return {held_, {}};
   const std::string where = "Settings file \"" + files::FullPath(path_) + "\"";
-  if (S_ISREG(info.st_mode) && info.st_size > kMaxFileBytes)
+  if (S_ISREG(info.st_mode) && uint64_t(info.st_size) > kMaxSettingsFileBytes)
     return {held_, where + " is too large to be one; the defaults are used"};
 
   std::string text;
   try {
-    const std::vector<uint8_t> bytes = files::ReadAll(path_);
+    const std::vector<uint8_t> bytes = files::ReadAll(path_, kMaxSettingsFileBytes);
     text.assign(bytes.begin(), bytes.end());
   } catch (const std::exception& e) {
     return {held_, where + " cannot be read; the defaults are used. " + e.what()};

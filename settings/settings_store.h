@@ -1,6 +1,7 @@
 #pragma once
 // The settings file at one path: read at start, written back only when the settings change.
 // The file's content never stops the game: what cannot be read falls back to the defaults.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -9,6 +10,8 @@
 namespace bb {
 
 inline constexpr const char* kSettingsFileName = "settings.conf";
+// A settings file is a few kilobytes; anything this large is no settings file and is not read.
+inline constexpr size_t kMaxSettingsFileBytes = size_t(1) << 20;
 
 class TSettingsStore {
  public:

@@ -14,7 +14,7 @@ template <class TLoad>
 void ForEachSource(const std::filesystem::path& dir, std::ostream& warnings, TLoad load) {
   for (const std::string& file : files::ListFiles(dir, ".txt")) {
     try {
-      const auto bytes = files::ReadAll(dir / file);
+      const auto bytes = files::ReadAll(dir / file, kMaxSoundSourceBytes);
       load(file.substr(0, file.size() - 4), file, AsText(bytes));
     } catch (const std::exception& error) {
       warnings << "warning: sound left out: " << DescribeError(error) << "\n";

@@ -18,6 +18,8 @@ namespace bb {
 // The folders of the sources within the game's data folder.
 inline constexpr const char* kEffectsFolder = "Sounds";
 inline constexpr const char* kMusicFolder = "Music";
+// A source is a few kilobytes of text; a file past this is none.
+inline constexpr size_t kMaxSoundSourceBytes = size_t(1) << 20;
 
 struct TRenderedEffect {
   std::vector<float> Samples;

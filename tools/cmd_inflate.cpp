@@ -19,7 +19,7 @@ void RunInflate(const TArgs& args, std::ostream&) {
 }
 
 void RunDeflate(const TArgs& args, std::ostream&) {
-  const std::vector<uint8_t> raw = files::ReadAll(args.Positional[0]);
+  const std::vector<uint8_t> raw = files::ReadAll(args.Positional[0], kMaxToolInputBytes);
   WriteFileReplacing(args.Positional[1], Deflate(raw));
 }
 

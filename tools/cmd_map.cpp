@@ -19,7 +19,8 @@ using nlohmann::json;
 TLevel LoadLevel(const TArgs& args) {
   TLevel level{};
   if (args.Has("--raw")) {
-    const std::vector<uint8_t> bytes = files::ReadAll(args.Positional[0]);
+    const std::vector<uint8_t> bytes =
+        files::ReadAll(args.Positional[0], kLevelFileLimits.InflatedBytes);
     ParseMap(bytes, level.Grid, level.Start);
     level.Music = MapMusic(bytes);
   } else {
@@ -53,7 +54,7 @@ void RunText(const TArgs& args, std::ostream& out) {
 }
 
 void RunBuild(const TArgs& args, std::ostream&) {
-  const std::vector<uint8_t> source = files::ReadAll(args.Positional[0]);
+  const std::vector<uint8_t> source = files::ReadAll(args.Positional[0], kMaxLevelTextBytes);
   const TLevel level = ParseLevelText(std::string(source.begin(), source.end()));
   WriteFileReplacing(args.Positional[1],
                      Deflate(SerializeMap(level.Grid, level.Start, level.Music)));

@@ -169,7 +169,7 @@ void RunNetSim(const TArgs& args, const std::string& how, std::ostream& out) {
   setup.Match.MaxTicks = run.Frames.value_or(0);
   setup.StateEvery = run.StateEvery;
   if (const auto input = SingleValue(args, "--input")) {
-    const std::vector<uint8_t> bytes = files::ReadAll(*input);
+    const std::vector<uint8_t> bytes = files::ReadAll(*input, kMaxScriptFileBytes);
     setup.Script = ParseInputScript(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), *input);
   }
@@ -203,7 +203,7 @@ void RunNetSim(const TArgs& args, const std::string& how, std::ostream& out) {
 TBindings SettingsFileBindings(const std::string& path) {
   // A file named on the command line must be there: a mistyped name would otherwise play on
   // silently with the default keys.
-  files::ReadAll(path);
+  files::ReadAll(path, kMaxSettingsFileBytes);
   TSettingsStore::TLoaded loaded = TSettingsStore(path).Load(false);
   if (!loaded.Warning.empty()) std::cerr << "warning: " << loaded.Warning << "\n";
   return loaded.Settings.Bindings;
@@ -271,7 +271,7 @@ void RunSim(const TArgs& args, std::ostream& out) {
 
   std::vector<TKeyEvent> script;
   if (const auto input = SingleValue(args, "--input")) {
-    const std::vector<uint8_t> bytes = files::ReadAll(*input);
+    const std::vector<uint8_t> bytes = files::ReadAll(*input, kMaxScriptFileBytes);
     script = ParseInputScript(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), *input);
   }
@@ -292,7 +292,7 @@ void RunSim(const TArgs& args, std::ostream& out) {
 
 void RunReplay(const TArgs& args, std::ostream& out) {
   const std::string path = args.Positional[0];
-  const std::vector<uint8_t> bytes = files::ReadAll(path);
+  const std::vector<uint8_t> bytes = files::ReadAll(path, kMaxReplayFileBytes);
   TReplay replay = ParseReplay(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
   const TRunOptions run = ParseRunOptions(args);

@@ -11,6 +11,7 @@
 #include "sound/effect.h"
 #include "sound/music_stream.h"
 #include "sound/song.h"
+#include "sound/sound_library.h"
 #include "sound/wav_writer.h"
 #include "tools/commands.h"
 #include "tools/file_output.h"
@@ -34,7 +35,7 @@ bool IsEffectSource(std::string_view text, const std::string& name) {
 }
 
 TRendered Render(const std::string& path, int32_t loops) {
-  const std::vector<uint8_t> bytes = files::ReadAll(path);
+  const std::vector<uint8_t> bytes = files::ReadAll(path, kMaxSoundSourceBytes);
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::string name = files::Path(path).filename().string();
   if (IsEffectSource(text, name)) return {"effect", RenderEffect(ParseEffect(text, name))};
@@ -94,7 +95,7 @@ double Dot(const float* window, const std::vector<float>& sound) {
 // opening with the recording, mixed down to mono. The effect's sound is the same every time,
 // so it stands out of the music and the other effects under it.
 void RunFind(const TArgs& args, std::ostream& out) {
-  const std::vector<uint8_t> raw = files::ReadAll(args.Positional[0]);
+  const std::vector<uint8_t> raw = files::ReadAll(args.Positional[0], kMaxToolInputBytes);
   std::vector<float> mono(raw.size() / (2 * sizeof(float)));
   for (size_t i = 0; i < mono.size(); ++i) {
     float frame[2];

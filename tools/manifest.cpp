@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "resources/color_idents.h"
 #include "tools/commands.h"
+#include "tools/file_output.h"
 
 namespace bb::tool {
 
@@ -22,7 +23,7 @@ class TManifestReader {
   }
 
   TManifest Read() {
-    const std::vector<uint8_t> bytes = files::ReadAll(path_);
+    const std::vector<uint8_t> bytes = files::ReadAll(path_, kMaxToolInputBytes);
     json root;
     try {
       root = json::parse(bytes.begin(), bytes.end());

@@ -30,7 +30,7 @@ struct TPngImageHandle {
 }  // namespace
 
 TPngImage ReadPng(const std::filesystem::path& path) {
-  const std::vector<uint8_t> bytes = files::ReadAll(path);
+  const std::vector<uint8_t> bytes = files::ReadAll(path, kMaxToolInputBytes);
   TPngImageHandle handle;
   png_image& image = handle.image;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))

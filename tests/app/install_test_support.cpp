@@ -37,7 +37,7 @@ void TScopedEnvironment::Unset(const std::string& name) {
 TRgbImage ReadPngRgb(const std::filesystem::path& path) {
   std::vector<uint8_t> bytes;
   try {
-    bytes = files::ReadAll(path);
+    bytes = files::ReadAll(path, size_t(64) << 20);
   } catch (const std::exception&) {
     return {};
   }

@@ -106,7 +106,7 @@ TEST(NetForm, WhenTheOtherSideGoesTheMatchEndsWithAMessageAndTheTitleComesBack) 
   ASSERT_FALSE(join.Backend().Messages().empty());
   EXPECT_NE(join.Backend().Messages().back().Text.find("联网对局结束"), std::string::npos);
   // What was confirmed before the end is kept and plays offline.
-  const std::vector<uint8_t> bytes = files::ReadAll(record);
+  const std::vector<uint8_t> bytes = files::ReadAll(record, kMaxReplayFileBytes);
   TReplay replay = ParseReplay(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), record.string());
   EXPECT_EQ(replay.Level, "Cross");
@@ -141,7 +141,8 @@ TEST(NetForm, ADesyncStopsBothSidesAndEachKeepsItsReplayAndState) {
   // Each side wrote its replay and, beside it, the message and the state it had reached.
   for (const std::filesystem::path& record : {hostRecord, joinRecord}) {
     EXPECT_TRUE(files::Exists(record)) << record;
-    const std::vector<uint8_t> bytes = files::ReadAll(std::filesystem::path(record).concat(".txt"));
+    const std::vector<uint8_t> bytes =
+        files::ReadAll(std::filesystem::path(record).concat(".txt"), kMaxReplayFileBytes);
     const std::string text(bytes.begin(), bytes.end());
     const size_t lineBreak = text.find('\n');
     ASSERT_NE(lineBreak, std::string::npos) << text;

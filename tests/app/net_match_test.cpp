@@ -30,7 +30,7 @@ std::vector<TKeyEvent> SideScript(bool playerOne) {
   const std::set<uint16_t> two = {vk::Up, vk::Down, vk::Left, vk::Right, vk::Slash};
   const std::filesystem::path path =
       std::filesystem::path(BB_SOURCE_DIR) / "tests/golden/cross-result.input";
-  const std::vector<uint8_t> bytes = files::ReadAll(path);
+  const std::vector<uint8_t> bytes = files::ReadAll(path, size_t(16) << 20);
   std::vector<TKeyEvent> side;
   for (const TKeyEvent& event :
        ParseInputScript(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
@@ -169,7 +169,8 @@ TEST(NetMatch, ConfirmedStateLinesAreTheOfflineReplaysLines) {
 
 TEST(NetMatch, TheJoinerKeepsAHostsLevelItLacksAndPlaysIt) {
   TPeers peers;
-  const std::vector<uint8_t> level = files::ReadAll(BuiltDataDir() / "Map" / "Cross.map");
+  const std::vector<uint8_t> level =
+      files::ReadAll(BuiltDataDir() / "Map" / "Cross.map", size_t(16) << 20);
   files::WriteAll(peers.hostMaps.Path() / "Home ground.map", level);
   auto [hostLink, joinLink] = net::MakeMemoryLinks();
   THeadlessNetSetup hostSetup = PeerSetup(true, peers.hostMaps.Path(), 100);
@@ -181,7 +182,7 @@ TEST(NetMatch, TheJoinerKeepsAHostsLevelItLacksAndPlaysIt) {
   RunBoth(
       peers, kVirtualLimitMs, [&] { return clock; }, [&](uint32_t) { ++clock; });
   ExpectOneMatch(peers, 100);
-  EXPECT_EQ(files::ReadAll(peers.joinMaps.Path() / "Home ground.map"), level);
+  EXPECT_EQ(files::ReadAll(peers.joinMaps.Path() / "Home ground.map", size_t(16) << 20), level);
   EXPECT_EQ(peers.join->Recording().Level, "Home ground");
 }
 

@@ -107,7 +107,7 @@ TEST_F(AudioDriverTest, TheDiskDriverWritesTheLimitedMix) {
          ++wait)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  const auto bytes = files::ReadAll(file);
+  const auto bytes = files::ReadAll(file, size_t(64) << 20);
   fs::remove(file);
   std::vector<float> written(bytes.size() / sizeof(float));
   std::memcpy(written.data(), bytes.data(), written.size() * sizeof(float));

@@ -15,6 +15,8 @@
 #include "platform/errors.h"
 
 namespace bb {
+
+constexpr size_t kTestCap = size_t(1) << 20;
 namespace {
 
 namespace fs = std::filesystem;
@@ -91,11 +93,11 @@ TEST_F(FilesTest, WholeFilesGoOutAndComeBackUnchanged) {
   std::vector<uint8_t> bytes(200000);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 31 + (i >> 9));
   files::WriteAll(dir / "big.bin", bytes);
-  EXPECT_EQ(files::ReadAll(dir / "big.bin"), bytes);
+  EXPECT_EQ(files::ReadAll(dir / "big.bin", kTestCap), bytes);
   files::WriteAll(dir / "big.bin", {1, 2, 3});  // truncates
-  EXPECT_EQ(files::ReadAll(dir / "big.bin"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(files::ReadAll(dir / "big.bin", kTestCap), (std::vector<uint8_t>{1, 2, 3}));
   files::WriteAll(dir / "big.bin", {});
-  EXPECT_TRUE(files::ReadAll(dir / "big.bin").empty());
+  EXPECT_TRUE(files::ReadAll(dir / "big.bin", kTestCap).empty());
 }
 
 TEST_F(FilesTest, ExistsIsDirectoryAndDelete) {
@@ -126,9 +128,9 @@ std::string MessageOf(Action action) {
 
 TEST_F(FilesTest, ErrorsNameTheFullPathAndTheSystemsReason) {
   const std::string full = dir.string();
-  EXPECT_EQ(MessageOf<EFOpenError>([&] { files::ReadAll(dir / "missing.map"); }),
+  EXPECT_EQ(MessageOf<EFOpenError>([&] { files::ReadAll(dir / "missing.map", kTestCap); }),
             "Cannot open file \"" + full + "/missing.map\". " + std::strerror(ENOENT));
-  EXPECT_EQ(MessageOf<EFOpenError>([&] { files::ReadAll(dir); }),
+  EXPECT_EQ(MessageOf<EFOpenError>([&] { files::ReadAll(dir, kTestCap); }),
             "Cannot open file \"" + full + "\". " + std::strerror(EISDIR));
   EXPECT_EQ(MessageOf<EFCreateError>([&] { files::WriteAll(dir / "no" / "x.tmp", {1}); }),
             "Cannot create file \"" + full + "/no/x.tmp\". " + std::strerror(ENOENT));
@@ -138,7 +140,8 @@ TEST_F(FilesTest, ErrorsNameTheFullPathAndTheSystemsReason) {
   // A relative name is reported as the full path.
   const fs::path previous = fs::current_path();
   fs::current_path(dir);
-  const std::string relative = MessageOf<EFOpenError>([] { files::ReadAll("Map/none.map"); });
+  const std::string relative =
+      MessageOf<EFOpenError>([] { files::ReadAll("Map/none.map", kTestCap); });
   fs::current_path(previous);
   EXPECT_EQ(relative, "Cannot open file \"" + full + "/Map/none.map\". " + std::strerror(ENOENT));
 }
@@ -147,7 +150,7 @@ TEST_F(FilesTest, WriteReplacingPutsTheNewFileInPlaceInOneStepAndNeverWritesThro
   Touch("settings.conf", {1, 2, 3});
   const std::vector<uint8_t> bytes(100000, 7);
   files::WriteReplacing(dir / "settings.conf", bytes);
-  EXPECT_EQ(files::ReadAll(dir / "settings.conf"), bytes);
+  EXPECT_EQ(files::ReadAll(dir / "settings.conf", kTestCap), bytes);
   EXPECT_EQ(fs::status(dir / "settings.conf").permissions() & fs::perms::owner_read,
             fs::perms::owner_read);
 
@@ -156,7 +159,7 @@ TEST_F(FilesTest, WriteReplacingPutsTheNewFileInPlaceInOneStepAndNeverWritesThro
   fs::create_symlink(dir / "elsewhere", dir / "linked.conf");
   files::WriteReplacing(dir / "linked.conf", std::vector<uint8_t>{5});
   EXPECT_FALSE(fs::is_symlink(dir / "linked.conf"));
-  EXPECT_EQ(files::ReadAll(dir / "elsewhere"), std::vector<uint8_t>{9});
+  EXPECT_EQ(files::ReadAll(dir / "elsewhere", kTestCap), std::vector<uint8_t>{9});
 
   // A failure names the target and leaves nothing behind.
   EXPECT_EQ(MessageOf<EFCreateError>([&] { files::WriteReplacing(dir / "no" / "x.conf", bytes); }),

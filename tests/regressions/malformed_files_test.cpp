@@ -85,6 +85,7 @@ struct TBadFile {
   const char* LevelClass;
   const char* ArchiveClass;
   const char* ArchiveMessage;
+  const char* LevelMessage = "Error";
 };
 
 std::vector<TBadFile> BadFiles() {
@@ -107,8 +108,12 @@ std::vector<TBadFile> BadFiles() {
        "EDecompressionError", "EDecompressionError", "Error"},
       {"plain text", [] { return Bytes("legend:\ngrid:\n"); }, "EDecompressionError",
        "EDecompressionError", "Error"},
-      {"inflates past the limit", [] { return Bomb(); }, "EDecompressionError",
-       "EDecompressionError", "Error"},
+      // Larger packed than any level file may be: refused before it is unpacked.
+      {"inflates past the limit", [] { return Bomb(); }, "EFOpenError", "EDecompressionError",
+       "Error", "Cannot open file"},
+      {"inflates past a level's limit",
+       [] { return Deflate(std::vector<uint8_t>(kLevelFileLimits.InflatedBytes + 1, 0)); },
+       "EDecompressionError", "EInvalidImage", "Invalid stream format"},
       // Good streams whose content is no archive: the level loader takes any bytes.
       {"good stream, no archive", [good] { return good; }, nullptr, "EInvalidImage",
        "Invalid stream format"},
@@ -179,7 +184,7 @@ TEST_F(MalformedFiles, LevelFilesFailCleanlyAndStayAsTheyWere) {
     grid[3][4].Obstacle = 9;
     TStartPositions start{};
     const fs::path path = dir / "Map" / "bad.map";
-    Check(bad, path, bad.LevelClass, bad.LevelClass ? "Error" : nullptr,
+    Check(bad, path, bad.LevelClass, bad.LevelClass ? bad.LevelMessage : nullptr,
           [&] { LoadMap(dir.Path(), "bad.map", grid, start); });
     if (bad.LevelClass) {
       EXPECT_EQ(grid, TMapGrid{}) << bad.Name << ": a failed load leaves an empty grid";

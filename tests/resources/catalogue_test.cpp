@@ -11,6 +11,7 @@
 
 #include "platform/files.h"
 #include "resources/load_resources.h"
+#include "resources/packed_file.h"
 #include "resources/picture_collection.h"
 #include "resources/zlib_codec.h"
 
@@ -23,7 +24,7 @@ class CatalogueTest : public ::testing::Test {
   static void SetUpTestSuite() {
     const files::Path path = files::Path(BB_BINARY_DIR) / "Data" / "gameRes.Dat";
     images_ = std::make_unique<TPictureCollection>();
-    images_->LoadArchive(Inflate(files::ReadAll(path)));
+    images_->LoadArchive(Inflate(files::ReadAll(path, kPackedFileLimits.FileBytes)));
     images_->ForEachItem([](TPictureCollectionItem& item) { item.Prepare(); });
   }
   static void TearDownTestSuite() { images_.reset(); }

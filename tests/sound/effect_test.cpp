@@ -9,12 +9,14 @@
 #include <string>
 
 #include "platform/files.h"
+#include "sound/sound_library.h"
 
 namespace bb {
 namespace {
 
 std::string ReadSource(const std::string& relative) {
-  const auto bytes = files::ReadAll(std::string(BB_SOURCE_DIR) + "/" + relative);
+  const auto bytes =
+      files::ReadAll(std::string(BB_SOURCE_DIR) + "/" + relative, kMaxSoundSourceBytes);
   return {bytes.begin(), bytes.end()};
 }
 

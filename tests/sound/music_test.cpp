@@ -11,12 +11,14 @@
 #include "platform/files.h"
 #include "sound/music_stream.h"
 #include "sound/song.h"
+#include "sound/sound_library.h"
 
 namespace bb {
 namespace {
 
 std::shared_ptr<const TSong> GameSong(const std::string& name) {
-  const auto bytes = files::ReadAll(std::string(BB_SOURCE_DIR) + "/assets/music/" + name + ".txt");
+  const auto bytes = files::ReadAll(std::string(BB_SOURCE_DIR) + "/assets/music/" + name + ".txt",
+                                    kMaxSoundSourceBytes);
   return std::make_shared<const TSong>(
       ParseSong({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, name));
 }

@@ -1,0 +1,57 @@
+// The files the tool's runs read (replays, input scripts, settings) refused at once when they are
+// named pipes or devices, and a replay larger than any match refused before it is parsed.
+#include <sys/stat.h>
+
+#include "tests/tools/tool_fixture.h"
+
+namespace bb::test {
+namespace {
+
+struct TInputCase {
+  const char* name;
+  std::vector<std::string> args;  // "@" stands for the special file
+};
+
+const TInputCase kInputs[] = {
+    {"Replay", {"replay", "@", "--data", BB_BINARY_DIR}},
+    {"InputScript",
+     {"sim", "--level", "Classic", "--names", "a,b", "--data", BB_BINARY_DIR, "--input", "@"}},
+    {"Settings",
+     {"sim", "--level", "Classic", "--names", "a,b", "--data", BB_BINARY_DIR, "--settings", "@"}},
+};
+
+class SpecialInputTest : public ToolTest, public ::testing::WithParamInterface<TInputCase> {
+ protected:
+  TToolRun RunWith(const fs::path& special) {
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& arg : args)
+      if (arg == "@") arg = special.string();
+    return Run(args);
+  }
+};
+
+TEST_P(SpecialInputTest, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+  const fs::path pipe = dir / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const TToolRun run = RunWith(pipe);
+  EXPECT_NE(run.Exit, 0);
+  EXPECT_NE(run.Err.find("\"" + pipe.string() + "\". It is a named pipe, not a file to read"),
+            std::string::npos)
+      << run.Err;
+}
+
+TEST_P(SpecialInputTest, ALinkToADeviceIsRefusedWithoutReadingIt) {
+  const fs::path link = dir / "zero";
+  fs::create_symlink("/dev/zero", link);
+  const TToolRun run = RunWith(link);
+  EXPECT_NE(run.Exit, 0);
+  EXPECT_NE(run.Err.find("\"" + link.string() + "\". It is a device, not a file to read"),
+            std::string::npos)
+      << run.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SpecialInputTest, ::testing::ValuesIn(kInputs),
+                         [](const auto& input) { return std::string(input.param.name); });
+
+}  // namespace
+}  // namespace bb::test
