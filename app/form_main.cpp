@@ -544,29 +544,27 @@ void TFormMain::DrawPlayFrame(int32_t lag) {
       syncGame_ = std::make_unique<TMatchRollback>(*FMatch);
       syncTest_ = std::make_unique<net::TSyncTest>(*syncGame_, options_.SyncTestDepth);
     }
-    syncGame_->NextTick(now_ - clockOffset_ - FMatch->Now(), lag, &DXDraw.Surface());
+    syncGame_->NextTick(now_ - clockOffset_ - FMatch->Now(), lag);
     syncTest_->Tick(lastCommands_[0].Bits(), lastCommands_[1].Bits());
   } else {
-    FMatch->Tick(now_ - clockOffset_ - FMatch->Now(), lag, lastCommands_[0], lastCommands_[1],
-                 &DXDraw.Surface());
+    FMatch->Tick(now_ - clockOffset_ - FMatch->Now(), lag, lastCommands_);
   }
+  FMatch->Draw(DXDraw.Surface());
   frameCues_.assign(FMatch->Cues().begin(), FMatch->Cues().end());
   for (const TSoundCue& cue : frameCues_) PlaySound(SoundEventName(cue.Event), cue.Variant);
   if (FMatch->Over()) {
     // Nobody acts once the result is in.
     FGameState = kStateResult;
     CountWin();
-    if (FMatch->FPlayer1) FMatch->FPlayer1->Stopped = true;
-    if (FMatch->FPlayer2) FMatch->FPlayer2->Stopped = true;
+    for (TPlayerSprite* player : FMatch->FPlayers) player->Stopped = true;
   }
   DrawPlayHelp(DXDraw.Canvas(), Application.Timer.FramesPerSecond(), keyHelp_);
-  if (FMatch->FPlayer1) DrawHitPoints(DXDraw.Canvas(), *FMatch->FPlayer1);
-  if (FMatch->FPlayer2) DrawHitPoints(DXDraw.Canvas(), *FMatch->FPlayer2);
+  for (TPlayerSprite* player : FMatch->FPlayers) DrawHitPoints(DXDraw.Canvas(), *player);
 }
 
 void TFormMain::DrawResultScreen() {
   bb::DrawResultScreen(DXDraw.Surface(), DXDraw.Canvas(), Images,
-                       FMatch ? FMatch->FPlayer1 : nullptr, FMatch ? FMatch->FPlayer2 : nullptr,
+                       FMatch ? FMatch->Player(0) : nullptr, FMatch ? FMatch->Player(1) : nullptr,
                        Edit1.Text, Edit2.Text);
   DrawRematchOffer(DXDraw.Canvas(), kRematchButton, Edit1.Text, Edit2.Text, tally_);
 }
@@ -592,8 +590,8 @@ void TFormMain::PlayerChoiceChanged(size_t player) {
 }
 
 void TFormMain::CountWin() {
-  const bool oneDown = FMatch->FPlayer1 && FMatch->FPlayer1->Defeated;
-  const bool twoDown = FMatch->FPlayer2 && FMatch->FPlayer2->Defeated;
+  const bool oneDown = FMatch->Player(0) && FMatch->Player(0)->Defeated;
+  const bool twoDown = FMatch->Player(1) && FMatch->Player(1)->Defeated;
   if (oneDown != twoDown) ++tally_[oneDown ? 1 : 0];
 }
 

@@ -108,8 +108,7 @@ void TFormMain::NetPlayFrame() {
     // Only a frame that ran a new tick drew the match: the others leave the last picture.
     if (net_->Peer().Session().Rollback().Tick() > before) {
       DrawPlayHelp(DXDraw.Canvas(), Application.Timer.FramesPerSecond(), keyHelp_);
-      if (FMatch->FPlayer1) DrawHitPoints(DXDraw.Canvas(), *FMatch->FPlayer1);
-      if (FMatch->FPlayer2) DrawHitPoints(DXDraw.Canvas(), *FMatch->FPlayer2);
+      for (TPlayerSprite* player : FMatch->FPlayers) DrawHitPoints(DXDraw.Canvas(), *player);
       DrawRoundTrip(DXDraw.Canvas(), net_->RoundTripMs());
     }
     if (!net_->Finished()) return;
@@ -117,8 +116,7 @@ void TFormMain::NetPlayFrame() {
     // Nobody acts once the result is in; the other side has every command it needs.
     FGameState = kStateResult;
     CountWin();
-    if (FMatch->FPlayer1) FMatch->FPlayer1->Stopped = true;
-    if (FMatch->FPlayer2) FMatch->FPlayer2->Stopped = true;
+    for (TPlayerSprite* player : FMatch->FPlayers) player->Stopped = true;
     netResult_ = true;
     net_->Close(now_);
     closingNet_ = std::move(net_);

@@ -2,17 +2,15 @@
 
 namespace bb {
 
-void TMatchRollback::NextTick(uint32_t elapsedMs, int32_t lag, TSurface* canvas) {
-  next_ = {elapsedMs, lag};
-  canvas_ = canvas;
-}
+void TMatchRollback::NextTick(uint32_t elapsedMs, int32_t lag) { next_ = {elapsedMs, lag}; }
 
 void TMatchRollback::AdvanceTick(uint8_t player1, uint8_t player2, bool replaying) {
   const int64_t tick = match_.Ticks();
   TTiming& timing = timings_[size_t(tick % net::kStateSlots)];
   if (!replaying) timing = next_;
-  match_.Tick(timing.ElapsedMs, timing.Lag, TPlayerCommand::FromBits(player1),
-              TPlayerCommand::FromBits(player2), replaying ? nullptr : canvas_);
+  const TPlayerCommand commands[] = {TPlayerCommand::FromBits(player1),
+                                     TPlayerCommand::FromBits(player2)};
+  match_.Tick(timing.ElapsedMs, timing.Lag, commands);
   ids_.clear();
   for (const TSoundCue& cue : match_.Cues())
     ids_.push_back(uint32_t(cue.Event) << 24 | (uint32_t(cue.Variant) & 0xFFFFFF));

@@ -1,8 +1,8 @@
 #pragma once
 // The match as rollback drives it: a saved match per slot, one tick per call (a fresh tick with
-// the frame's time, lag and canvas; a replayed one with the time and lag it first ran with and
-// nothing drawn), a checksum, and the sounds of each tick passed on only the first time they
-// happen. The network session and the sync test both play the match through it.
+// the frame's time and lag; a replayed one with the time and lag it first ran with), a checksum,
+// and the sounds of each tick passed on only the first time they happen. The network session and
+// the sync test both play the match through it.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -19,8 +19,8 @@ class TMatchRollback : public net::IRollbackGame {
  public:
   explicit TMatchRollback(TMatch& match) : match_(match) {}
 
-  // The time, lag and canvas of the next fresh tick (none: nothing drawn).
-  void NextTick(uint32_t elapsedMs, int32_t lag, TSurface* canvas);
+  // The time and lag of the next fresh tick.
+  void NextTick(uint32_t elapsedMs, int32_t lag);
   // The cues to be heard from the ticks run since the last call, in order.
   std::vector<TSoundCue> TakeCues();
   TMatch& Match() { return match_; }
@@ -46,7 +46,6 @@ class TMatchRollback : public net::IRollbackGame {
   std::array<TTiming, net::kStateSlots> timings_{};
   std::array<bool, net::kStateSlots> overAfter_{};
   TTiming next_;
-  TSurface* canvas_ = nullptr;
   TMatchSnapshot scratch_;
   net::TCueLedger ledger_;
   std::vector<uint32_t> ids_, play_;

@@ -42,14 +42,14 @@ TMatchState CaptureMatchState(TMatch* match, uint8_t screen, uint32_t tick, int3
   state.Sounds.assign(sounds.begin(), sounds.end());
   if (!match) return state;
   TMatch& m = *match;
-  state.Players = {PlayerState(m.FPlayer1), PlayerState(m.FPlayer2)};
+  state.Players.clear();
+  for (const TPlayerSprite* player : m.FPlayers) state.Players.push_back(PlayerState(player));
   TSpriteEngine& engine = m.Engine();
   for (int32_t i = 0; i < engine.ChildCount(); ++i) {
     TSprite* sprite = engine.ChildAt(i);
     if (sprite->IsDead()) continue;
     if (const auto* bomb = dynamic_cast<const TBombSprite*>(sprite)) {
-      const int32_t owner = bomb->Owner == m.FPlayer1 ? 1 : bomb->Owner == m.FPlayer2 ? 2 : 0;
-      state.Bombs.push_back({bomb->Col, bomb->Row, owner});
+      state.Bombs.push_back({bomb->Col, bomb->Row, m.SeatOf(bomb->Owner) + 1});
     } else if (const auto* fire = dynamic_cast<const TFireSprite*>(sprite)) {
       state.Fire.push_back({ColumnAt(fire->X), RowAt(fire->Y), fire->FirstFrame});
     } else if (const auto* goods = dynamic_cast<const TGoodsSprite*>(sprite)) {

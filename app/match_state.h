@@ -1,7 +1,7 @@
 #pragma once
-// A match's state after a frame, as plain values: the two players, the bombs lying, the fire
-// burning, the power-ups waiting and the obstacles of the grid. The simulator prints it and the
-// replay tests compare it; it only reads the match.
+// A match's state after a frame, as plain values: the players (one per seat), the bombs lying, the
+// fire burning, the power-ups waiting and the obstacles of the grid. The simulator prints it and
+// the replay tests compare it; it only reads the match.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -28,7 +28,7 @@ struct TPlayerState {
 
 struct TBombState {
   int32_t Col = 0, Row = 0;
-  int32_t Owner = 0;  // 1 or 2
+  int32_t Owner = 0;  // the owner's seat counted from 1 (0: none of the match's)
   bool operator==(const TBombState&) const = default;
 };
 
@@ -49,7 +49,8 @@ struct TMatchState {
   int32_t Frame = -1;  // the frame of play just run; -1 before the first
   uint8_t State = 0;   // FGameState
   uint32_t Tick = 0;   // the form's tick count of that frame
-  std::array<TPlayerState, 2> Players{};
+  // By seat; two zero players when there is no match.
+  std::vector<TPlayerState> Players = std::vector<TPlayerState>(2);
   // In the engine's order (the order they were made).
   std::vector<TBombState> Bombs;
   std::vector<TFireState> Fire;

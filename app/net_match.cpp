@@ -24,8 +24,12 @@ int64_t TNetMatch::ConfirmedTicks() const {
 }
 
 bool TNetMatch::Step(uint32_t nowMs, uint8_t command, TSurface* canvas) {
-  game_->NextTick(kNetTickMs, kNetTickLag, canvas);
-  if (!peer_.Step(nowMs, [command](int64_t) { return command; })) return false;
+  game_->NextTick(kNetTickMs, kNetTickLag);
+  const int64_t before = peer_.Session().Rollback().Tick();
+  const bool stepped = peer_.Step(nowMs, [command](int64_t) { return command; });
+  // Only a frame that ran a new tick has a new picture: the others leave the last one.
+  if (canvas && peer_.Session().Rollback().Tick() > before) game_->Match().Draw(*canvas);
+  if (!stepped) return false;
   // Right after a frame no correction is pending: the confirmed ticks' states are final, and
   // both sides see the result at the same one.
   for (const int64_t confirmed = ConfirmedTicks(); !over_ && checked_ < confirmed; ++checked_) {

@@ -52,7 +52,8 @@ void BM_ComputerDecision(benchmark::State& state) {
     state.PauseTiming();
     worstMicros = std::max(worstMicros, double(ThreadCpuNanos() - start) / 1000.0);
     worstWork = std::max(worstWork, thinker.Work() - work);
-    match->Match->Tick(16, 1, hard, match->Normal->Decide(*match->Match));
+    const TPlayerCommand commands[] = {hard, match->Normal->Decide(*match->Match)};
+    match->Match->Tick(16, 1, commands);
     if (match->Match->Over() || match->Match->Ticks() >= 37500)
       match = std::make_unique<TBotMatch>(images, level, ++seed);
     state.ResumeTiming();

@@ -50,8 +50,8 @@ int32_t CountObstacles(const TGameHub& hub) {
 // Empty cells at least three cells (along either axis) away from both players, row by row.
 std::vector<TPoint> FreeCellsAwayFromPlayers(const TGameHub& hub) {
   std::vector<TPoint> cells;
-  const TPoint p1 = NearestCell(hub.FPlayer1->X, hub.FPlayer1->Y);
-  const TPoint p2 = NearestCell(hub.FPlayer2->X, hub.FPlayer2->Y);
+  const TPoint p1 = NearestCell(hub.Player(0)->X, hub.Player(0)->Y);
+  const TPoint p2 = NearestCell(hub.Player(1)->X, hub.Player(1)->Y);
   const auto near = [](TPoint a, TPoint b) {
     return std::abs(a.X - b.X) < 3 && std::abs(a.Y - b.Y) < 3;
   };
@@ -71,7 +71,7 @@ bool MakeBusy(TFormMain& form) {
   if (cells.size() < 50) return false;
   size_t next = 0;
   for (int i = 0; i < 10; ++i, ++next) {
-    auto* bomb = NewSprite<TBombSprite>(match.Engine(), match, *match.FPlayer1);
+    auto* bomb = NewSprite<TBombSprite>(match.Engine(), match, *match.Player(0));
     bomb->Col = cells[next].X;
     bomb->Row = cells[next].Y;
     bomb->X = CellX(bomb->Col);
@@ -206,7 +206,7 @@ class TBusyPlayers {
     backend.SetKey(vk::Letter('A'), frame % 8 < 4);
     backend.SetKey(vk::Slash, frame % 8 >= 4);
     TFormMain& form = game_.Form();
-    for (TPlayerSprite* player : {form.Match()->FPlayer1, form.Match()->FPlayer2})
+    for (TPlayerSprite* player : form.Match()->FPlayers)
       if (player && player->HitPoints < 5 && !player->Defeated) player->HitPoints = kStartHitPoints;
   }
 

@@ -79,7 +79,8 @@ void BM_MatchRollbackEightTicks(benchmark::State& state) {
     start.Restore(match);
     for (int t = 0; t < 8; ++t) {
       each.Save(match);
-      match.Tick(16, 1, t % 3 ? walk : bomb, t % 2 ? walk : bomb);
+      const TPlayerCommand commands[] = {t % 3 ? walk : bomb, t % 2 ? walk : bomb};
+      match.Tick(16, 1, commands);
       benchmark::DoNotOptimize(each.Checksum());
     }
   }

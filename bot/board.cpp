@@ -70,6 +70,21 @@ int32_t OverlappedCells(double x, double y, std::array<int32_t, 4>& cells) {
   return n;
 }
 
+int32_t RivalOf(const TBoard& board, int32_t seat) {
+  if (board.Seats <= kMinSeats) return seat == 1 ? 0 : 1;
+  const TBoardPlayer& self = board.Players[size_t(seat)];
+  int32_t best = -1;
+  double bestDistance = 0;
+  for (int32_t i = 0; i < board.Seats; ++i) {
+    const TBoardPlayer& other = board.Players[size_t(i)];
+    if (i == seat || other.Defeated) continue;
+    const double distance = std::abs(other.X - self.X) + std::abs(other.Y - self.Y);
+    if (best < 0 || distance < bestDistance) best = i, bestDistance = distance;
+  }
+  if (best >= 0) return best;
+  return seat == 0 ? 1 : 0;
+}
+
 void ReadBoard(TGameHub& hub, TBoard& out) {
   out.Now = hub.Now();
   for (int32_t c = 0; c < kGridColumns; ++c)
@@ -79,11 +94,11 @@ void ReadBoard(TGameHub& hub, TBoard& out) {
   out.Fires.clear();
   out.Goods.clear();
 
-  TPlayerSprite* players[2] = {hub.FPlayer1, hub.FPlayer2};
-  for (size_t i = 0; i < 2; ++i) {
-    TBoardPlayer& p = out.Players[i];
+  out.Seats = std::clamp(hub.SeatCount(), kMinSeats, kMaxSeats);
+  for (int32_t i = 0; i < kMaxSeats; ++i) {
+    TBoardPlayer& p = out.Players[size_t(i)];
     p.BombCells.clear();
-    const TPlayerSprite* s = players[i];
+    const TPlayerSprite* s = i < out.Seats ? hub.Player(i) : nullptr;
     if (!s) {
       p = TBoardPlayer{};
       p.Defeated = true;
@@ -108,7 +123,7 @@ void ReadBoard(TGameHub& hub, TBoard& out) {
       if (bomb->Exploded || !InGrid(bomb->Col, bomb->Row)) continue;
       TBoardBomb b;
       b.Cell = CellIndex(bomb->Col, bomb->Row);
-      b.Owner = bomb->Owner == players[1] ? 1 : 0;
+      b.Owner = std::max(hub.SeatOf(bomb->Owner), 0);
       b.ExplodeFrame = FirstFrameAfter(out.Now - bomb->PlacedTick, kFuseMs);
       b.OwnerNear = bomb->OwnerNear;
       b.Power = bomb->Owner ? bomb->Owner->Power : 1;

@@ -1,7 +1,7 @@
 #pragma once
 // What the computer player sees of a match in one tick: the grid's obstacles, the bombs with the
 // frame each will go off in, the fire pieces with the last frame each can hurt, the power-ups
-// and both players. Times are frames of the match's 16 ms tick counted from now: frame 1 is the
+// and the players. Times are frames of the match's 16 ms tick counted from now: frame 1 is the
 // tick the next command plays in.
 #include <array>
 #include <cstdint>
@@ -31,7 +31,7 @@ struct TBoardCell {
 
 struct TBoardBomb {
   int32_t Cell = 0;
-  int32_t Owner = 0;         // 0 the first player, 1 the second
+  int32_t Owner = 0;         // the owner's seat (0 the first)
   int32_t ExplodeFrame = 1;  // by its own fuse
   bool OwnerNear = true;     // players still walk over it
   int32_t Power = 1;
@@ -65,7 +65,9 @@ struct TBoard {
   std::vector<TBoardBomb> Bombs;
   std::vector<TBoardFire> Fires;
   std::vector<TBoardGoods> Goods;
-  std::array<TBoardPlayer, 2> Players{};
+  // By seat; the first Seats are the match's.
+  std::array<TBoardPlayer, kMaxSeats> Players{};
+  int32_t Seats = kMinSeats;
   uint32_t Now = 0;
 
   const TBoardCell& At(int32_t cell) const { return Cells[size_t(cell)]; }
@@ -73,6 +75,10 @@ struct TBoard {
 
 // The board of the match as it stands; reads the hub, changes nothing.
 void ReadBoard(TGameHub& hub, TBoard& out);
+
+// The seat the player of seat `seat` faces: with two seats the other one; with more, the nearest
+// one still standing (the first other seat when none is).
+int32_t RivalOf(const TBoard& board, int32_t seat);
 
 // The cell of a grid position's top-left corner nearest to (x, y), held to the grid.
 int32_t NearestCellIndex(double x, double y);

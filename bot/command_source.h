@@ -22,8 +22,8 @@ class TCommandSource {
 };
 
 // A player by its kind: "computer:easy", "computer:normal", "computer:hard", "idle" (never
-// moves) or "random" (random keys; a bomb only where it can get out of its way). player is 0
-// or 1, seed the match's. Throws EBotPlayerError for any other kind.
+// moves) or "random" (random keys; a bomb only where it can get out of its way). player is
+// the seat (0 the first), seed the match's. Throws EBotPlayerError for any other kind.
 std::unique_ptr<TCommandSource> MakeCommandSource(const std::string& kind, int32_t player,
                                                   uint64_t seed);
 

@@ -46,7 +46,9 @@ int32_t Distance(int32_t a, int32_t b) {
 }  // namespace
 
 TComputerPlayer::TComputerPlayer(int32_t player, TStrength strength, uint64_t seed)
-    : me_(player == 1 ? 1 : 0), traits_(TraitsOf(strength)), random_(seed * 2 + uint64_t(me_)) {
+    : me_(std::clamp(player, 0, kMaxSeats - 1)),
+      traits_(TraitsOf(strength)),
+      random_(seed * 2 + uint64_t(me_)) {
   candidates_.reserve(kCells);
   queue_.reserve(kCells * 4);
   for (TPlanner* planner : {&planner_, &escape_, &rival_}) planner->LimitWork(kSearchWork);
@@ -106,7 +108,7 @@ void TComputerPlayer::Perceive() {
 
 bool TComputerPlayer::ReachesRival(const TPlanner::TClosedCells& closed) {
   const TBoardPlayer& self = seen_.Players[size_t(me_)];
-  const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
+  const TBoardPlayer& rival = seen_.Players[size_t(rivalSeat_)];
   if (rival.Defeated) return true;
   const int32_t target = NearestCellIndex(rival.X, rival.Y);
   std::array<bool, kCells> seen{};
@@ -152,7 +154,7 @@ bool TComputerPlayer::SomethingChanged() {
 
 void TComputerPlayer::ComputeApproach() {
   approach_.fill(kForever);
-  const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
+  const TBoardPlayer& rival = seen_.Players[size_t(rivalSeat_)];
   if (rival.Defeated) return;
   const int32_t start = NearestCellIndex(rival.X, rival.Y);
   approach_[size_t(start)] = 0;
@@ -178,7 +180,7 @@ void TComputerPlayer::ComputeApproach() {
 
 int32_t TComputerPlayer::BombValue(int32_t cell) const {
   const TBoardPlayer& self = seen_.Players[size_t(me_)];
-  const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
+  const TBoardPlayer& rival = seen_.Players[size_t(rivalSeat_)];
   for (const TBoardBomb& b : board_.Bombs)
     if (b.Cell == cell) return 0;
   std::array<int32_t, 4> rivalCells{};
@@ -220,7 +222,7 @@ int32_t TComputerPlayer::CheckBomb(int32_t cell, int32_t arrival, int32_t value)
   escape_.Run(seen_, trial_, TMover{rest.X, rest.Y, self.StepPx, arrival}, arrival + 400,
               &layClosed_, true);
   if (!escape_.Started() || !escape_.AnySafe()) return 0;
-  const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
+  const TBoardPlayer& rival = seen_.Players[size_t(rivalSeat_)];
   if (!traits_.WeighsEscapes || rival.Defeated) return value;
   const int32_t rivalCell = NearestCellIndex(rival.X, rival.Y);
   if (Distance(cell, rivalCell) > self.Power + 2) return value;
@@ -245,11 +247,11 @@ void TComputerPlayer::ChooseGoal() {
   const bool canBomb = self.BombCount < self.MaxBombs;
 
   // Where it could still get to were the other player to lay a bomb where it stands now.
-  const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
+  const TBoardPlayer& rival = seen_.Players[size_t(rivalSeat_)];
   const bool threat =
       traits_.TrapFear > 0 && !rival.Defeated && rival.BombCount < rival.MaxBombs && MayRefine();
   if (threat) {
-    const TBoardBomb bomb = PlannedBomb(seen_, 1 - me_, NearestCellIndex(rival.X, rival.Y), 1);
+    const TBoardBomb bomb = PlannedBomb(seen_, rivalSeat_, NearestCellIndex(rival.X, rival.Y), 1);
     trial_.Build(seen_, &bomb);
     rival_.Run(seen_, trial_, TMover{self.X, self.Y, self.StepPx, 0}, 400, &closed_);
   }
@@ -303,7 +305,7 @@ void TComputerPlayer::ChooseGoal() {
 
 bool TComputerPlayer::WorthATrade() {
   const TBoardPlayer& self = seen_.Players[size_t(me_)];
-  const TBoardPlayer& rival = seen_.Players[size_t(1 - me_)];
+  const TBoardPlayer& rival = seen_.Players[size_t(rivalSeat_)];
   if (!traits_.WeighsEscapes || rival.Defeated || self.HitPoints < rival.HitPoints + kTradeLead ||
       tick_ - rivalBombTick_ > kFightTicks || !MayRefine())
     return false;
@@ -341,6 +343,7 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
   ReadBoard(hub, board_);
   const TBoardPlayer& self = board_.Players[size_t(me_)];
   if (self.Defeated) return {};
+  rivalSeat_ = RivalOf(board_, me_);
   ++tick_;
   tickWorkStart_ = Work();
   Perceive();

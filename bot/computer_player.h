@@ -29,7 +29,7 @@ class TComputerPlayer : public TCommandSource {
   // plan, its fallback and the check before a bomb, each search with its start.
   static constexpr int64_t kMaxTickWork = kRefineWork + 5 * (kSearchWork + kCells / 4);
 
-  // Plays player 0 or 1 at a strength; seed comes from the match's seed.
+  // Plays the player of a seat (0 the first) at a strength; seed comes from the match's seed.
   TComputerPlayer(int32_t player, TStrength strength, uint64_t seed);
 
   TPlayerCommand Decide(TGameHub& hub) override;
@@ -65,6 +65,8 @@ class TComputerPlayer : public TCommandSource {
   bool MayRefine() const;
 
   int32_t me_;
+  // The seat of the player it faces this tick (RivalOf).
+  int32_t rivalSeat_ = 1;
   TStrengthTraits traits_;
   std::mt19937_64 random_;
 

@@ -64,10 +64,10 @@ TMatchRun PlayMatch(TPictureCollection& images, const TDuelSetup& setup, int32_t
     }
     run.CommandHash = (run.CommandHash ^ (uint64_t(commands[0].Bits()) << 8 | commands[1].Bits())) *
                       1099511628211ull;
-    match.Tick(16, 1, commands[0], commands[1]);
+    match.Tick(16, 1, commands);
   }
   run.Ticks = tick;
-  const std::array<TPlayerSprite*, 2> sides = {match.FPlayer1, match.FPlayer2};
+  const std::array<TPlayerSprite*, 2> sides = {match.Player(0), match.Player(1)};
   for (size_t i = 0; i < 2; ++i) run.SelfDamage[size_t(side[i])] += sides[i]->OwnFireHits;
   const bool lost1 = sides[0]->Defeated, lost2 = sides[1]->Defeated;
   if (match.Over() && lost1 != lost2) run.Winner = side[lost1 ? 1 : 0];

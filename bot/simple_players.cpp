@@ -1,5 +1,6 @@
 // The two plain players of the duel tool: one that never moves, one that presses keys at random
 // but lays a bomb only where it can still get out of its way.
+#include <algorithm>
 #include <random>
 
 #include "bot/bomb_check.h"
@@ -17,7 +18,7 @@ class TIdlePlayer : public TCommandSource {
 class TRandomPlayer : public TCommandSource {
  public:
   TRandomPlayer(int32_t player, uint64_t seed)
-      : me_(player == 1 ? 1 : 0), random_(seed * 2 + 7 + uint64_t(me_)) {}
+      : me_(std::clamp(player, 0, kMaxSeats - 1)), random_(seed * 2 + 7 + uint64_t(me_)) {}
 
   TPlayerCommand Decide(TGameHub& hub) override {
     if (hub.FGameState != kStatePlaying) return {};

@@ -71,8 +71,10 @@ int bb::fuzz::MapOneInput(const uint8_t* data, size_t size) {
     const uint8_t one = scripted ? script[2 * f] : 0x60;
     const uint8_t two = scripted ? script[2 * f + 1] : 0;
     const int32_t lag = 1 + ((one >> 5) & 3);
-    match.Tick(16 * uint32_t(lag), lag, TPlayerCommand::FromBits(one),
-               TPlayerCommand::FromBits(two), &screen);
+    const TPlayerCommand commands[] = {TPlayerCommand::FromBits(one),
+                                       TPlayerCommand::FromBits(two)};
+    match.Tick(16 * uint32_t(lag), lag, commands);
+    match.Draw(screen);
   }
   return 0;
 }

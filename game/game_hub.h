@@ -1,7 +1,8 @@
 #pragma once
-// What the match's sprites reach: the level grid and start positions, the level and player
-// lists, the two players, the game state, the images, the tick's clock, the random generator,
-// and where sound events go. The match provides it; game code never reaches past it.
+// What the match's sprites reach: the level grid and the seats' start positions, the level and
+// player lists, the players (one per seat), the game state, the images, the tick's clock, the
+// random generator, and where sound events go. The match provides it; game code never reaches past
+// it.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -30,16 +31,21 @@ using TSpriteList = std::vector<TTaggedSprite>;
 
 enum : uint8_t { kStateTitle = 0, kStatePlaying = 1, kStateResult = 2 };
 
+// A match has two to four seats, each played by one player.
+constexpr int32_t kMinSeats = 2;
+constexpr int32_t kMaxSeats = 4;
+
 class TGameHub {
  public:
   virtual ~TGameHub() = default;
 
   TMapGrid FMap{};
-  TStartPositions FStartPos{};
+  // One start position per seat: the level's two, then any the caller placed.
+  std::vector<TPoint> FStartPos = std::vector<TPoint>(size_t(kMinSeats));
   TSpriteList FLevelSprites;
   TSpriteList FPlayerList;
-  TPlayerSprite* FPlayer1 = nullptr;
-  TPlayerSprite* FPlayer2 = nullptr;
+  // The players by seat; refer, never own.
+  std::vector<TPlayerSprite*> FPlayers;
   uint8_t FGameState = kStateTitle;
 
   // The image of that name (ASCII letter case ignored, the last of equal names); throws
@@ -53,8 +59,15 @@ class TGameHub {
   // A sound event happens now; nothing hears it by default.
   virtual void Cue(TSoundEvent /*event*/, int32_t /*variant*/ = 0) {}
 
-  // Start position of player 0 or 1; another index throws ERangeError.
+  // Start position of seat index (0 the first); another index throws ERangeError.
   TPoint GetStartPos(int32_t index) const;
+  int32_t SeatCount() const { return int32_t(FPlayers.size()); }
+  // The player of seat index, or none (no such seat, or no players yet).
+  TPlayerSprite* Player(int32_t index) const {
+    return index >= 0 && index < SeatCount() ? FPlayers[size_t(index)] : nullptr;
+  }
+  // The seat of a player, or -1 for none of this match's.
+  int32_t SeatOf(const TSprite* player) const;
 };
 
 // "More than ms milliseconds have passed since since", in unsigned 32-bit arithmetic.

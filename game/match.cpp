@@ -1,5 +1,7 @@
 #include "game/match.h"
 
+#include <string>
+
 #include "game/level.h"
 #include "game/player.h"
 
@@ -9,7 +11,10 @@ TMatch::TMatch(TPictureCollection& images, TMatchSetup setup)
     : images_(images), random_(std::move(setup.Random)), now_(setup.StartTick) {
   engine_.SetView(kMatchViewWidth, kMatchViewHeight);
   FMap = setup.Map;
-  FStartPos = setup.StartPos;
+  if (setup.MoreStarts.size() > size_t(kMaxSeats - kMinSeats))
+    throw EMatchError("A match has at most " + std::to_string(kMaxSeats) + " seats");
+  FStartPos.assign(setup.StartPos.begin(), setup.StartPos.end());
+  FStartPos.insert(FStartPos.end(), setup.MoreStarts.begin(), setup.MoreStarts.end());
   FGameState = kStatePlaying;
   if (setup.BeforeLevel) setup.BeforeLevel(engine_);
   BuildLevel(*this);
@@ -20,24 +25,27 @@ TMatch::~TMatch() {
   // The lists refer to sprites; the tree goes with the engine.
   FLevelSprites.clear();
   FPlayerList.clear();
-  FPlayer1 = FPlayer2 = nullptr;
+  FPlayers.clear();
 }
 
 TPictureCollectionItem& TMatch::FindImage(const std::string& name) {
   return images_.FindImage(name);
 }
 
-void TMatch::Tick(uint32_t elapsedMs, int32_t lag, TPlayerCommand player1, TPlayerCommand player2,
-                  TSurface* canvas) {
+void TMatch::Tick(uint32_t elapsedMs, int32_t lag, std::span<const TPlayerCommand> commands) {
+  if (commands.size() != FPlayers.size())
+    throw EMatchError("Commands for " + std::to_string(commands.size()) + " seats in a match of " +
+                      std::to_string(FPlayers.size()));
+  // The last tick's picture goes, and the sprites it still named with it.
+  engine_.DropPaintList();
   cues_.clear();
   now_ += elapsedMs;
   ++ticks_;
-  if (FPlayer1) FPlayer1->Command = player1;
-  if (FPlayer2) FPlayer2->Command = player2;
+  for (size_t i = 0; i < FPlayers.size(); ++i) FPlayers[i]->Command = commands[i];
   engine_.Update(lag);
   engine_.TimePass();
-  if (canvas) Draw(*canvas);
-  engine_.Purge();
+  // Killed sprites leave the tree now; those the picture shows are kept until it is drawn.
+  engine_.Settle();
 }
 
 void TMatch::Draw(TSurface& canvas) {

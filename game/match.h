@@ -1,12 +1,13 @@
 #pragma once
-// One match: the level, the sprite engine with every sprite of the match, both players, the
-// match clock and the random generator. It advances one tick at a time from the time that passed,
-// the lag count and one command per player, and it draws itself on a surface when asked. It
-// needs no window, no display and no keyboard: where the commands come from is its caller's
-// business.
+// One match: the level, the sprite engine with every sprite of the match, a player per seat (two
+// to four), the match clock and the random generator. It advances one tick at a time from the
+// time that passed, the lag count and one command per seat, and draws the tick's picture on a
+// surface when asked after the tick. It needs no window, no display and no keyboard: where the
+// commands come from is its caller's business.
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "game/game_hub.h"
@@ -14,6 +15,7 @@
 #include "game/player_command.h"
 #include "game/random.h"
 #include "game/sound_events.h"
+#include "platform/errors.h"
 #include "resources/map_types.h"
 #include "resources/picture_collection.h"
 #include "sprites/sprite.h"
@@ -24,10 +26,15 @@ namespace bb {
 constexpr int32_t kMatchViewWidth = 800;
 constexpr int32_t kMatchViewHeight = 600;
 
+// Commands for another number of seats than the match has, or a setup with too many seats.
+BB_DECLARE_ERROR(EMatchError, Exception)
+
 struct TMatchSetup {
-  // The level as loaded from its file.
+  // The level as loaded from its file: the grid and the first two seats' start positions.
   TMapGrid Map{};
   TStartPositions StartPos{};
+  // Start positions of seats 3 and 4 (none: a match of two), given as the level's are.
+  std::vector<TPoint> MoreStarts;
   // The generator the match draws from, seeded (and perhaps scripted) by the caller.
   TRandom Random;
   // The tick count the match starts at.
@@ -39,19 +46,22 @@ struct TMatchSetup {
 
 class TMatch : public TGameHub {
  public:
-  // Builds the level and both players; throws what building throws (a missing image, say).
-  // images must outlive the match.
+  // Builds the level and a player per seat; throws EMatchError for more than four seats and
+  // what building throws (a missing image, say). images must outlive the match.
   TMatch(TPictureCollection& images, TMatchSetup setup);
   ~TMatch() override;
   TMatch(const TMatch&) = delete;
   TMatch& operator=(const TMatch&) = delete;
 
-  // One tick: the clock moves on by elapsedMs, the players take their commands, every sprite
-  // steps (lag), the time pass runs (fuses, fire lifetimes, pictures, the defeat delay), the
-  // picture of the tick is drawn on canvas when one is given, and the sprites killed in the tick
-  // are freed. The state that results is the same with or without a canvas.
-  void Tick(uint32_t elapsedMs, int32_t lag, TPlayerCommand player1, TPlayerCommand player2,
-            TSurface* canvas = nullptr);
+  // One tick: the clock moves on by elapsedMs, the players take their commands (one per seat,
+  // in seat order; another count throws EMatchError and changes nothing), every sprite steps
+  // (lag), the time pass runs (fuses, fire lifetimes, pictures, the defeat delay) and the sprites
+  // killed in the tick leave the match. Nothing is drawn.
+  void Tick(uint32_t elapsedMs, int32_t lag, std::span<const TPlayerCommand> commands);
+  // Draws the picture of the last tick on canvas (the frame picture, then what the tick showed,
+  // in the order it showed it). Drawing or not changes nothing of the match.
+  void Draw(TSurface& canvas);
+  int32_t Seats() const { return SeatCount(); }
   // Ticks run so far.
   int64_t Ticks() const { return ticks_; }
   // The sound events of the last tick, in the order they happened.
@@ -72,7 +82,6 @@ class TMatch : public TGameHub {
  private:
   // Saves and puts back the clock, the tick count and the generator with the world.
   friend class TMatchSnapshot;
-  void Draw(TSurface& canvas);
 
   TPictureCollection& images_;
   TSpriteEngine engine_;

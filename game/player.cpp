@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "game/bomb.h"
-#include "game/controls.h"
 #include "game/level.h"
 #include "game/saturate.h"
 #include "sprites/pixel_math.h"
@@ -35,18 +35,20 @@ struct TPlayerSetup {
   int32_t Power;
   double Speed;
   int32_t MaxBombs;
-  int32_t StartIndex;
-  int32_t ControlSet;
   const char* Tag;
 };
 
-// The figures are crossed over: the first player shows "player2".
-constexpr TPlayerSetup kPlayerSetups[2] = {
-    {"player2", 1, 2000.0, 1, 0, 0, "Player1"},
-    {"player1", 2, 1500.0, 1, 1, 1, "Player2"},
+// The figures are crossed over: the first player shows "player2". Seats 3 and 4 take the first
+// two seats' figures and strengths until they have their own.
+constexpr TPlayerSetup kPlayerSetups[kMaxSeats] = {
+    {"player2", 1, 2000.0, 1, "Player1"},
+    {"player1", 2, 1500.0, 1, "Player2"},
+    {"player2", 1, 2000.0, 1, "Player3"},
+    {"player1", 2, 1500.0, 1, "Player4"},
 };
 
-TPlayerSprite& MakePlayer(TGameHub& hub, const TPlayerSetup& setup) {
+TPlayerSprite& MakePlayer(TGameHub& hub, int32_t seat) {
+  const TPlayerSetup& setup = kPlayerSetups[seat];
   auto* player = NewSprite<TPlayerSprite>(hub.Engine(), hub);
   TPictureCollectionItem& figure = hub.FindImage(setup.Figure);
   player->Body->Image = &figure;
@@ -59,7 +61,7 @@ TPlayerSprite& MakePlayer(TGameHub& hub, const TPlayerSetup& setup) {
 
   // A start position off the grid would put the player, its figure and its bombs off the
   // screen: it is held to the grid's last cell.
-  const TPoint start = hub.GetStartPos(setup.StartIndex);
+  const TPoint start = hub.GetStartPos(seat);
   const int32_t sx = std::clamp<int32_t>(start.X, 0, int32_t(kMaxX - kMinX));
   const int32_t sy = std::clamp<int32_t>(start.Y, 0, int32_t(kMaxY - kMinY));
   // A "P" taller than a cell stands on the cell's bottom edge; no more than a cell, so the
@@ -69,7 +71,7 @@ TPlayerSprite& MakePlayer(TGameHub& hub, const TPlayerSetup& setup) {
   player->X = sx + kMinX;
   player->Y = sy + kMinY - rise;
 
-  player->ControlSet = setup.ControlSet;
+  player->Seat = seat;
   player->Stopped = false;
   hub.FPlayerList.push_back({setup.Tag, player});
   return *player;
@@ -112,7 +114,8 @@ void TPlayerSprite::Step(int32_t lag) {
   const uint32_t now = hub_.Now();
   if (Defeated) {
     // The delay runs from the dead figure's first showing, never from an unset DeathTick.
-    if (DeadShown && MoreThanPassed(now, DeathTick, kDefeatDelayMs)) EndMatch();
+    if (DeadShown && MoreThanPassed(now, DeathTick, kDefeatDelayMs) && DecidesTheMatch(now))
+      EndMatch();
     return;
   }
   StepLength = Speed / 1000 * lag;
@@ -145,6 +148,17 @@ void TPlayerSprite::Step(int32_t lag) {
     Bombs.push_back(NewSprite<TBombSprite>(hub_.Engine(), hub_, *this));
     hub_.Cue(TSoundEvent::BombLaid);
   }
+}
+
+bool TPlayerSprite::DecidesTheMatch(uint32_t now) const {
+  // The fall that leaves at most one player standing decides: this player's, when it and the
+  // ones that fell before it (or with it) are all but one of the seats. With two seats every
+  // fall is that one.
+  const uint32_t age = now - DeathTick;
+  int32_t fallen = 0;
+  for (const TPlayerSprite* player : hub_.FPlayers)
+    if (player->Defeated && player->DeadShown && uint32_t(now - player->DeathTick) >= age) ++fallen;
+  return fallen >= hub_.SeatCount() - 1;
 }
 
 void TPlayerSprite::EndMatch() {
@@ -300,10 +314,13 @@ void TPlayerSprite::Paint() {
 }
 
 void CreatePlayers(TGameHub& hub) {
-  hub.FPlayer1 = &MakePlayer(hub, kPlayerSetups[0]);
-  hub.FPlayer2 = &MakePlayer(hub, kPlayerSetups[1]);
-  hub.FPlayer1->HitPoints = kStartHitPoints;
-  hub.FPlayer2->HitPoints = kStartHitPoints;
+  const int32_t seats = int32_t(hub.FStartPos.size());
+  if (seats < kMinSeats || seats > kMaxSeats)
+    throw ERangeError("A match has " + std::to_string(kMinSeats) + " to " +
+                      std::to_string(kMaxSeats) + " seats, not " + std::to_string(seats));
+  hub.FPlayers.clear();
+  for (int32_t seat = 0; seat < seats; ++seat) hub.FPlayers.push_back(&MakePlayer(hub, seat));
+  for (TPlayerSprite* player : hub.FPlayers) player->HitPoints = kStartHitPoints;
 }
 
 }  // namespace bb

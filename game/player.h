@@ -1,9 +1,10 @@
 #pragma once
 // A player: an invisible collision box that walks the grid by its controls, is stopped by bombs
 // and obstacles, pushes boxes, eases past corners and lays bombs; and its Body, the figure that
-// shows it. A player whose hit points run out lies dead for six seconds, then ends the match;
-// both players then stay in the sprite tree until the program ends (the result screen and the
-// hit-point bars go on reading them, and no frame is stepped or painted after that one).
+// shows it. A player whose hit points run out lies dead for six seconds, then ends the match when
+// its fall left at most one player standing; every player then stays in the sprite tree until the
+// program ends (the result screen and the hit-point bars go on reading them, and no frame is
+// stepped or painted after that one).
 #include <cstdint>
 #include <vector>
 
@@ -54,8 +55,8 @@ class TPlayerSprite : public TImageSprite {
   // This player's bombs that have not exploded; refers, never owns.
   std::vector<TBombSprite*> Bombs;
   bool Stopped = false;
-  // Which of the two default key sets plays this player (0 the first player's, 1 the second's).
-  int32_t ControlSet = 0;
+  // The seat this player sits in (0 the first).
+  int32_t Seat = 0;
   // What the player asks for in this tick; the match hands it over before stepping.
   TPlayerCommand Command;
   int32_t MaxBombs = 1;
@@ -97,6 +98,8 @@ class TPlayerSprite : public TImageSprite {
   void Block();
   // Moves the box of body to the neighbour cell in Direction, when that cell takes it.
   bool PushBox(TObjectSprite& body);
+  // This player's fall is the one after which at most one player was left standing.
+  bool DecidesTheMatch(uint32_t now) const;
   void EndMatch();
 
   TGameHub& hub_;
@@ -105,7 +108,8 @@ class TPlayerSprite : public TImageSprite {
 // The cell whose top-left corner is nearest to a position (exactly 20 pixels rounds down).
 TPoint NearestCell(double x, double y);
 
-// Makes both players of a match (hub.FPlayer1, hub.FPlayer2, listed in hub.FPlayerList).
+// Makes a player for each start position of hub.FStartPos (hub.FPlayers, listed in
+// hub.FPlayerList). Throws ERangeError for fewer than two or more than four.
 void CreatePlayers(TGameHub& hub);
 
 }  // namespace bb

@@ -131,7 +131,7 @@ void TWorldSnapshot::Save(TGameHub& hub) {
       auto& f = std::get<TPlayerFields>(r.Fields);
       f.DeathTick = p.DeathTick, f.BombTick = p.BombTick, f.WalkTick = p.WalkTick;
       f.StepLength = p.StepLength, f.OldX = p.OldX, f.OldY = p.OldY, f.Speed = p.Speed;
-      f.WalkFrame = p.WalkFrame, f.BodyOffsetX = p.BodyOffsetX, f.ControlSet = p.ControlSet;
+      f.WalkFrame = p.WalkFrame, f.BodyOffsetX = p.BodyOffsetX, f.Seat = p.Seat;
       f.MaxBombs = p.MaxBombs, f.BombCount = p.BombCount, f.Power = p.Power,
       f.HitPoints = p.HitPoints;
       f.Moving = p.Moving, f.Stopped = p.Stopped, f.Defeated = p.Defeated,
@@ -179,8 +179,8 @@ void TWorldSnapshot::Save(TGameHub& hub) {
   };
   record(hub.FLevelSprites, levelSprites_);
   record(hub.FPlayerList, playerList_);
-  player1_ = indexOf(hub.FPlayer1);
-  player2_ = indexOf(hub.FPlayer2);
+  players_.resize(hub.FPlayers.size());
+  for (size_t i = 0; i < players_.size(); ++i) players_[i] = indexOf(hub.FPlayers[i]);
   gameState_ = hub.FGameState;
 }
 
@@ -268,7 +268,7 @@ void TWorldSnapshot::Restore(TGameHub& hub) const {
         auto& p = static_cast<TPlayerSprite&>(image);
         p.DeathTick = f.DeathTick, p.BombTick = f.BombTick, p.WalkTick = f.WalkTick;
         p.StepLength = f.StepLength, p.OldX = f.OldX, p.OldY = f.OldY, p.Speed = f.Speed;
-        p.WalkFrame = f.WalkFrame, p.BodyOffsetX = f.BodyOffsetX, p.ControlSet = f.ControlSet;
+        p.WalkFrame = f.WalkFrame, p.BodyOffsetX = f.BodyOffsetX, p.Seat = f.Seat;
         p.MaxBombs = f.MaxBombs, p.BombCount = f.BombCount, p.Power = f.Power,
         p.HitPoints = f.HitPoints;
         p.Moving = f.Moving, p.Stopped = f.Stopped, p.Defeated = f.Defeated,
@@ -326,8 +326,9 @@ void TWorldSnapshot::Restore(TGameHub& hub) const {
   };
   rebuild(levelSprites_, hub.FLevelSprites);
   rebuild(playerList_, hub.FPlayerList);
-  hub.FPlayer1 = static_cast<TPlayerSprite*>(at(player1_));
-  hub.FPlayer2 = static_cast<TPlayerSprite*>(at(player2_));
+  hub.FPlayers.resize(players_.size());
+  for (size_t i = 0; i < players_.size(); ++i)
+    hub.FPlayers[i] = static_cast<TPlayerSprite*>(at(players_[i]));
   hub.FGameState = gameState_;
 }
 
@@ -356,7 +357,7 @@ uint64_t TWorldSnapshot::Checksum() const {
                 .Add(f.StepLength)
                 .Add(f.OldX)
                 .Add(f.OldY);
-            h.Add(f.Speed).Add(f.WalkFrame).Add(f.BodyOffsetX).Add(f.ControlSet).Add(f.MaxBombs);
+            h.Add(f.Speed).Add(f.WalkFrame).Add(f.BodyOffsetX).Add(f.Seat).Add(f.MaxBombs);
             h.Add(f.BombCount)
                 .Add(f.Power)
                 .Add(f.HitPoints)
@@ -401,7 +402,8 @@ uint64_t TWorldSnapshot::Checksum() const {
   for (const TPoint& start : startPos_) h.Add(start.X).Add(start.Y);
   for (const TTagged& t : levelSprites_) h.Add(t.Tag).Add(t.Sprite);
   for (const TTagged& t : playerList_) h.Add(t.Tag).Add(t.Sprite);
-  h.Add(player1_).Add(player2_).Add(gameState_);
+  for (int32_t player : players_) h.Add(player);
+  h.Add(gameState_);
   return h.Value();
 }
 

@@ -40,7 +40,7 @@ class TWorldSnapshot {
   struct TPlayerFields {
     uint32_t DeathTick, BombTick, WalkTick;
     double StepLength, OldX, OldY, Speed;
-    int32_t WalkFrame, BodyOffsetX, ControlSet, MaxBombs, BombCount, Power, HitPoints;
+    int32_t WalkFrame, BodyOffsetX, Seat, MaxBombs, BombCount, Power, HitPoints;
     bool Moving, Stopped, Defeated, DeadShown;
     uint8_t Direction;
     uint8_t Command;
@@ -94,9 +94,9 @@ class TWorldSnapshot {
   bool hitDone_ = false;
   TRect hitRect_;
   TMapGrid map_{};
-  TStartPositions startPos_{};
+  std::vector<TPoint> startPos_;
   std::vector<TTagged> levelSprites_, playerList_;
-  int32_t player1_ = -1, player2_ = -1;
+  std::vector<int32_t> players_;
   uint8_t gameState_ = 0;
 };
 

@@ -259,6 +259,7 @@ TSpriteEngine::TSpriteEngine() : TSprite(nullptr) {}
 
 TSpriteEngine::~TSpriteEngine() {
   // The tree goes while the engine's own fields (the killed list, the count) still exist.
+  settled_.clear();
   FreeChildren();
   killed_.clear();
 }
@@ -284,7 +285,7 @@ void TSpriteEngine::PaintNoted(TPaintObserver* observer) {
 
 void TSpriteEngine::Purge() {
   if (walkDepth_ > 0) return;
-  paints_.clear();
+  DropPaintList();
   while (!killed_.empty()) {
     TSprite* sprite = killed_.back();
     if (sprite->parent_) {
@@ -293,6 +294,25 @@ void TSpriteEngine::Purge() {
       killed_.pop_back();
     }
   }
+}
+
+void TSpriteEngine::Settle() {
+  if (walkDepth_ > 0) return;
+  // Last killed first, as Purge frees them: the tree's lists end up as Purge leaves them.
+  while (!killed_.empty()) {
+    TSprite* sprite = killed_.back();
+    if (!sprite->parent_) {
+      killed_.pop_back();
+      continue;
+    }
+    sprite->FreeChildren();
+    settled_.push_back(sprite->parent_->DetachChild(sprite));
+  }
+}
+
+void TSpriteEngine::DropPaintList() {
+  paints_.clear();
+  settled_.clear();
 }
 
 void TSpriteEngine::SetView(int32_t width, int32_t height) {

@@ -147,9 +147,15 @@ class TSpriteEngine : public TSprite {
 
   // Sets PaintCount to 0, then renders the tree.
   void RenderAll();
-  // Frees every killed sprite, last killed first. Called from inside a walk (a Step, Hit or
-  // Paint) it does nothing: the sprites stay queued for the next Purge.
+  // Frees every killed sprite, last killed first, and empties the paint list. Called from inside
+  // a walk (a Step, Hit or Paint) it does nothing: the sprites stay queued for the next Purge.
   void Purge();
+  // Takes every killed sprite out of the tree as Purge does, but keeps the sprites, and the
+  // paint list, until DropPaintList: the frame's picture can be painted after the tree has moved
+  // on. Inside a walk it does nothing.
+  void Settle();
+  // Empties the paint list and frees the sprites Settle kept for it.
+  void DropPaintList();
   // The surface sprites paint on (none: nothing is painted); ViewRect and the engine's size
   // follow it (and keep their last values with none).
   void SetSurface(TSurface* surface);
@@ -176,8 +182,10 @@ class TSpriteEngine : public TSprite {
   TSurface* surface_ = nullptr;
   TRect viewRect_;
   std::vector<TSprite*> killed_;
-  // Sprites noted for painting this frame; emptied by Purge (they may be freed there).
+  // Sprites noted for painting this frame; emptied by Purge and DropPaintList.
   std::vector<TSprite*> paints_;
+  // Killed sprites out of the tree that the paint list may still name (Settle).
+  std::vector<std::unique_ptr<TSprite>> settled_;
 };
 
 }  // namespace bb

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/headless_game.h"
-#include "game/controls.h"
 #include "game/player.h"
 #include "platform/keys.h"
 
@@ -91,8 +90,10 @@ struct TWhim {
 struct TPlayerKeys {
   uint16_t Up, Down, Left, Right, Bomb;
 };
-constexpr TPlayerKeys kKeys1{kKeyUp1, kKeyDown1, kKeyLeft1, kKeyRight1, kKeyBomb1};
-constexpr TPlayerKeys kKeys2{vk::Up, vk::Down, vk::Left, vk::Right, kKeyBomb2};
+// The default bindings: R F D G and A; the arrows and "/".
+constexpr TPlayerKeys kKeys1{vk::Letter('R'), vk::Letter('F'), vk::Letter('D'), vk::Letter('G'),
+                             vk::Letter('A')};
+constexpr TPlayerKeys kKeys2{vk::Up, vk::Down, vk::Left, vk::Right, vk::Slash};
 
 // One computer player: heads for the other player along the longer distance, turns aside at
 // random now and then (and when it stands still), and lays a bomb when close or stuck.
@@ -172,9 +173,9 @@ bool PlayOneMatch(const TOptions& options, TTotals& totals) {
   for (int64_t f = 0; f < options.MaxMatchFrames && game.Form().FGameState == kStatePlaying; ++f) {
     if (totals.Frames >= options.Frames) return false;
     TFormMain& form = game.Form();
-    if (TMatch* match = form.Match(); match && match->FPlayer1 && match->FPlayer2) {
-      one.Press(backend, *match->FPlayer1, *match->FPlayer2);
-      two.Press(backend, *match->FPlayer2, *match->FPlayer1);
+    if (TMatch* match = form.Match(); match && match->Seats() == 2) {
+      one.Press(backend, *match->Player(0), *match->Player(1));
+      two.Press(backend, *match->Player(1), *match->Player(0));
     }
     if (!game.RunFrame()) break;
     ++totals.Frames;

@@ -210,7 +210,7 @@ TEST_F(UserLevelFormTest, AUserLevelIsListedOnceAmongTheGamesOwnAndPlays) {
   EXPECT_EQ(form->FGameState, kStatePlaying);
   EXPECT_TRUE(backend.Messages().empty());
   ASSERT_NE(form->Match(), nullptr);
-  EXPECT_NE(form->Match()->FPlayer1, nullptr);
+  EXPECT_NE(form->Match()->Player(0), nullptr);
 }
 
 TEST_F(UserLevelFormTest, ALevelOfTheGamesOwnIsNotShadowedByTheUsersFile) {

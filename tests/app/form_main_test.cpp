@@ -120,8 +120,8 @@ TEST_F(FormTest, AStartedMatchHidesTheControlsAndMakesLevelPlayersButtonAndCurso
   EXPECT_FALSE(form().Edit1.Visible || form().Edit2.Visible || form().ComboBox1.Visible);
   EXPECT_FALSE(backend().PointerVisible());
   EXPECT_NE(form().FCursor, startupCursor);
-  ASSERT_NE(form().Match()->FPlayer1, nullptr);
-  ASSERT_NE(form().Match()->FPlayer2, nullptr);
+  ASSERT_NE(form().Match()->Player(0), nullptr);
+  ASSERT_NE(form().Match()->Player(1), nullptr);
   ASSERT_NE(form().FExitButton, nullptr);
   EXPECT_EQ(form().FExitButton->FirstFrame, 2);
   EXPECT_EQ(form().FExitButton->Z(), 999);
@@ -253,12 +253,12 @@ TEST_F(FormTest, TicksWhileTheDisplayIsNotReadyDoNothing) {
   StartPlaying();
   game->RunFrame();
   const size_t presented = backend().PresentCount();
-  const double x = form().Match()->FPlayer1->X;
+  const double x = form().Match()->Player(0)->X;
   backend().SetKey(vk::Letter('G'), true);
   form().DXDraw.Finalize();
   for (int i = 0; i < 5; ++i) form().DXTimerTimer(1);
   EXPECT_EQ(backend().PresentCount(), presented);
-  EXPECT_EQ(form().Match()->FPlayer1->X, x);
+  EXPECT_EQ(form().Match()->Player(0)->X, x);
 }
 
 TEST_F(FormTest, FramesComeSixteenMillisecondsApartAndAreNotPresentedTwiceWhenUnchanged) {

@@ -66,13 +66,13 @@ TEST(Match, EveryShippedLevelStartsFromTheTitleScreen) {
     ASSERT_EQ(game.Form().FGameState, kStatePlaying);
     const TPoint start1 = game.Form().Match()->GetStartPos(0),
                  start2 = game.Form().Match()->GetStartPos(1);
-    EXPECT_EQ(game.Form().Match()->FPlayer1->X, start1.X + 20.0);
-    EXPECT_EQ(game.Form().Match()->FPlayer2->X, start2.X + 20.0);
+    EXPECT_EQ(game.Form().Match()->Player(0)->X, start1.X + 20.0);
+    EXPECT_EQ(game.Form().Match()->Player(1)->X, start2.X + 20.0);
     for (int i = 0; i < 30; ++i) ASSERT_TRUE(game.RunFrame());
     EXPECT_EQ(game.Form().FGameState, kStatePlaying);
     EXPECT_TRUE(game.Backend().Messages().empty());
     // After the first frames each figure stands over its player.
-    EXPECT_EQ(game.Form().Match()->FPlayer1->Body->X, game.Form().Match()->FPlayer1->X - 4);
+    EXPECT_EQ(game.Form().Match()->Player(0)->Body->X, game.Form().Match()->Player(0)->X - 4);
   }
 }
 
@@ -143,7 +143,7 @@ TEST(Match, ThePlayScreenDrawsFrameHelpTextsAndHitPointBars) {
 
   // Each player's hit-point block: a black frame 22 columns wide and 4 rows high, a solid red
   // bar of 2 x 10 pixels inside it, and the blue label above.
-  for (TPlayerSprite* player : {game.Form().Match()->FPlayer1, game.Form().Match()->FPlayer2}) {
+  for (TPlayerSprite* player : {game.Form().Match()->Player(0), game.Form().Match()->Player(1)}) {
     const int32_t x = int32_t(std::trunc(player->Body->X));
     const int32_t y = int32_t(std::trunc(player->Body->Y));
     for (int32_t col = x - 1; col <= x + 20; ++col) {
@@ -190,8 +190,8 @@ class DuelMatch : public testing::Test {
 TEST_F(DuelMatch, ABomberLosesToItsOwnBombsAndTheResultScreenSaysSo) {
   THeadlessGame& game = Start("Ann", "李四");
   ASSERT_EQ(game.Form().FGameState, kStatePlaying);
-  TPlayerSprite& one = *game.Form().Match()->FPlayer1;
-  TPlayerSprite& two = *game.Form().Match()->FPlayer2;
+  TPlayerSprite& one = *game.Form().Match()->Player(0);
+  TPlayerSprite& two = *game.Form().Match()->Player(1);
   // Player one holds its bomb key: a bomb on its own cell whenever it may lay one.
   game.Backend().SetKey(vk::Letter('A'), true);
   ASSERT_TRUE(game.RunUntil([&] { return one.Defeated; }, 10 * 260));
@@ -244,7 +244,7 @@ TEST_F(DuelMatch, ARematchStartsTheNextMatchAndTheTallyCountsTheWins) {
   game.Backend().PushKeyUp(vk::Space);
   game.RunFrame();
   ASSERT_EQ(game.Form().FGameState, kStatePlaying);
-  EXPECT_EQ(game.Form().Match()->FPlayer1->HitPoints, 10);
+  EXPECT_EQ(game.Form().Match()->Player(0)->HitPoints, 10);
   EXPECT_EQ(game.Form().Edit1.Text, "Ann");
   playToResult();
   EXPECT_EQ(game.Form().Tally(), (std::array<int32_t, 2>{0, 2}));
@@ -265,7 +265,7 @@ TEST_F(DuelMatch, ARematchStartsTheNextMatchAndTheTallyCountsTheWins) {
 TEST_F(DuelMatch, APauseHoldsEveryTimerAndTheMatchGoesOnWhereItStopped) {
   THeadlessGame& game = Start("Ann", "Bob");
   TMatch& match = *game.Form().Match();
-  TPlayerSprite& one = *match.FPlayer1;
+  TPlayerSprite& one = *match.Player(0);
   // A bomb under player one, its fuse burning.
   game.Backend().SetKey(vk::Letter('A'), true);
   ASSERT_TRUE(game.RunUntil([&] { return one.BombCount > 0; }, 300));
@@ -323,7 +323,7 @@ TEST_F(DuelMatch, ABindingMadeOnTheOptionsScreenDrivesThePlayerAndIsKept) {
   EXPECT_EQ(next.Form().Settings().Bindings.Players[0][TAction::Up],
             std::vector<uint16_t>{vk::Letter('W')});
   next.StartMatch("Ann", "Bob", "Duel");
-  TPlayerSprite& two = *next.Form().Match()->FPlayer2;
+  TPlayerSprite& two = *next.Form().Match()->Player(1);
   // W is player one's up now; R is nobody's.
   next.Backend().SetKey(vk::Letter('W'), true);
   for (int i = 0; i < 5; ++i) next.RunFrame();

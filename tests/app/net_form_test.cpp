@@ -72,20 +72,20 @@ TEST(NetForm, TheStartButtonHostsAndJoinsAndBothPlayTheHostsLevel) {
   games.host->Backend().SetKey(vk::Letter('G'), true);
   games.join->Backend().SetKey(vk::Left, true);
   games.join->Backend().PushKeyDown(vk::Letter('P'));
-  const double x1 = games.host->Form().Match()->FPlayer1->X;
-  const double x2 = games.join->Form().Match()->FPlayer2->X;
+  const double x1 = games.host->Form().Match()->Player(0)->X;
+  const double x2 = games.join->Form().Match()->Player(1)->X;
   for (int i = 0; i < 120; ++i) FrameBoth(*games.host, *games.join);
   EXPECT_FALSE(games.join->Form().Paused());
   TMatch& host = *games.host->Form().Match();
   TMatch& join = *games.join->Form().Match();
-  EXPECT_GT(host.FPlayer1->X, x1);
-  EXPECT_LT(join.FPlayer2->X, x2);
+  EXPECT_GT(host.Player(0)->X, x1);
+  EXPECT_LT(join.Player(1)->X, x2);
   // Let both confirm everything and compare.
   games.host->Backend().SetKey(vk::Letter('G'), false);
   games.join->Backend().SetKey(vk::Left, false);
   for (int i = 0; i < 60; ++i) FrameBoth(*games.host, *games.join);
-  EXPECT_EQ(host.FPlayer1->X, join.FPlayer1->X);
-  EXPECT_EQ(host.FPlayer2->X, join.FPlayer2->X);
+  EXPECT_EQ(host.Player(0)->X, join.Player(0)->X);
+  EXPECT_EQ(host.Player(1)->X, join.Player(1)->X);
   if (const char* shot = std::getenv("BB_NET_SCREENSHOT"))
     files::WriteAll(shot, EncodeScreenshotPng(games.join->Form().DXDraw.Surface()));
 }
@@ -129,7 +129,7 @@ TEST(NetForm, ADesyncStopsBothSidesAndEachKeepsItsReplayAndState) {
   ASSERT_EQ(games.join->Form().FGameState, kStatePlaying);
   for (int i = 0; i < 10; ++i) FrameBoth(*games.host, *games.join);
   // A fault only the host's match has: the next confirmed tick's checksums differ.
-  games.host->Form().Match()->FPlayer2->HitPoints = 3;
+  games.host->Form().Match()->Player(1)->HitPoints = 3;
   for (int i = 0; i < 600 && (games.host->Form().NetPlaying() || games.join->Form().NetPlaying());
        ++i)
     FrameBoth(*games.host, *games.join);

@@ -109,8 +109,8 @@ TEST_F(PlayerChoiceTest, TheComputerPlaysItsSideAndThePersonMayUseEitherKeySet) 
   game->ClickStart();
   game->HandlePendingEvents();
   ASSERT_EQ(form().FGameState, kStatePlaying);
-  TPlayerSprite& one = *form().Match()->FPlayer1;
-  TPlayerSprite& two = *form().Match()->FPlayer2;
+  TPlayerSprite& one = *form().Match()->Player(0);
+  TPlayerSprite& two = *form().Match()->Player(1);
   const double oneX = one.X, oneY = one.Y, twoX = two.X, twoY = two.Y;
   // Player one holds the second key set's right arrow: alone, either set moves it.
   game->Backend().PushKeyDown(vk::Right);

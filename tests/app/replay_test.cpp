@@ -252,7 +252,7 @@ TEST(HeadlessOptions, TheMatchStartsAtClockStartWhateverRanOnTheTitleScreen) {
   game.StartMatch("Ann", "Bob", "Classic");
   ASSERT_EQ(game.Form().FGameState, kStatePlaying);
   EXPECT_EQ(game.Form().Now(), 4294967290u);
-  EXPECT_EQ(game.Form().Match()->FPlayer1->BombTick, 4294967290u);
+  EXPECT_EQ(game.Form().Match()->Player(0)->BombTick, 4294967290u);
   game.RunFrame();
   EXPECT_EQ(game.Form().Now(), 10u);  // 16 ms later, past the wrap
   game.RunFrame();

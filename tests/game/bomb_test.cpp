@@ -483,7 +483,7 @@ TEST(FireHitTest, BothPlayersOnOnePieceAndThePieceGoesOut) {
   w.Start();
   Due(w.hub, w.hub.LayBomb(w.hub.P1(), 7, 6));
   w.hub.Frame();
-  for (TPlayerSprite* p : {w.hub.FPlayer1, w.hub.FPlayer2}) {
+  for (TPlayerSprite* p : {w.hub.Player(0), w.hub.Player(1)}) {
     p->X = CellX(8);
     p->Y = CellY(6);
   }

@@ -38,7 +38,7 @@ std::string Digest(TMatch& match) {
   std::ostringstream out;
   out.precision(17);
   out << match.FGameState << " " << match.Now() << "\n";
-  for (const TPlayerSprite* p : {match.FPlayer1, match.FPlayer2})
+  for (const TPlayerSprite* p : match.FPlayers)
     out << p->X << "," << p->Y << " hp" << p->HitPoints << " d" << p->Defeated << " pw" << p->Power
         << " b" << p->BombCount << "/" << p->MaxBombs << " s" << p->Speed << " dir"
         << int(p->Direction) << " fig" << p->Body->FrameIndex() << " walk" << p->WalkFrame << "\n";
@@ -96,8 +96,9 @@ TEST_F(MatchObjectTest, DrawingOrNotPlaysTheSameMatch) {
   for (int tick = 0; tick < 1500 && !drawn.Over(); ++tick) {
     const TPlayerCommand a = one.Next(), b = two.Next();
     const int32_t lag = 1 + tick % 3 / 2;
-    drawn.Tick(16 * uint32_t(lag), lag, a, b, &screen);
-    blind.Tick(16 * uint32_t(lag), lag, a, b);
+    drawn.Tick(16 * uint32_t(lag), lag, Two(a, b));
+    drawn.Draw(screen);
+    blind.Tick(16 * uint32_t(lag), lag, Two(a, b));
     ASSERT_EQ(Digest(drawn), Digest(blind)) << "tick " << tick;
     for (const TSoundCue& cue : drawn.Cues()) sawExplosion |= cue.Event == TSoundEvent::Explosion;
   }
@@ -109,9 +110,10 @@ TEST_F(MatchObjectTest, DrawsItsPictureOnlyWhenAsked) {
   TMatch match(images, BoxField(1));
   TSurface screen(kMatchViewWidth, kMatchViewHeight);
   screen.Fill(0);
-  match.Tick(16, 1, {}, {});
-  EXPECT_EQ(screen.Pixels()[0], 0) << "a tick without a canvas draws nothing";
-  match.Tick(16, 1, {}, {}, &screen);
+  match.Tick(16, 1, Two());
+  EXPECT_EQ(screen.Pixels()[0], 0) << "a tick draws nothing";
+  match.Tick(16, 1, Two());
+  match.Draw(screen);
   // The frame picture under everything, and player one's figure in the top-left cell.
   const uint16_t frame = PatternColour(GameArt().size(), 0);
   EXPECT_EQ(screen.Pixels()[0], frame);
@@ -126,19 +128,19 @@ TEST_F(MatchObjectTest, DrawsItsPictureOnlyWhenAsked) {
 
 TEST_F(MatchObjectTest, PlayersActOnTheirCommandsOnly) {
   TMatch match(images, BoxField(1));
-  const double x1 = match.FPlayer1->X, y2 = match.FPlayer2->Y;
+  const double x1 = match.Player(0)->X, y2 = match.Player(1)->Y;
   TPlayerCommand right, up;
   right.Right = true;
   up.Up = true;
-  for (int i = 0; i < 10; ++i) match.Tick(16, 1, right, up);
-  EXPECT_GT(match.FPlayer1->X, x1);
-  EXPECT_LT(match.FPlayer2->Y, y2);
+  for (int i = 0; i < 10; ++i) match.Tick(16, 1, Two(right, up));
+  EXPECT_GT(match.Player(0)->X, x1);
+  EXPECT_LT(match.Player(1)->Y, y2);
   // Up wins over every other direction; down over left and right; left over right.
   TPlayerCommand all{true, true, true, true, false};
-  const double y1 = match.FPlayer1->Y;
-  match.Tick(16, 1, all, {});
-  EXPECT_EQ(match.FPlayer1->Direction, kDirUp);
-  EXPECT_LE(match.FPlayer1->Y, y1);
+  const double y1 = match.Player(0)->Y;
+  match.Tick(16, 1, Two(all));
+  EXPECT_EQ(match.Player(0)->Direction, kDirUp);
+  EXPECT_LE(match.Player(0)->Y, y1);
 }
 
 // The sound events of a bomb laid beside a box, in the ticks they happen.
@@ -152,7 +154,7 @@ TEST_F(MatchObjectTest, CuesTellWhatHappenedInWhichTick) {
   down.Down = true;
   std::vector<std::pair<int64_t, std::string>> heard;
   const auto tick = [&](TPlayerCommand command) {
-    match.Tick(16, 1, command, {});
+    match.Tick(16, 1, Two(command));
     for (const TSoundCue& cue : match.Cues())
       heard.emplace_back(match.Ticks(), std::string(SoundEventName(cue.Event)));
   };
@@ -169,7 +171,7 @@ TEST_F(MatchObjectTest, CuesTellWhatHappenedInWhichTick) {
   };
   EXPECT_EQ(heard, expected);
   EXPECT_EQ(match.FMap[1][0].Obstacle, 0);
-  EXPECT_EQ(match.FPlayer1->HitPoints, kStartHitPoints);
+  EXPECT_EQ(match.Player(0)->HitPoints, kStartHitPoints);
 }
 
 // A bomb laid for owner on cell (col, row) at tick count placed, already left by its owner.
@@ -196,8 +198,8 @@ TEST_F(MatchObjectTest, FireShownDuringTheStepIsNotWipedByTheFramePicture) {
     for (TMapCell& cell : column) cell = {};
   setup.StartPos = {TPoint{40 * 14, 40 * 12}, TPoint{0, 40 * 12}};
   TMatch match(images, std::move(setup));
-  TPlayerSprite& one = *match.FPlayer1;
-  TPlayerSprite& two = *match.FPlayer2;
+  TPlayerSprite& one = *match.Player(0);
+  TPlayerSprite& two = *match.Player(1);
   one.Power = 1;
   two.Power = 6;
   const uint32_t start = match.Now();
@@ -207,10 +209,12 @@ TEST_F(MatchObjectTest, FireShownDuringTheStepIsNotWipedByTheFramePicture) {
   TBombSprite& b = LayBomb(match, one, 1, 0, start);
   TBombSprite& a = LayBomb(match, two, 10, 6, start + 32 - 4001);
   TSurface screen(kMatchViewWidth, kMatchViewHeight);
-  match.Tick(16, 1, {}, {}, &screen);
+  match.Tick(16, 1, Two());
+  match.Draw(screen);
   ASSERT_FALSE(b.Exploded);
   ASSERT_FALSE(a.Exploded);
-  match.Tick(16, 1, {}, {}, &screen);
+  match.Tick(16, 1, Two());
+  match.Draw(screen);
   ASSERT_EQ(match.Cues().size(), 2u) << "B in the step, A in the time pass";
   const auto at = [&](int32_t col, int32_t row) {
     return screen.Pixels()[size_t(CellY(row) + 20) * kMatchViewWidth + size_t(CellX(col) + 20)];

@@ -69,7 +69,7 @@ TEST_F(MatchSnapshotTest, RollingBackEveryTickPlaysTheMatchThatWasNeverRolledBac
   std::vector<uint64_t> sums;
   int32_t boxes = 0, powerUps = 0;
   for (const auto& c : script.Ticks) {
-    straight.Tick(16, 1, c[0], c[1]);
+    straight.Tick(16, 1, c);
     sums.push_back(Sum(straight));
     for (const TSoundCue& cue : straight.Cues()) {
       boxes += cue.Event == TSoundEvent::BoxBroken;
@@ -85,19 +85,19 @@ TEST_F(MatchSnapshotTest, RollingBackEveryTickPlaysTheMatchThatWasNeverRolledBac
     std::vector<TMatchSnapshot> ring(size_t(k) + 1);
     for (int32_t t = 0; t < kTicks; ++t) {
       ring[size_t(t % (k + 1))].Save(match);
-      match.Tick(16, 1, script.Ticks[size_t(t)][0], script.Ticks[size_t(t)][1]);
+      match.Tick(16, 1, script.Ticks[size_t(t)]);
       if (t + 1 < k) continue;
       const int32_t from = t + 1 - k;
       ring[size_t(from % (k + 1))].Restore(match);
       for (int32_t u = from; u <= t; ++u) {
-        match.Tick(16, 1, script.Ticks[size_t(u)][0], script.Ticks[size_t(u)][1]);
+        match.Tick(16, 1, script.Ticks[size_t(u)]);
         ASSERT_EQ(Sum(match), sums[size_t(u)]) << "tick " << u << " played again at tick " << t;
       }
     }
     EXPECT_EQ(match.Now(), straight.Now());
     EXPECT_EQ(match.Ticks(), straight.Ticks());
-    EXPECT_EQ(match.FPlayer1->X, straight.FPlayer1->X);
-    EXPECT_EQ(match.FPlayer2->HitPoints, straight.FPlayer2->HitPoints);
+    EXPECT_EQ(match.Player(0)->X, straight.Player(0)->X);
+    EXPECT_EQ(match.Player(1)->HitPoints, straight.Player(1)->HitPoints);
     EXPECT_EQ(match.Engine().ChildCount(), straight.Engine().ChildCount());
     EXPECT_EQ(match.FMap, straight.FMap);
   }
@@ -109,7 +109,7 @@ TEST_F(MatchSnapshotTest, TheClockTheTickCountAndTheGeneratorGoBackToo) {
   snapshot.Save(match);
   const uint64_t sum = snapshot.Checksum();
   const uint32_t now = match.Now();
-  match.Tick(48, 3, {}, {});
+  match.Tick(48, 3, Two());
   match.Random().UniformBelow(10);
   EXPECT_NE(Sum(match), sum);
   snapshot.Restore(match);

@@ -84,7 +84,7 @@ TEST(DefeatTest, TheDelayStartsOnlyWithTheDeadFigure) {
 
 TEST(DefeatTest, BothDefeatedInOneFrameEndTheMatchOnce) {
   TMatchWorld w;
-  Burn(w.hub, {w.hub.FPlayer1, w.hub.FPlayer2});
+  Burn(w.hub, {w.hub.Player(0), w.hub.Player(1)});
   w.hub.Frame();
   ASSERT_TRUE(w.hub.P1().Defeated && w.hub.P2().Defeated);
   ASSERT_EQ(w.hub.P1().DeathTick, w.hub.P2().DeathTick);
@@ -100,8 +100,8 @@ TEST(DefeatTest, BothDefeatedInOneFrameEndTheMatchOnce) {
   // The same picture as a removal would have left: the frame is still drawn once.
   w.hub.Engine().RenderAll();
   w.hub.Engine().Purge();
-  EXPECT_EQ(w.hub.FPlayerList[0].Sprite, w.hub.FPlayer1);
-  EXPECT_EQ(w.hub.FPlayerList[1].Sprite, w.hub.FPlayer2);
+  EXPECT_EQ(w.hub.FPlayerList[0].Sprite, w.hub.Player(0));
+  EXPECT_EQ(w.hub.FPlayerList[1].Sprite, w.hub.Player(1));
 }
 
 TEST(DefeatTest, StoppedPlayersDoNothing) {

@@ -23,13 +23,13 @@ TEST(CreatePlayersTest, TwoPlayersCrossedOver) {
     const char* Figure;
     int32_t Power;
     double Speed;
-    int32_t ControlSet;
+    int32_t Seat;
     const char* Tag;
     double X, Y;
   };
   const TExpect expect[] = {
-      {hub.FPlayer1, "player2", 1, 2000.0, 0, "Player1", 60, 120},
-      {hub.FPlayer2, "player1", 2, 1500.0, 1, "Player2", 540, 480},
+      {hub.Player(0), "player2", 1, 2000.0, 0, "Player1", 60, 120},
+      {hub.Player(1), "player1", 2, 1500.0, 1, "Player2", 540, 480},
   };
   ASSERT_EQ(hub.FPlayerList.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
@@ -44,7 +44,7 @@ TEST(CreatePlayersTest, TwoPlayersCrossedOver) {
     EXPECT_EQ(p.Speed, e.Speed);
     EXPECT_EQ(p.MaxBombs, 1);
     EXPECT_EQ(p.BombCount, 0);
-    EXPECT_EQ(p.ControlSet, e.ControlSet);
+    EXPECT_EQ(p.Seat, e.Seat);
     EXPECT_EQ(p.HitPoints, 10);
     EXPECT_FALSE(p.Defeated);
     EXPECT_FALSE(p.Stopped);

@@ -141,8 +141,7 @@ void TTestHub::Frame(int32_t lag) {
   now_ += kFrameMs * uint32_t(lag);
   input_.Update();
   if (FGameState != kStatePlaying) return;
-  if (FPlayer1) FPlayer1->Command = ReadControls(input_, FPlayer1->ControlSet);
-  if (FPlayer2) FPlayer2->Command = ReadControls(input_, FPlayer2->ControlSet);
+  for (TPlayerSprite* player : FPlayers) player->Command = ReadControls(input_, player->Seat);
   surface_.Fill(0);
   engine_.Update(lag);
   engine_.PaintCount = 0;

@@ -3,6 +3,7 @@
 // memory surface, images made in code in the game art's sizes (every pattern a colour of its
 // own), a clock that moves 16 ms a frame, keys and controllers fed through the headless backend
 // and a scriptable random generator.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "game/goods.h"
 #include "game/level.h"
 #include "game/player.h"
+#include "game/player_command.h"
 #include "game/random.h"
 #include "platform/headless_backend.h"
 #include "platform/input.h"
@@ -41,6 +43,11 @@ uint16_t PatternColour(size_t index, int32_t pattern);
 // field, for matches that look their images up by name.
 void AddGameArt(TPictureCollection& images, const std::vector<TImageSpec>& art = GameArt());
 
+// The commands of a tick of a match of two.
+inline std::array<TPlayerCommand, 2> Two(TPlayerCommand one = {}, TPlayerCommand two = {}) {
+  return {one, two};
+}
+
 class TTestHub : public TGameHub {
  public:
   explicit TTestHub(uint32_t clock = kDefaultClock, std::vector<TImageSpec> art = GameArt());
@@ -67,8 +74,8 @@ class TTestHub : public TGameHub {
   void StartOn(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
   // BuildLevel and CreatePlayers, as the form does when a match starts.
   void StartMatch();
-  TPlayerSprite& P1() { return *FPlayer1; }
-  TPlayerSprite& P2() { return *FPlayer2; }
+  TPlayerSprite& P1() { return *FPlayers.at(0); }
+  TPlayerSprite& P2() { return *FPlayers.at(1); }
 
   // --- The frame ---
   // The clock moves 16 ms per unit of lag, the input is read into the players' commands, and

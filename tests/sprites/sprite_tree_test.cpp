@@ -172,6 +172,42 @@ TEST_F(SpriteTreeTest, PurgeFreesInReverseKillOrder) {
   EXPECT_TRUE(engine.KilledList().empty());
 }
 
+// A tick's picture is painted after the tick: the sprites it killed leave the tree as Purge
+// takes them, but those the paint list names live until the list is dropped.
+TEST_F(SpriteTreeTest, SettleLeavesTheTreeAsPurgeButKeepsThePaintedSpritesUntilDropped) {
+  TProbe* a = Make("a");
+  TProbe* b = Make("b");
+  TProbe* c = Make("c");
+  Make("d", c);
+  engine.SetView(100, 100);
+  for (TProbe* p : {a, b, c}) p->Width = p->Height = 10;
+  engine.TimePass();
+  ASSERT_EQ(engine.PaintList().size(), 3u);
+  a->Kill();
+  c->Kill();
+  engine.Settle();
+  EXPECT_EQ(engine.ChildCount(), 1);
+  EXPECT_EQ(engine.ChildAt(0), b);
+  EXPECT_EQ(DrawNames(engine), (TNames{"b"}));
+  EXPECT_EQ(engine.SpriteCount, 1);
+  EXPECT_TRUE(engine.KilledList().empty());
+  EXPECT_EQ(Only(log, "free"), (TNames{"d"})) << "children of a settled sprite are freed as Purge";
+  engine.PaintNoted();
+  EXPECT_EQ(Only(log, "paint"), (TNames{"c", "b", "a"}));
+  engine.DropPaintList();
+  EXPECT_TRUE(engine.PaintList().empty());
+  EXPECT_EQ(Only(log, "free"), (TNames{"d", "c", "a"})) << "last killed first";
+  // Settling inside a walk waits, as Purge does.
+  b->OnStep = [this](TProbe& self) {
+    self.Kill();
+    engine.Settle();
+  };
+  engine.Update(1);
+  EXPECT_EQ(engine.ChildCount(), 1);
+  engine.Settle();
+  EXPECT_EQ(engine.ChildCount(), 0);
+}
+
 TEST_F(SpriteTreeTest, KilledSpriteUnderKilledParentLeavesTheListWithIt) {
   for (bool childFirst : {true, false}) {
     log.clear();
