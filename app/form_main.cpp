@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/computer_commands.h"
 #include "app/data_paths.h"
 #include "app/net_match.h"
 #include "app/net_title.h"
@@ -60,7 +59,10 @@ TFormMain::TFormMain(TApplication& application, TFontRenderer& fonts, TFormOptio
       DXInput(application.Backend()),
       DXImageList(&Images),
       Controls(application.Backend()),
-      options_(std::move(options)) {
+      options_(std::move(options)),
+      parts_{application, DXDraw,    DXInput,      Images,     Controls, Edit1,
+             Edit2,       ComboBox1, PlayerChoice, NetAddress, FCursor,  FExitButton},
+      session_(Images, settings_.Bindings, options_.SyncTestDepth) {
   DXInput.Assigns = KeyAssigns();
   DXImageList.SetDXDraw(&DXDraw);
   DXSpriteEngine.SetDXDraw(&DXDraw);
@@ -80,10 +82,11 @@ TFormMain::TFormMain(TApplication& application, TFontRenderer& fonts, TFormOptio
     choice.Bounds = kPlayerChoiceBounds[i];
     choice.TabOrder = 4 + int32_t(i);
     choice.Items = PlayerChoiceLabels();
-    choice.OnChange = [this, i] { PlayerChoiceChanged(i); };
     Controls.Add(choice);
   }
   SetUpNetAddress(NetAddress, Controls);
+  screens_.push_back(std::make_unique<TTitleScreen>(Host(), parts_));
+  ScreensChanged();
 
   settings_ = options_.Settings;
   keyHelp_ = KeyHelpLine(settings_.Bindings);
@@ -95,15 +98,15 @@ TFormMain::TFormMain(TApplication& application, TFontRenderer& fonts, TFormOptio
 }
 
 TFormMain::~TFormMain() {
-  FMatch.reset();
+  session_.End();
   // The sprites refer to images and to the form; take the tree down while both still exist.
   DXSpriteEngine.SetDXDraw(nullptr);
   DXImageList.SetDXDraw(nullptr);
 }
 
 void TFormMain::FormCreate() {
-  FMatch.reset();
-  FGameState = kStateTitle;
+  session_.End();
+  ShowTitle();
   now_ = Application.Backend().TickCount();
   if (!options_.SettingsFile.empty()) {
     settingsStore_.emplace(options_.SettingsFile);
@@ -212,8 +215,9 @@ void TFormMain::ListMaps() {
 // --- Input ---
 
 void TFormMain::HandleEvent(const TEvent& event) {
+  retired_.clear();
   eventsSinceFrame_ = true;
-  if (optionsMenu_ && OptionsEvent(event)) return;
+  if (TopScreen().HandleEvent(event)) return;
   switch (event.Kind) {
     case TEventKind::KeyDown:
       if (IsMuteKey(event)) {
@@ -226,24 +230,20 @@ void TFormMain::HandleEvent(const TEvent& event) {
         break;
       // The form sees every key before the focused control.
       FormKeyDown(event.Key, event.Shift);
-      if (!closing_ && FGameState == kStateTitle) TitleControlsEvent(event);
+      if (!closing_) TopScreen().WidgetsEvent(event);
       break;
     case TEventKind::KeyUp:
-      if (FGameState == kStateTitle) Controls.HandleEvent(event);
-      break;
     case TEventKind::TextInput:
-      if (FGameState == kStateTitle) TitleControlsEvent(event);
+    case TEventKind::MouseDown:
+      TopScreen().WidgetsEvent(event);
       break;
     case TEventKind::MouseMove:
-      if (FGameState == kStateTitle) Controls.HandleEvent(event);
+      TopScreen().WidgetsEvent(event);
       DXDrawMouseMove(event.X, event.Y);
-      break;
-    case TEventKind::MouseDown:
-      if (FGameState == kStateTitle) TitleControlsEvent(event);
       break;
     case TEventKind::MouseUp:
       // A release that a control took (an open level list, a box) is not the display's.
-      if (FGameState == kStateTitle && TitleControlsEvent(event)) break;
+      if (TopScreen().WidgetsEvent(event)) break;
       DXDrawMouseUp(event.Button, event.X, event.Y);
       break;
     case TEventKind::Quit:
@@ -256,7 +256,7 @@ void TFormMain::HandleEvent(const TEvent& event) {
       // Nobody plays while the window is in the background.
       SetPaused(true);
       // An open level list closes when the window loses the focus.
-      if (FGameState == kStateTitle) Controls.HandleEvent(event);
+      TopScreen().WidgetsEvent(event);
       DXDraw.Invalidate();
       break;
     default:
@@ -266,49 +266,17 @@ void TFormMain::HandleEvent(const TEvent& event) {
 
 void TFormMain::FormKeyDown(uint16_t key, TShiftState shift) {
   if (closing_) return;
-  if (key == vk::Return && FGameState == kStateResult) Close();
-  if (key == vk::Space && FGameState == kStateResult && !shift.Alt) Rematch();
-  if ((key == vk::Letter('P') || key == vk::Pause) && FGameState == kStatePlaying)
-    SetPaused(!paused_);
+  TopScreen().KeyDown(key, shift);
   if (key == vk::Escape) Close();
   if (key == vk::F12) TakeScreenshot(*this);
-  if (key == kOptionsKey && FGameState == kStateTitle) OpenOptions();
-  for (size_t i = 0; i < PlayerChoice.size(); ++i)
-    if (key == kPlayerChoiceKeys[i] && FGameState == kStateTitle)
-      PlayerChoice[i].Step(shift.Shift ? -1 : 1);
-  if (key == kNetRoleKey && FGameState == kStateTitle && !net_) CycleNetRole();
   // Once a close is requested the window is going away: no display switch on it.
   if (key == vk::Return && shift.Alt && !closing_) ToggleDisplayMode();
 }
 
-bool TFormMain::InExitButton(int32_t x, int32_t y) const {
-  if (!FExitButton) return false;
-  const int32_t left = int32_t(std::trunc(FExitButton->X));
-  const int32_t top = int32_t(std::trunc(FExitButton->Y));
-  return Contains({left, top, left + FExitButton->Width, top + FExitButton->Height}, x, y);
-}
+void TFormMain::DXDrawMouseMove(int32_t x, int32_t y) { TopScreen().MouseMove(x, y); }
 
-void TFormMain::DXDrawMouseMove(int32_t x, int32_t y) {
-  if (FGameState != kStatePlaying) return;
-  if (FCursor) {
-    FCursor->X = x;
-    FCursor->Y = y;
-  }
-  if (FExitButton) FExitButton->FirstFrame = InExitButton(x, y) ? 3 : 2;
-}
-
-void TFormMain::DXDrawMouseUp(TMouseButton, int32_t x, int32_t y) {
-  if (FGameState == kStateTitle) {
-    if (Contains(kOptionsButton, x, y)) OpenOptions();
-    if (Contains(kStartArea, x, y)) {
-      PlaySound("start-click");
-      StartMatch();
-    }
-  } else if (FGameState == kStatePlaying) {
-    if (InExitButton(x, y)) Close();
-  } else if (FGameState == kStateResult) {
-    if (Contains(kRematchButton, x, y)) Rematch();
-  }
+void TFormMain::DXDrawMouseUp(TMouseButton button, int32_t x, int32_t y) {
+  TopScreen().MouseUp(button, x, y);
 }
 
 void TFormMain::ShowInformation(const std::string& text) {
@@ -319,7 +287,6 @@ void TFormMain::ShowInformation(const std::string& text) {
 }
 
 void TFormMain::StartMatch(bool rematch) {
-  if (titleHosting_ && !ReadNetAddress()) return;
   if (options_.Net) {
     BeginNetPlay();
     return;
@@ -346,36 +313,36 @@ void TFormMain::StartMatch(bool rematch) {
   }
   if (!rematch) {
     now_ = Application.Backend().TickCount();
-    clockOffset_ = 0;
+    session_.RestartClock();
   }
-  LaunchMatch(ComboBox1.Text(), now_ - clockOffset_);
+  LaunchMatch(ComboBox1.Text(), session_.GameTime(now_), rematch);
 }
 
-bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick) {
+bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool rematch) {
   // Everything made from here on is undone if any step fails: the title screen stays.
   TCursorSprite* previousCursor = FCursor;
   try {
-    FGameState = kStatePlaying;
+    PushScreen(std::make_unique<TPlayScreen>(Host(), parts_));
     // Keep the start-up cursor alive until the match is sure to start.
     FCursor = nullptr;
     DXDraw.SetPointer(TPointer::None);
     TPictureCollectionItem& cursorImage = FindImage("cursor");
-    if (level.empty()) throw EFOpenError("没有选择关卡");
-    TMatchSetup setup;
-    LoadMapFile(FindLevelFile(LevelFolders(options_.DataDir, options_.UserMapDir), level + ".map"),
-                setup.Map, setup.StartPos, &levelMusic_);
-    setup.StartTick = startTick;
-    paused_ = false;
-    setup.Random = random_;
     // The match's cursor is the first sprite of its tree, as it was made before the level.
-    setup.BeforeLevel = [&](TSpriteEngine& engine) { FCursor = MakeCursor(engine, cursorImage); };
-    FMatch = std::make_unique<TMatch>(Images, std::move(setup));
-    const std::array<std::string, 2> kinds = {PlayerKindOf(PlayerChoice[0].ItemIndex),
-                                              PlayerKindOf(PlayerChoice[1].ItemIndex)};
-    computers_.reset();
-    // The computer draws from a generator of its own, seeded like the match's.
-    if (!kinds[0].empty() || !kinds[1].empty())
-      computers_ = std::make_unique<TComputerCommands>(*this, kinds, random_.SeedValue());
+    const auto beforeLevel = [&](TSpriteEngine& engine) {
+      FCursor = MakeCursor(engine, cursorImage);
+    };
+    if (rematch) {
+      session_.Rematch(now_, random_, beforeLevel);
+    } else {
+      if (level.empty()) throw EFOpenError("没有选择关卡");
+      TMatchPlan plan;
+      plan.Level = level;
+      plan.LevelFile =
+          FindLevelFile(LevelFolders(options_.DataDir, options_.UserMapDir), level + ".map");
+      plan.Players = session_.SeatKinds.value_or(std::array<std::string, 2>{
+          PlayerKindOf(PlayerChoice[0].ItemIndex), PlayerKindOf(PlayerChoice[1].ItemIndex)});
+      session_.Begin(plan, startTick, random_, beforeLevel);
+    }
     ShowPlayControls();
     if (previousCursor) {
       previousCursor->Kill();
@@ -396,9 +363,9 @@ std::string TFormMain::NoLevelsMessage() const {
 }
 
 void TFormMain::AbandonMatch(TCursorSprite* previousCursor) {
-  FMatch.reset();
+  session_.End();
   FExitButton = nullptr;
-  FGameState = kStateTitle;
+  ShowTitle();
   FCursor = previousCursor;
   DXDraw.SetPointer(TPointer::Default);
   ShowPlayControls();
@@ -410,190 +377,38 @@ void TFormMain::Close() {
   Application.Terminate(0);
 }
 
-// --- The frame ---
-
-void TFormMain::DXTimerTimer(int32_t lagCount) {
-  frameCues_.clear();
-  if (!DXDraw.Ready()) return;
-  UpdateSound();
-  now_ = Application.Backend().TickCount();
-  DXInput.Update();
-  if (optionsMenu_) OptionsControllers();
-  ServiceNetPlay();
-  if (FGameState == kStateTitle && !optionsMenu_) {
-    TTitleView view = TitleView();
-    if (!eventsSinceFrame_ && shownTitle_ == view) return;
-    shownTitle_ = std::move(view);
-  } else {
-    shownTitle_.reset();
-  }
-  eventsSinceFrame_ = false;
-  // The title and the play screen start with a picture over the whole back buffer: clearing
-  // under it would be one more pass over all 960,000 bytes of it.
-  const bool covered =
-      (FGameState == kStateTitle || FGameState == kStatePlaying) &&
-      CoversSurface(FindImage(FGameState == kStateTitle ? "title" : "Frame"), DXDraw.Surface());
-  if (!covered) DXDraw.Surface().Fill(0);
-  switch (FGameState) {
-    case kStateTitle:
-      DrawTitleScreen();
-      break;
-    case kStatePlaying:
-      DrawPlayFrame(std::clamp(lagCount, 1, kMaxLag));
-      break;
-    default:
-      DrawResultScreen();
-      break;
-  }
-  if (FGameState == kStatePlaying && FCursor) FCursor->Paint();
-  if (FGameState == kStateTitle) {
-    Controls.Draw(DXDraw.Canvas());
-    DXDraw.Canvas().Release();
-    if (PlayerChoice[0].Shown() || PlayerChoice[1].Shown())
-      DrawPlayerChoiceHint(DXDraw.Canvas(),
-                           (PlayerChoice[0].ItemIndex == 0) != (PlayerChoice[1].ItemIndex == 0));
-    DrawOptionsButton(DXDraw.Canvas(), false);
-    DrawNetTitle();
-    if (optionsMenu_) DrawOptionsScreen(*optionsMenu_, DXDraw.Canvas());
-  }
-  DXDraw.Flip();
-  frameShown_ = true;
-}
-
-// --- Sound ---
-
-void TFormMain::PlaySound(std::string_view name, int32_t variant) {
-  if (options_.Sound) options_.Sound->Play(name, variant);
-}
-
-std::string_view TFormMain::ScreenMusic() const {
-  switch (FGameState) {
-    case kStateTitle:
-      return "title";
-    case kStatePlaying:
-      return levelMusic_.empty() ? std::string_view(kDefaultPlayMusic)
-                                 : std::string_view(levelMusic_);
-    default:
-      return "";
-  }
-}
-
-void TFormMain::UpdateSound() {
-  // SDL's display and controllers are up once the first frame has been shown: the sound
-  // starts after them, on a thread of its own.
-  if (!options_.Sound || !frameShown_) return;
-  options_.Sound->Start();
-  options_.Sound->Update();
-  options_.Sound->PlayMusic(ScreenMusic());
-}
-
-bool TFormMain::IsMuteKey(const TEvent& event) const {
-  if (event.Key != vk::Letter('M') || event.Shift.Alt) return false;
-  if (event.Shift.Ctrl) return true;
-  // On the title screen the name boxes and the level list take letters.
-  return FGameState != kStateTitle || Controls.Focused() == nullptr;
-}
-
-bool TFormMain::TitleControlsEvent(const TEvent& event) {
-  if (!options_.Sound) return Controls.HandleEvent(event);
-  const TTitleView before = TitleView();
-  const bool taken = Controls.HandleEvent(event);
-  const TTitleView after = TitleView();
-  if (after.DroppedDown != before.DroppedDown || after.LevelIndex != before.LevelIndex)
-    PlaySound("list-click");
-  else if (after.Name1 != before.Name1 || after.Name2 != before.Name2)
-    PlaySound("typing");
-  return taken;
-}
-
-TFormMain::TTitleView TFormMain::TitleView() {
-  TTitleView view;
-  view.BackBuffer = DXDraw.Surface().Pixels();
-  view.Name1 = Edit1.Text;
-  view.Name2 = Edit2.Text;
-  view.Level = ComboBox1.Text();
-  view.Caret1 = Edit1.CaretByte();
-  view.Caret2 = Edit2.CaretByte();
-  view.Selection1 = Edit1.HasSelection();
-  view.Selection2 = Edit2.HasSelection();
-  view.DroppedDown = ComboBox1.DroppedDown();
-  view.LevelIndex = ComboBox1.ItemIndex;
-  view.Choices = {PlayerChoice[0].ItemIndex, PlayerChoice[1].ItemIndex};
-  view.Focused = Controls.Focused();
-  return view;
-}
-
 // --- The screens ---
 
-void TFormMain::DrawTitleScreen() { bb::DrawTitleScreen(DXDraw.Surface(), Images); }
+void TFormMain::ScreensChanged() { gameState_ = screens_.back()->GameState(); }
 
-void TFormMain::DrawPlayFrame(int32_t lag) {
-  if (net_) {
-    NetPlayFrame();
-    return;
-  }
-  if (paused_) {
-    // The last picture stays in the back buffer; the match clock keeps its time.
-    clockOffset_ = now_ - FMatch->Now();
-    DrawPauseNotice(DXDraw.Canvas());
-    return;
-  }
-  lastCommands_ = ReadCommands();
-  if (options_.SyncTestDepth > 0) {
-    if (!syncGame_ || &syncGame_->Match() != FMatch.get()) {
-      syncGame_ = std::make_unique<TMatchRollback>(*FMatch);
-      syncTest_ = std::make_unique<net::TSyncTest>(*syncGame_, options_.SyncTestDepth);
-    }
-    syncGame_->NextTick(now_ - clockOffset_ - FMatch->Now(), lag);
-    syncTest_->Tick(lastCommands_[0].Bits(), lastCommands_[1].Bits());
-  } else {
-    FMatch->Tick(now_ - clockOffset_ - FMatch->Now(), lag, lastCommands_);
-  }
-  FMatch->Draw(DXDraw.Surface());
-  frameCues_.assign(FMatch->Cues().begin(), FMatch->Cues().end());
-  for (const TSoundCue& cue : frameCues_) PlaySound(SoundEventName(cue.Event), cue.Variant);
-  if (FMatch->Over()) {
-    // Nobody acts once the result is in.
-    FGameState = kStateResult;
-    CountWin();
-    for (TPlayerSprite* player : FMatch->FPlayers) player->Stopped = true;
-  }
-  DrawPlayHelp(DXDraw.Canvas(), Application.Timer.FramesPerSecond(), keyHelp_);
-  for (TPlayerSprite* player : FMatch->FPlayers) DrawHitPoints(DXDraw.Canvas(), *player);
+void TFormMain::PushScreen(std::unique_ptr<TScreen> screen) {
+  screens_.push_back(std::move(screen));
+  ScreensChanged();
 }
 
-void TFormMain::DrawResultScreen() {
-  bb::DrawResultScreen(DXDraw.Surface(), DXDraw.Canvas(), Images,
-                       FMatch ? FMatch->Player(0) : nullptr, FMatch ? FMatch->Player(1) : nullptr,
-                       Edit1.Text, Edit2.Text);
-  DrawRematchOffer(DXDraw.Canvas(), kRematchButton, Edit1.Text, Edit2.Text, tally_);
+void TFormMain::PopScreen() {
+  if (screens_.size() < 2) return;
+  retired_.push_back(std::move(screens_.back()));
+  screens_.pop_back();
+  ScreensChanged();
 }
 
-TPictureCollectionItem& TFormMain::FindImage(const std::string& name) {
-  return Images.FindImage(name);
+void TFormMain::ReplaceScreen(std::unique_ptr<TScreen> screen) {
+  retired_.push_back(std::move(screens_.back()));
+  screens_.back() = std::move(screen);
+  ScreensChanged();
 }
 
-std::array<TPlayerCommand, 2> TFormMain::ReadCommands() {
-  if (CommandSource) return CommandSource->Commands(DXInput);
-  if (computers_) return computers_->Commands(DXInput);
-  return bb::ReadCommands(DXInput, settings_.Bindings);
+void TFormMain::ShowTitle() {
+  while (screens_.size() > 1) PopScreen();
 }
 
-void TFormMain::PlayerChoiceChanged(size_t player) {
-  TEdit& name = player == 0 ? Edit1 : Edit2;
-  const int32_t now = PlayerChoice[player].ItemIndex;
-  if (name.Text.empty() || name.Text == DefaultPlayerName(choices_[player])) {
-    name.Text = DefaultPlayerName(now);
-    name.SelectAll();
-  }
-  choices_[player] = now;
+const TOptionsMenu* TFormMain::OptionsMenu() const {
+  const auto* options = dynamic_cast<const TOptionsScreen*>(screens_.back().get());
+  return options ? &options->Menu() : nullptr;
 }
 
-void TFormMain::CountWin() {
-  const bool oneDown = FMatch->Player(0) && FMatch->Player(0)->Defeated;
-  const bool twoDown = FMatch->Player(1) && FMatch->Player(1)->Defeated;
-  if (oneDown != twoDown) ++tally_[oneDown ? 1 : 0];
-}
+void TFormMain::ShowResult() { ReplaceScreen(std::make_unique<TResultScreen>(Host(), parts_)); }
 
 void TFormMain::Rematch() {
   if (FGameState != kStateResult || closing_) return;
@@ -604,99 +419,74 @@ void TFormMain::Rematch() {
     return;
   }
   // The old match takes its cursor and exit button with it.
-  FMatch.reset();
+  session_.End();
   FCursor = nullptr;
   FExitButton = nullptr;
-  FGameState = kStateTitle;
+  ShowTitle();
   StartMatch(true);
 }
 
 void TFormMain::SetPaused(bool paused) {
-  if (FGameState != kStatePlaying || CommandSource || net_) return;
-  paused_ = paused;
+  if (!net_) session_.SetPaused(paused);
 }
 
-void TFormMain::OpenOptions() {
-  if (FGameState != kStateTitle || optionsMenu_) return;
-  optionsMenu_.emplace(settings_);
-  lastPads_ = DXInput.Controllers();
-  // The name boxes are not typed into behind the options.
-  Controls.SetFocus(nullptr);
+// --- The frame ---
+
+void TFormMain::DXTimerTimer(int32_t lagCount) {
+  retired_.clear();
+  session_.FrameCues().clear();
+  if (!DXDraw.Ready()) return;
+  UpdateSound();
+  now_ = Application.Backend().TickCount();
+  DXInput.Update();
+  ServiceNetPlay();
+  TScreen& screen = TopScreen();
+  if (!screen.NeedsFrame(eventsSinceFrame_)) return;
+  eventsSinceFrame_ = false;
+  // The title and the play screen start with a picture over the whole back buffer: clearing
+  // under it would be one more pass over all 960,000 bytes of it.
+  const char* backdrop = screen.Backdrop();
+  if (!backdrop || !CoversSurface(FindImage(backdrop), DXDraw.Surface())) DXDraw.Surface().Fill(0);
+  screen.Update(lagCount);
+  screen.Draw();
+  // A match decided in this frame's tick shows it without the cursor.
+  if (FGameState == kStatePlaying && FCursor) FCursor->Paint();
+  DXDraw.Flip();
+  frameShown_ = true;
+  retired_.clear();
 }
 
-void TFormMain::OptionsMove(TMenuMove move) {
-  optionsMenu_->Move(move);
-  if (optionsMenu_->Settings() != settings_) ApplySettings(optionsMenu_->Settings());
-  if (optionsMenu_->Done()) {
-    optionsMenu_.reset();
-    Controls.SetFocus(&Edit1);
-  }
+void TFormMain::DrawPlayFrame(int32_t lag) {
+  if (FGameState != kStatePlaying) return;
+  TScreen& screen = TopScreen();
+  screen.Update(lag);
+  screen.Draw();
 }
 
-bool TFormMain::OptionsEvent(const TEvent& event) {
-  TOptionsMenu& menu = *optionsMenu_;
-  switch (event.Kind) {
-    case TEventKind::KeyDown:
-      if (event.Key == vk::F12 || (event.Key == vk::Return && event.Shift.Alt)) return false;
-      if (menu.WaitingForKey()) {
-        if (!event.Repeat) menu.KeyPressed(event.Key);
-        if (menu.Settings() != settings_) ApplySettings(menu.Settings());
-        return true;
-      }
-      switch (event.Key) {
-        case vk::Up:
-          OptionsMove(TMenuMove::Up);
-          break;
-        case vk::Down:
-          OptionsMove(TMenuMove::Down);
-          break;
-        case vk::Left:
-          OptionsMove(TMenuMove::Left);
-          break;
-        case vk::Right:
-          OptionsMove(TMenuMove::Right);
-          break;
-        case vk::Return:
-        case vk::Space:
-          OptionsMove(TMenuMove::Activate);
-          break;
-        case vk::Escape:
-          OptionsMove(TMenuMove::Back);
-          break;
-        default:
-          break;
-      }
-      return true;
-    case TEventKind::MouseMove:
-      if (const auto row = OptionsRowAt(menu, event.X, event.Y)) menu.Select(*row);
-      return true;
-    case TEventKind::MouseUp:
-      if (const auto row = OptionsRowAt(menu, event.X, event.Y); row && !menu.WaitingForKey()) {
-        menu.Select(*row);
-        OptionsMove(event.Button == TMouseButton::Right ? TMenuMove::Left : TMenuMove::Activate);
-      }
-      return true;
-    case TEventKind::KeyUp:
-    case TEventKind::TextInput:
-    case TEventKind::MouseDown:
-      return true;
-    default:
-      return false;
-  }
+TPictureCollectionItem& TFormMain::FindImage(const std::string& name) {
+  return Images.FindImage(name);
 }
 
-void TFormMain::OptionsControllers() {
-  const auto& pads = DXInput.Controllers();
-  for (size_t i = 0; i < pads.size() && optionsMenu_; ++i) {
-    const TControllerState was = i < lastPads_.size() ? lastPads_[i] : TControllerState{};
-    const TControllerState& pad = pads[i];
-    if (pad.Up && !was.Up) OptionsMove(TMenuMove::Up);
-    if (pad.Down && !was.Down && optionsMenu_) OptionsMove(TMenuMove::Down);
-    if (pad.Left && !was.Left && optionsMenu_) OptionsMove(TMenuMove::Left);
-    if (pad.Right && !was.Right && optionsMenu_) OptionsMove(TMenuMove::Right);
-    if (pad.Bomb && !was.Bomb && optionsMenu_) OptionsMove(TMenuMove::Activate);
-  }
-  lastPads_ = pads;
+// --- Sound ---
+
+void TFormMain::PlaySound(std::string_view name, int32_t variant) {
+  if (options_.Sound) options_.Sound->Play(name, variant);
+}
+
+void TFormMain::UpdateSound() {
+  // SDL's display and controllers are up once the first frame has been shown: the sound
+  // starts after them, on a thread of its own.
+  if (!options_.Sound || !frameShown_) return;
+  options_.Sound->Start();
+  options_.Sound->Update();
+  options_.Sound->PlayMusic(TopScreen().Music());
+}
+
+bool TFormMain::IsMuteKey(const TEvent& event) const {
+  if (event.Key != vk::Letter('M') || event.Shift.Alt) return false;
+  if (event.Shift.Ctrl) return true;
+  // On the title screen the name boxes and the level list take letters.
+  return FGameState != kStateTitle || Controls.Focused() == nullptr;
 }
 
 void TFormMain::ApplySettings(const TSettings& settings) {

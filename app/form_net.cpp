@@ -11,6 +11,7 @@
 #include "app/net_level.h"
 #include "app/net_match.h"
 #include "app/screens.h"
+#include "app/title_screen.h"
 #include "app/version.h"
 #include "game/player.h"
 #include "net/enet_link.h"
@@ -86,37 +87,36 @@ void TFormMain::StartAgreedMatch() {
   // Both sides make the same match: the agreed seed and start tick, the host's level.
   random_.Seed(agreement.Seed);
   now_ = Application.Backend().TickCount();
-  clockOffset_ = 0;
+  session_.RestartClock();
   if (!LaunchMatch(level, agreement.StartTick)) {
     EndNetPlay("");
     return;
   }
   TNetMatchOptions options;
   options.InputDelay = settings_.InputDelay;
-  net_->Start(*FMatch, options, now_);
+  net_->Start(*session_.Match(), options, now_);
 }
 
 void TFormMain::NetPlayFrame() {
   try {
     const int64_t before = net_->Peer().Session().Rollback().Tick();
     net_->Step(now_, ReadNetCommand(DXInput, settings_.Bindings), &DXDraw.Surface());
-    lastCommands_ = {};
+    session_.ForgetCommands();
     for (const TSoundCue& cue : net_->TakeCues()) {
-      frameCues_.push_back(cue);
+      session_.FrameCues().push_back(cue);
       PlaySound(SoundEventName(cue.Event), cue.Variant);
     }
     // Only a frame that ran a new tick drew the match: the others leave the last picture.
     if (net_->Peer().Session().Rollback().Tick() > before) {
       DrawPlayHelp(DXDraw.Canvas(), Application.Timer.FramesPerSecond(), keyHelp_);
-      for (TPlayerSprite* player : FMatch->FPlayers) DrawHitPoints(DXDraw.Canvas(), *player);
+      for (TPlayerSprite* player : Match()->FPlayers) DrawHitPoints(DXDraw.Canvas(), *player);
       DrawRoundTrip(DXDraw.Canvas(), net_->RoundTripMs());
     }
     if (!net_->Finished()) return;
     KeepNetRecording(false);
     // Nobody acts once the result is in; the other side has every command it needs.
-    FGameState = kStateResult;
-    CountWin();
-    for (TPlayerSprite* player : FMatch->FPlayers) player->Stopped = true;
+    session_.Decided();
+    ShowResult();
     netResult_ = true;
     net_->Close(now_);
     closingNet_ = std::move(net_);
@@ -128,7 +128,7 @@ void TFormMain::NetPlayFrame() {
       const int32_t tick = net_ ? int32_t(net_->Peer().Session().Rollback().Tick()) : -1;
       const std::string text =
           std::string(error.what()) + "\n" +
-          MatchStateLine(CaptureMatchState(FMatch.get(), FGameState, now_, tick, {}, tally_)) +
+          MatchStateLine(CaptureMatchState(Match(), FGameState, now_, tick, {}, session_.Tally())) +
           "\n";
       try {
         files::WriteReplacing(

@@ -1,7 +1,7 @@
 #include "app/net_title.h"
 
-#include "app/form_main.h"
 #include "app/screens.h"
+#include "app/title_screen.h"
 #include "net/endpoint.h"
 #include "net/enet_link.h"
 #include "net/net_errors.h"
@@ -15,53 +15,55 @@ void SetUpNetAddress(TEdit& box, TControlSet& controls) {
   controls.Add(box);
 }
 
-void TFormMain::CycleNetRole() {
-  if (!titleHosting_)
-    titleHosting_ = true;
-  else if (*titleHosting_)
-    titleHosting_ = false;
+void TTitleScreen::CycleNetRole() {
+  if (!hosting_)
+    hosting_ = true;
+  else if (*hosting_)
+    hosting_ = false;
   else
-    titleHosting_.reset();
-  NetAddress.Visible = titleHosting_.has_value();
-  NetAddress.Text = titleHosting_ && *titleHosting_ ? std::to_string(net::kDefaultPort) : "";
-  if (titleHosting_) {
-    NetAddress.SetFocus();
-    NetAddress.SelectAll();
+    hosting_.reset();
+  TEdit& address = parts_.NetAddress;
+  address.Visible = hosting_.has_value();
+  address.Text = hosting_ && *hosting_ ? std::to_string(net::kDefaultPort) : "";
+  if (hosting_) {
+    address.SetFocus();
+    address.SelectAll();
   } else {
-    options_.Net.reset();
-    Controls.SetFocus(&Edit1);
+    host_.NetRole().reset();
+    parts_.Controls.SetFocus(&parts_.Edit1);
   }
-  eventsSinceFrame_ = true;
 }
 
-bool TFormMain::ReadNetAddress() {
-  const std::filesystem::path record = options_.Net ? options_.Net->Record : "";
+bool TTitleScreen::ReadNetAddress() {
+  if (!hosting_) return true;
+  std::optional<TNetRole>& role = host_.NetRole();
+  const std::filesystem::path record = role ? role->Record : "";
   try {
-    if (*titleHosting_) {
-      options_.Net = TNetRole{true, "", net::ParsePort(NetAddress.Text), record};
+    if (*hosting_) {
+      role = TNetRole{true, "", net::ParsePort(parts_.NetAddress.Text), record};
     } else {
-      const net::TEndpoint endpoint = net::ParseEndpoint(NetAddress.Text, net::kDefaultPort);
-      options_.Net = TNetRole{false, endpoint.Host, endpoint.Port, record};
+      const net::TEndpoint endpoint = net::ParseEndpoint(parts_.NetAddress.Text, net::kDefaultPort);
+      role = TNetRole{false, endpoint.Host, endpoint.Port, record};
     }
     return true;
   } catch (const ENetError& error) {
-    ShowInformation(error.what());
-    if (NetAddress.CanFocus()) NetAddress.SetFocus();
+    host_.ShowInformation(error.what());
+    if (parts_.NetAddress.CanFocus()) parts_.NetAddress.SetFocus();
     return false;
   }
 }
 
-void TFormMain::DrawNetTitle() {
-  TTextCanvas& canvas = DXDraw.Canvas();
-  if (titleHosting_) {
+void TTitleScreen::DrawNetTitle() {
+  TTextCanvas& canvas = parts_.DXDraw.Canvas();
+  if (hosting_) {
     canvas.Brush.Style = TBrushStyle::Clear;
     canvas.Font = TFont{};
     canvas.Font.Color = clBlack;
     canvas.TextOut(10, kNetAddressBounds.Top + 3,
-                   *titleHosting_ ? "联网主机 端口 (F5)" : "加入联网 地址 (F5)");
+                   *hosting_ ? "联网主机 端口 (F5)" : "加入联网 地址 (F5)");
     canvas.Release();
   }
-  if (!netStatus_.empty()) DrawNetStatus(canvas, netStatus_);
+  if (!host_.NetStatus().empty()) DrawNetStatus(canvas, host_.NetStatus());
 }
 
 }  // namespace bb

@@ -1,6 +1,8 @@
 #include "app/options_screen.h"
 
+#include "app/title_screen.h"
 #include "platform/color.h"
+#include "platform/keys.h"
 
 namespace bb {
 
@@ -76,6 +78,108 @@ void DrawOptionsButton(TTextCanvas& canvas, bool lit) {
   canvas.Brush.Style = TBrushStyle::Clear;
   Text(canvas, kOptionsButton.Left + 12, kOptionsButton.Top + 5, "选项 (F2)", clWhite);
   canvas.Release();
+}
+
+}  // namespace bb
+
+namespace bb {
+
+TOptionsScreen::TOptionsScreen(IScreenHost& host, TScreenParts& parts, TTitleScreen& title)
+    : host_(host),
+      parts_(parts),
+      title_(title),
+      menu_(host.Settings()),
+      lastPads_(parts.DXInput.Controllers()) {
+  // The name boxes are not typed into behind the options.
+  parts_.Controls.SetFocus(nullptr);
+}
+
+void TOptionsScreen::Move(TMenuMove move) {
+  if (closed_) return;
+  menu_.Move(move);
+  if (menu_.Settings() != host_.Settings()) host_.ApplySettings(menu_.Settings());
+  if (menu_.Done()) {
+    closed_ = true;
+    parts_.Controls.SetFocus(&parts_.Edit1);
+    host_.PopScreen();
+  }
+}
+
+bool TOptionsScreen::HandleEvent(const TEvent& event) {
+  if (closed_) return false;
+  switch (event.Kind) {
+    case TEventKind::KeyDown:
+      if (event.Key == vk::F12 || (event.Key == vk::Return && event.Shift.Alt)) return false;
+      if (menu_.WaitingForKey()) {
+        if (!event.Repeat) menu_.KeyPressed(event.Key);
+        if (menu_.Settings() != host_.Settings()) host_.ApplySettings(menu_.Settings());
+        return true;
+      }
+      switch (event.Key) {
+        case vk::Up:
+          Move(TMenuMove::Up);
+          break;
+        case vk::Down:
+          Move(TMenuMove::Down);
+          break;
+        case vk::Left:
+          Move(TMenuMove::Left);
+          break;
+        case vk::Right:
+          Move(TMenuMove::Right);
+          break;
+        case vk::Return:
+        case vk::Space:
+          Move(TMenuMove::Activate);
+          break;
+        case vk::Escape:
+          Move(TMenuMove::Back);
+          break;
+        default:
+          break;
+      }
+      return true;
+    case TEventKind::MouseMove:
+      if (const auto row = OptionsRowAt(menu_, event.X, event.Y)) menu_.Select(*row);
+      return true;
+    case TEventKind::MouseUp:
+      if (const auto row = OptionsRowAt(menu_, event.X, event.Y); row && !menu_.WaitingForKey()) {
+        menu_.Select(*row);
+        Move(event.Button == TMouseButton::Right ? TMenuMove::Left : TMenuMove::Activate);
+      }
+      return true;
+    case TEventKind::KeyUp:
+    case TEventKind::TextInput:
+    case TEventKind::MouseDown:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TOptionsScreen::NeedsFrame(bool) {
+  // The panel hides what the title last showed.
+  title_.Invalidate();
+  return true;
+}
+
+void TOptionsScreen::Update(int32_t) {
+  const auto& pads = parts_.DXInput.Controllers();
+  for (size_t i = 0; i < pads.size() && !closed_; ++i) {
+    const TControllerState was = i < lastPads_.size() ? lastPads_[i] : TControllerState{};
+    const TControllerState& pad = pads[i];
+    if (pad.Up && !was.Up) Move(TMenuMove::Up);
+    if (pad.Down && !was.Down) Move(TMenuMove::Down);
+    if (pad.Left && !was.Left) Move(TMenuMove::Left);
+    if (pad.Right && !was.Right) Move(TMenuMove::Right);
+    if (pad.Bomb && !was.Bomb) Move(TMenuMove::Activate);
+  }
+  lastPads_ = pads;
+}
+
+void TOptionsScreen::Draw() {
+  title_.Draw();
+  if (!closed_) DrawOptionsScreen(menu_, parts_.DXDraw.Canvas());
 }
 
 }  // namespace bb

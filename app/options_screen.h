@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "app/screen.h"
+#include "app/screen_host.h"
 #include "platform/geometry.h"
 #include "platform/text_canvas.h"
 #include "settings/options_menu.h"
@@ -21,5 +23,37 @@ std::optional<size_t> OptionsRowAt(const TOptionsMenu& menu, int32_t x, int32_t 
 void DrawOptionsScreen(const TOptionsMenu& menu, TTextCanvas& canvas);
 // The title screen's options button, lit while the mouse is over it.
 void DrawOptionsButton(TTextCanvas& canvas, bool lit);
+
+class TTitleScreen;
+
+// The options screen itself, over the title: the arrow keys, the mouse and the controllers move
+// through the menu, every change is put in force at once, and leaving it goes back to the title.
+class TOptionsScreen : public TScreen {
+ public:
+  TOptionsScreen(IScreenHost& host, TScreenParts& parts, TTitleScreen& title);
+
+  const TOptionsMenu& Menu() const { return menu_; }
+
+  uint8_t GameState() const override { return 0; }
+  // Takes every event but the screenshot key and Alt+Enter.
+  bool HandleEvent(const TEvent& event) override;
+  bool NeedsFrame(bool eventsSinceFrame) override;
+  const char* Backdrop() const override { return "title"; }
+  // The controllers: a push moves the menu once.
+  void Update(int32_t lag) override;
+  void Draw() override;
+  std::string_view Music() const override { return "title"; }
+
+ private:
+  void Move(TMenuMove move);
+
+  IScreenHost& host_;
+  TScreenParts& parts_;
+  TTitleScreen& title_;
+  TOptionsMenu menu_;
+  // The controllers' directions and button in the last frame.
+  std::vector<TControllerState> lastPads_;
+  bool closed_ = false;
+};
 
 }  // namespace bb

@@ -1,8 +1,13 @@
 // The play screen over the match's own picture: the help block and the hit-point bars.
+#include "app/play_screen.h"
+
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "app/screens.h"
+#include "game/player.h"
+#include "platform/keys.h"
 
 namespace bb {
 
@@ -73,6 +78,69 @@ void DrawNetStatus(TTextCanvas& canvas, const std::string& text) {
   canvas.Font.Color = clBlack;
   canvas.TextOut(10, 34, text);
   canvas.Release();
+}
+
+// Most lag handed to the match in one frame, so a stall never lets a player jump through walls.
+constexpr int32_t kMaxLag = 4;
+
+void TPlayScreen::KeyDown(uint16_t key, TShiftState) {
+  if ((key == vk::Letter('P') || key == vk::Pause) && !host_.NetPlaying())
+    host_.Session().SetPaused(!host_.Session().Paused());
+}
+
+bool TPlayScreen::InExitButton(int32_t x, int32_t y) const {
+  const TButtonSprite* button = parts_.FExitButton;
+  if (!button) return false;
+  const int32_t left = Trunc(button->X);
+  const int32_t top = Trunc(button->Y);
+  return Contains({left, top, left + button->Width, top + button->Height}, x, y);
+}
+
+void TPlayScreen::MouseMove(int32_t x, int32_t y) {
+  if (parts_.FCursor) {
+    parts_.FCursor->X = x;
+    parts_.FCursor->Y = y;
+  }
+  if (parts_.FExitButton) parts_.FExitButton->FirstFrame = InExitButton(x, y) ? 3 : 2;
+}
+
+void TPlayScreen::MouseUp(TMouseButton, int32_t x, int32_t y) {
+  if (InExitButton(x, y)) host_.Close();
+}
+
+void TPlayScreen::Update(int32_t lag) {
+  netFrame_ = host_.NetPlaying();
+  if (netFrame_) {
+    host_.NetPlayFrame();
+    return;
+  }
+  TMatchSession& session = host_.Session();
+  const size_t heard = session.FrameCues().size();
+  paused_ = !session.Frame(host_.Now(), std::clamp(lag, 1, kMaxLag), parts_.DXInput,
+                           &parts_.DXDraw.Surface());
+  for (size_t i = heard; i < session.FrameCues().size(); ++i)
+    host_.PlaySound(SoundEventName(session.FrameCues()[i].Event), session.FrameCues()[i].Variant);
+  if (session.Match() && session.Match()->Over()) host_.ShowResult();
+}
+
+void TPlayScreen::Draw() {
+  if (!netFrame_) {
+    TTextCanvas& canvas = parts_.DXDraw.Canvas();
+    if (paused_) {
+      // The last picture stays in the back buffer.
+      DrawPauseNotice(canvas);
+    } else if (const TMatch* match = host_.Session().Match()) {
+      DrawPlayHelp(canvas, parts_.Application.Timer.FramesPerSecond(), host_.KeyHelp());
+      for (const TPlayerSprite* player : match->FPlayers) DrawHitPoints(canvas, *player);
+    }
+  }
+  // The frame that brought the result shows the match without the cursor.
+  if (host_.Top() == this && parts_.FCursor) parts_.FCursor->Paint();
+}
+
+std::string_view TPlayScreen::Music() const {
+  const std::string& music = host_.Session().LevelMusic();
+  return music.empty() ? std::string_view(kDefaultPlayMusic) : std::string_view(music);
 }
 
 }  // namespace bb

@@ -458,7 +458,7 @@ void TReplayRecorder::Frame(int32_t lagCount) {
   frame.ElapsedMs = ticked ? match->Now() - matchClockBefore : form_.GameNow() - lastTick_;
   lastTick_ = form_.GameNow();
   frame.Lag = lagCount;
-  frame.Commands = ticked ? form_.LastCommands() : std::array<TPlayerCommand, 2>{};
+  frame.Commands = ticked ? form_.Session().LastCommands() : std::array<TPlayerCommand, 2>{};
   frame.Mouse = mouse_;
   mouse_.reset();
   frame.FormKeys = std::move(formKeys_);

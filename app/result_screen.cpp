@@ -1,4 +1,7 @@
+#include "app/result_screen.h"
+
 #include "app/screens.h"
+#include "platform/keys.h"
 
 namespace bb {
 
@@ -38,6 +41,25 @@ void DrawRematchOffer(TTextCanvas& canvas, const TRect& button, const std::strin
                  "本次战绩  " + name1 + " " + std::to_string(tally[0]) + " : " +
                      std::to_string(tally[1]) + " " + name2);
   canvas.Release();
+}
+
+void TResultScreen::KeyDown(uint16_t key, TShiftState shift) {
+  if (key == vk::Return) host_.Close();
+  if (key == vk::Space && !shift.Alt) host_.Rematch();
+}
+
+void TResultScreen::MouseUp(TMouseButton, int32_t x, int32_t y) {
+  if (Contains(kRematchButton, x, y)) host_.Rematch();
+}
+
+void TResultScreen::Draw() {
+  TMatch* match = host_.Session().Match();
+  TDisplay& display = parts_.DXDraw;
+  DrawResultScreen(display.Surface(), display.Canvas(), parts_.Images,
+                   match ? match->Player(0) : nullptr, match ? match->Player(1) : nullptr,
+                   parts_.Edit1.Text, parts_.Edit2.Text);
+  DrawRematchOffer(display.Canvas(), kRematchButton, parts_.Edit1.Text, parts_.Edit2.Text,
+                   host_.Session().Tally());
 }
 
 }  // namespace bb

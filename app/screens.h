@@ -1,6 +1,7 @@
 #pragma once
-// The three screens as views: each draws what the form's widgets and the match show, and none
-// changes either. The form decides which screen is on and moves between them.
+// What the screens draw, as plain pictures of what they are handed: none of these changes the
+// widgets or the match. The screen objects (title_screen.h, play_screen.h, result_screen.h) call
+// them.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -1,6 +1,5 @@
 #include "app/simulation.h"
 
-#include "app/computer_commands.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 
@@ -15,10 +14,8 @@ TSimulation::TSimulation(TSimSetup setup, std::vector<TKeyEvent> script)
     recorder_ = std::make_unique<TReplayRecorder>(game_->Form());
     game_->SetWindow(recorder_.get());
   }
-  if (!setup.Players[0].empty() || !setup.Players[1].empty()) {
-    computers_ = std::make_unique<TComputerCommands>(game_->Form(), setup.Players, setup.Game.Seed);
-    game_->Form().CommandSource = computers_.get();
-  }
+  if (!setup.Players[0].empty() || !setup.Players[1].empty())
+    game_->Form().Session().SeatKinds = setup.Players;
   StartMatch(setup.Name1, setup.Name2, setup.Level);
 }
 
@@ -37,14 +34,14 @@ TSimulation::TSimulation(const std::filesystem::path& dataDir, TReplay replay,
   rolls_ = replay.Rolls;
   replay_ = std::move(replay);
   // A replay of commands plays whatever keys are bound: the keyboard is not read.
-  if (replay_->Version >= 2) game_->Form().CommandSource = &replayCommands_;
+  if (replay_->Version >= 2) game_->Form().Session().CommandSource = &replayCommands_;
   StartMatch(replay_->Name1, replay_->Name2, replay_->Level);
 }
 
 TSimulation::~TSimulation() {
   // The recorder refers to the form: the game must stop using it first.
   if (game_) game_->SetWindow(nullptr);
-  if (game_) game_->Form().CommandSource = nullptr;
+  if (game_) game_->Form().Session().CommandSource = nullptr;
 }
 
 void TSimulation::StartMatch(const std::string& name1, const std::string& name2,

@@ -56,7 +56,7 @@ class TSimulation {
   TMatchState State() {
     TFormMain& form = game_->Form();
     return CaptureMatchState(form.Match(), form.FGameState, form.GameNow(), frame_,
-                             form.FrameCues(), form.Tally());
+                             form.Session().FrameCues(), form.Session().Tally());
   }
   bool Ended() const { return game_->Ended(); }
 
@@ -79,7 +79,6 @@ class TSimulation {
   };
 
   std::unique_ptr<THeadlessGame> game_;
-  std::unique_ptr<ICommandSource> computers_;
   TReplayCommands replayCommands_;
   std::unique_ptr<TReplayRecorder> recorder_;
   std::vector<TKeyEvent> script_;

@@ -180,7 +180,12 @@ TEST_F(FormTest, KeysByState) {
     THeadlessGame fresh(THeadlessOptions{BuiltDataDir()});
     fresh.Start();
     if (c.state != kStateTitle) fresh.StartMatch("Ann", "Bob", fresh.Form().ComboBox1.Items[0]);
-    if (c.state == kStateResult) fresh.Form().FGameState = kStateResult;
+    if (c.state == kStateResult) {
+      // The match decided: its next frame brings the result screen.
+      fresh.Form().Match()->FGameState = kStateResult;
+      fresh.RunFrame();
+      ASSERT_EQ(fresh.Form().FGameState, kStateResult);
+    }
     const bool wasFull = fresh.Backend().FullScreen();
     fresh.Backend().PushKeyDown(c.key, TShiftState{false, c.alt, false});
     fresh.HandlePendingEvents();

@@ -232,7 +232,7 @@ TEST_F(DuelMatch, ARematchStartsTheNextMatchAndTheTallyCountsTheWins) {
     game.RunFrame();
   };
   playToResult();
-  EXPECT_EQ(game.Form().Tally(), (std::array<int32_t, 2>{0, 1}));
+  EXPECT_EQ(game.Form().Session().Tally(), (std::array<int32_t, 2>{0, 1}));
   const TSurface& screen = game.Form().DXDraw.Surface();
   // The button, and the tally in white beside it.
   EXPECT_GT(
@@ -247,13 +247,13 @@ TEST_F(DuelMatch, ARematchStartsTheNextMatchAndTheTallyCountsTheWins) {
   EXPECT_EQ(game.Form().Match()->Player(0)->HitPoints, 10);
   EXPECT_EQ(game.Form().Edit1.Text, "Ann");
   playToResult();
-  EXPECT_EQ(game.Form().Tally(), (std::array<int32_t, 2>{0, 2}));
+  EXPECT_EQ(game.Form().Session().Tally(), (std::array<int32_t, 2>{0, 2}));
 
   game.ClickAt(kRematchButton.Left + 5, kRematchButton.Top + 5);
   game.RunFrame();
   ASSERT_EQ(game.Form().FGameState, kStatePlaying);
   playToResult();
-  EXPECT_EQ(game.Form().Tally(), (std::array<int32_t, 2>{0, 3}));
+  EXPECT_EQ(game.Form().Session().Tally(), (std::array<int32_t, 2>{0, 3}));
   game.Backend().PushKeyDown(vk::Return);
   game.RunFrame();
   EXPECT_TRUE(game.Ended());
@@ -277,7 +277,7 @@ TEST_F(DuelMatch, APauseHoldsEveryTimerAndTheMatchGoesOnWhereItStopped) {
   };
   for (const uint16_t pauseKey : {vk::Letter('P'), vk::Pause}) {
     press(pauseKey);
-    ASSERT_TRUE(game.Form().Paused());
+    ASSERT_TRUE(game.Form().Session().Paused());
     const uint32_t now = match.Now();
     const int64_t ticks = match.Ticks();
     for (int i = 0; i < 400; ++i) game.RunFrame();  // far longer than a fuse
@@ -285,16 +285,16 @@ TEST_F(DuelMatch, APauseHoldsEveryTimerAndTheMatchGoesOnWhereItStopped) {
     EXPECT_EQ(match.Ticks(), ticks);
     EXPECT_EQ(one.HitPoints, 10);
     press(pauseKey);
-    EXPECT_FALSE(game.Form().Paused());
+    EXPECT_FALSE(game.Form().Session().Paused());
     game.RunFrame();
     EXPECT_LE(match.Now() - now, 40u);  // no jump over the time paused
   }
   game.Backend().PushActive(false);
   game.RunFrame();
-  EXPECT_TRUE(game.Form().Paused());
+  EXPECT_TRUE(game.Form().Session().Paused());
   game.Backend().PushActive(true);
   press(vk::Letter('P'));
-  EXPECT_FALSE(game.Form().Paused());
+  EXPECT_FALSE(game.Form().Session().Paused());
   const uint32_t before = match.Now();
   EXPECT_TRUE(game.RunUntil([&] { return one.HitPoints < 10; }, 300)) << match.Now() - before;
 }
@@ -327,11 +327,11 @@ TEST_F(DuelMatch, ABindingMadeOnTheOptionsScreenDrivesThePlayerAndIsKept) {
   // W is player one's up now; R is nobody's.
   next.Backend().SetKey(vk::Letter('W'), true);
   for (int i = 0; i < 5; ++i) next.RunFrame();
-  EXPECT_EQ(next.Form().LastCommands()[0].Up, true);
+  EXPECT_EQ(next.Form().Session().LastCommands()[0].Up, true);
   next.Backend().SetKey(vk::Letter('W'), false);
   next.Backend().SetKey(vk::Letter('R'), true);
   next.RunFrame();
-  EXPECT_EQ(next.Form().LastCommands()[0].Up, false);
+  EXPECT_EQ(next.Form().Session().LastCommands()[0].Up, false);
   EXPECT_EQ(two.HitPoints, 10);
 }
 

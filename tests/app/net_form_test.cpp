@@ -75,7 +75,7 @@ TEST(NetForm, TheStartButtonHostsAndJoinsAndBothPlayTheHostsLevel) {
   const double x1 = games.host->Form().Match()->Player(0)->X;
   const double x2 = games.join->Form().Match()->Player(1)->X;
   for (int i = 0; i < 120; ++i) FrameBoth(*games.host, *games.join);
-  EXPECT_FALSE(games.join->Form().Paused());
+  EXPECT_FALSE(games.join->Form().Session().Paused());
   TMatch& host = *games.host->Form().Match();
   TMatch& join = *games.join->Form().Match();
   EXPECT_GT(host.Player(0)->X, x1);

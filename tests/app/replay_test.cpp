@@ -296,9 +296,9 @@ class TLiveMatch {
     game.RunFrame();
     if (recorder.Replay().Frames.size() > before) {
       ASSERT_EQ(recorder.Replay().Frames.size(), before + 1);
-      states.push_back(CaptureMatchState(game.Form().Match(), game.Form().FGameState,
-                                         game.Form().GameNow(), int32_t(before),
-                                         game.Form().FrameCues(), game.Form().Tally()));
+      states.push_back(CaptureMatchState(
+          game.Form().Match(), game.Form().FGameState, game.Form().GameNow(), int32_t(before),
+          game.Form().Session().FrameCues(), game.Form().Session().Tally()));
     }
   }
 

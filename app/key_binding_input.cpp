@@ -1,0 +1,17 @@
+#include "app/key_binding_input.h"
+
+#include "settings/player_input.h"
+
+namespace bb {
+
+TKeyBindingInput::TKeyBindingInput(const TBindings& bindings, std::vector<int32_t> sets)
+    : bindings_(bindings), sets_(std::move(sets)) {}
+
+TPlayerCommand TKeyBindingInput::Command(const TInput& devices, TMatch&) {
+  uint8_t bits = 0;
+  for (const int32_t set : sets_)
+    bits |= ReadCommand(devices, bindings_.Players[size_t(set)]).Bits();
+  return TPlayerCommand::FromBits(bits);
+}
+
+}  // namespace bb

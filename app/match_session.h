@@ -1,0 +1,118 @@
+#pragma once
+// A run of matches apart from any window: the match being played, its seats and their inputs,
+// pause and the game's own time, the tally of the run, the rematch on the same level, and the
+// sync test. The window, the headless game and the tests drive it frame by frame; it draws the
+// match only on a surface it is handed, and it knows nothing of screens or widgets.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/command_source.h"
+#include "app/match_rollback.h"
+#include "app/player_input.h"
+#include "game/match.h"
+#include "game/random.h"
+#include "net/rollback.h"
+#include "platform/input.h"
+#include "resources/picture_collection.h"
+#include "settings/bindings.h"
+
+namespace bb {
+
+// What a match is made from, kept for the rematch.
+struct TMatchPlan {
+  // The level's name as listed, and its file.
+  std::string Level;
+  std::filesystem::path LevelFile;
+  // A kind per seat: "" a person, else a computer kind (see MakePlayerInput).
+  std::array<std::string, 2> Players;
+};
+
+class TMatchSession {
+ public:
+  // bindings: the people's keys, kept by the caller and read every tick. syncTestDepth: every
+  // tick is rolled back this many ticks and played again, comparing checksums (0: off).
+  TMatchSession(TPictureCollection& images, const TBindings& bindings, int32_t syncTestDepth);
+  ~TMatchSession();
+  TMatchSession(const TMatchSession&) = delete;
+  TMatchSession& operator=(const TMatchSession&) = delete;
+
+  // A new match of plan starting at startTick, drawing from random; beforeLevel runs on its empty
+  // engine (see TMatchSetup). The last match goes first. Throws what loading the level, building
+  // the match or making a seat's input throws; no match is left then.
+  void Begin(const TMatchPlan& plan, uint32_t startTick, const TRandom& random,
+             std::function<void(TSpriteEngine&)> beforeLevel);
+  // The same level and seats again, from the game's time at now (paused time left out, so that
+  // a replay, which keeps the game's time, starts it on the same tick).
+  void Rematch(uint32_t now, const TRandom& random, std::function<void(TSpriteEngine&)> beforeLevel);
+  // No match any more (back to the title screen).
+  void End();
+
+  // The match being played or over; none before the first and after End.
+  TMatch* Match() { return match_.get(); }
+  const TMatch* Match() const { return match_.get(); }
+  const TMatchPlan& Plan() const { return plan_; }
+  // The level's music theme (empty: none named).
+  const std::string& LevelMusic() const { return levelMusic_; }
+
+  // One frame of play at tick count now. Paused, nothing moves and the game's time stands
+  // still. Otherwise each seat's input gives its command and the match runs one tick of the
+  // time since its last (lag), drawn on canvas when one is given. True when a tick ran. When the
+  // tick decided the match, the win is counted and nobody acts any more. Throws EDesyncError when
+  // the sync test finds the replayed tick different.
+  bool Frame(uint32_t now, int32_t lag, const TInput& devices, TSurface* canvas);
+
+  // Whether the match stands still (P, Pause, or the window losing the focus).
+  bool Paused() const { return paused_; }
+  // Pauses or resumes a match being played; a match fed by a command source never pauses.
+  void SetPaused(bool paused);
+  // The game's own time at tick count now: paused time left out.
+  uint32_t GameTime(uint32_t now) const { return now - clockOffset_; }
+  // The game's time starts again from the clock's (a first match).
+  void RestartClock() { clockOffset_ = 0; }
+
+  // Wins of player one and player two in this run.
+  const std::array<int32_t, 2>& Tally() const { return tally_; }
+  // The match is decided: the player still standing wins, and nobody acts any more.
+  void Decided();
+  // The commands handed to the last tick; none after a frame that ran no local tick.
+  const std::array<TPlayerCommand, 2>& LastCommands() const { return lastCommands_; }
+  void ForgetCommands() { lastCommands_ = {}; }
+  // The sound events of the ticks run in this frame, in order (the caller clears them).
+  std::vector<TSoundCue>& FrameCues() { return frameCues_; }
+  const std::vector<TSoundCue>& FrameCues() const { return frameCues_; }
+
+  // Where all seats' commands come from instead of their inputs (a replay, a script); none:
+  // the seats' inputs. Not owned.
+  ICommandSource* CommandSource = nullptr;
+  // The kinds that play the seats of every match from now on, whatever the title screen chose
+  // ("" a person at the keys); none: the title screen's choice.
+  std::optional<std::array<std::string, 2>> SeatKinds;
+
+ private:
+  std::array<TPlayerCommand, 2> SeatCommands(const TInput& devices);
+
+  TPictureCollection& images_;
+  const TBindings& bindings_;
+  int32_t syncTestDepth_;
+  TMatchPlan plan_;
+  std::string levelMusic_;
+  std::unique_ptr<TMatch> match_;
+  std::array<std::unique_ptr<IPlayerInput>, 2> seats_;
+  bool paused_ = false;
+  // The tick count minus the game's time: grows by the time spent paused.
+  uint32_t clockOffset_ = 0;
+  std::array<int32_t, 2> tally_{};
+  std::array<TPlayerCommand, 2> lastCommands_{};
+  std::vector<TSoundCue> frameCues_;
+  // The sync test of the current match, made with its first tick.
+  std::unique_ptr<TMatchRollback> syncGame_;
+  std::unique_ptr<net::TSyncTest> syncTest_;
+};
+
+}  // namespace bb

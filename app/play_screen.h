@@ -1,0 +1,38 @@
+#pragma once
+// The play screen: the session runs the match one tick a frame and draws it; over it the help
+// block, the hit-point bars, the pause notice, and the cursor. P or Pause stands the match
+// still; the exit button ends the program. When the result is in, the result screen follows.
+#include <cstdint>
+
+#include "app/screen.h"
+#include "app/screen_host.h"
+
+namespace bb {
+
+// The music of the play screen when the level names no theme.
+constexpr const char* kDefaultPlayMusic = "field";
+
+class TPlayScreen : public TScreen {
+ public:
+  TPlayScreen(IScreenHost& host, TScreenParts& parts) : host_(host), parts_(parts) {}
+
+  uint8_t GameState() const override { return 1; }
+  void KeyDown(uint16_t key, TShiftState shift) override;
+  void MouseMove(int32_t x, int32_t y) override;
+  void MouseUp(TMouseButton button, int32_t x, int32_t y) override;
+  const char* Backdrop() const override { return "Frame"; }
+  void Update(int32_t lag) override;
+  void Draw() override;
+  std::string_view Music() const override;
+
+ private:
+  bool InExitButton(int32_t x, int32_t y) const;
+
+  IScreenHost& host_;
+  TScreenParts& parts_;
+  // What the last Update did: ran a network frame (which drew itself), stood paused.
+  bool netFrame_ = false;
+  bool paused_ = false;
+};
+
+}  // namespace bb

@@ -1,0 +1,40 @@
+#pragma once
+// What feeds one seat of a match: each tick it yields that seat's command. A person's keys, the
+// computer, a replay's column and the other side of the network are inputs alike, and the
+// session asks each seat's input once per tick, in seat order.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/match.h"
+#include "game/player_command.h"
+#include "platform/input.h"
+#include "settings/bindings.h"
+
+namespace bb {
+
+class IPlayerInput {
+ public:
+  virtual ~IPlayerInput() = default;
+  // The seat's command for the tick about to run. devices: the frame's keyboard and controller
+  // snapshot; match: the match as the last tick left it (read, never changed).
+  virtual TPlayerCommand Command(const TInput& devices, TMatch& match) = 0;
+};
+
+// What an input is made from: the seat it feeds, the people's bindings (kept by the caller, read
+// every tick), how many seats people play, and the match's seed (the computer's generator).
+struct TSeatContext {
+  int32_t Seat = 0;
+  const TBindings* Bindings = nullptr;
+  int32_t People = 0;
+  uint64_t Seed = 0;
+};
+
+// The input of a seat by its kind: "" a person at the keys, a computer kind
+// ("computer:normal", "idle", ...) the computer. Throws bot::EBotPlayerError for an unknown kind.
+std::unique_ptr<IPlayerInput> MakePlayerInput(const std::string& kind, const TSeatContext& seat);
+
+// Whether a seat of that kind is played by a person.
+bool IsPersonKind(const std::string& kind);
+
+}  // namespace bb
