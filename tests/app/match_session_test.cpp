@@ -1,0 +1,131 @@
+// The session on its own, no window in between: seats fed by their inputs, pause standing the
+// game's time still, the tally, the rematch on the same level and seats, and a bad seat leaving
+// no match behind.
+#include "app/match_session.h"
+
+#include <gtest/gtest.h>
+
+#include "app/data_paths.h"
+#include "bot/command_source.h"
+#include "form_test_support.h"
+#include "game/player.h"
+#include "platform/keys.h"
+#include "settings/bindings.h"
+
+namespace bb {
+namespace {
+
+using test::BuiltDataDir;
+
+constexpr uint32_t kStart = 5000;
+
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game = std::make_unique<THeadlessGame>(THeadlessOptions{BuiltDataDir()});
+    game->Start();
+    random.Seed(7);
+  }
+  TMatchPlan Plan(std::array<std::string, 2> players = {}) {
+    TMatchPlan plan;
+    plan.Level = "Classic";
+    plan.LevelFile = FindLevelFile(LevelFolders(BuiltDataDir(), {}), "Classic.map");
+    plan.Players = std::move(players);
+    return plan;
+  }
+  // The frame's keyboard with these keys down.
+  const TInput& Keys(std::initializer_list<uint16_t> down) {
+    for (int key = 0; key < 256; ++key) game->Backend().SetKey(uint16_t(key), false);
+    for (const uint16_t key : down) game->Backend().SetKey(key, true);
+    game->Form().DXInput.Update();
+    return game->Form().DXInput;
+  }
+  std::unique_ptr<THeadlessGame> game;
+  TBindings bindings = DefaultBindings();
+  TRandom random;
+};
+
+struct SeatCase {
+  const char* name;
+  std::array<std::string, 2> players;
+  std::initializer_list<uint16_t> down;
+  // Whether seat one and seat two go up.
+  bool up1, up2;
+};
+
+TEST_F(SessionTest, EachPersonReadsItsOwnKeysUnlessAloneAgainstTheComputer) {
+  const uint16_t one = vk::Letter('R'), two = vk::Up;
+  const SeatCase cases[] = {
+      {"two people, player one's key", {"", ""}, {one}, true, false},
+      {"two people, player two's key", {"", ""}, {two}, false, true},
+      {"alone as player one, player two's key", {"", "idle"}, {two}, true, false},
+      {"alone as player two, player one's key", {"idle", ""}, {one}, false, true},
+      {"two computers, both keys", {"idle", "idle"}, {one, two}, false, false},
+  };
+  for (const SeatCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMatchSession session(game->Form().Images, bindings, 0);
+    session.Begin(Plan(c.players), kStart, random, nullptr);
+    ASSERT_TRUE(session.Frame(kStart + 16, 1, Keys(c.down), nullptr));
+    EXPECT_EQ(session.LastCommands()[0].Up, c.up1);
+    EXPECT_EQ(session.LastCommands()[1].Up, c.up2);
+  }
+}
+
+TEST_F(SessionTest, AnUnknownSeatKindLeavesNoMatch) {
+  TMatchSession session(game->Form().Images, bindings, 0);
+  EXPECT_THROW(session.Begin(Plan({"", "computer:nobody"}), kStart, random, nullptr),
+               bot::EBotPlayerError);
+  EXPECT_EQ(session.Match(), nullptr);
+  EXPECT_FALSE(session.Frame(kStart + 16, 1, Keys({}), nullptr));
+}
+
+TEST_F(SessionTest, PauseStandsTheGamesTimeStillAndTheMatchGoesOnFromThere) {
+  TMatchSession session(game->Form().Images, bindings, 0);
+  session.Begin(Plan(), kStart, random, nullptr);
+  ASSERT_TRUE(session.Frame(kStart + 16, 1, Keys({}), nullptr));
+  session.SetPaused(true);
+  EXPECT_FALSE(session.Frame(kStart + 1016, 1, Keys({}), nullptr));
+  EXPECT_FALSE(session.Frame(kStart + 2016, 1, Keys({}), nullptr));
+  EXPECT_EQ(session.Match()->Ticks(), 1);
+  EXPECT_EQ(session.GameTime(kStart + 2016), kStart + 16);
+  session.SetPaused(false);
+  ASSERT_TRUE(session.Frame(kStart + 2032, 1, Keys({}), nullptr));
+  // The tick after the pause ran 16 ms of the game's time, not the two seconds that passed.
+  EXPECT_EQ(session.Match()->Now(), kStart + 32);
+
+  // A match fed by a command source (a replay) never pauses.
+  struct TNone : ICommandSource {
+    std::array<TPlayerCommand, 2> Commands(const TInput&) override { return {}; }
+  } none;
+  session.CommandSource = &none;
+  session.SetPaused(true);
+  EXPECT_FALSE(session.Paused());
+}
+
+TEST_F(SessionTest, TheTallyCountsTheOneStandingAndTheRematchKeepsLevelSeatsAndTime) {
+  TMatchSession session(game->Form().Images, bindings, 0);
+  session.Begin(Plan({"", "idle"}), kStart, random, nullptr);
+  session.SetPaused(true);
+  session.Frame(kStart + 500, 1, Keys({}), nullptr);  // 500 ms paused
+  session.Match()->Player(0)->Defeated = true;
+  session.Decided();
+  EXPECT_EQ(session.Tally(), (std::array<int32_t, 2>{0, 1}));
+  EXPECT_TRUE(session.Match()->Player(1)->Stopped);
+
+  // A rematch a second later starts at the game's time then, the paused time left out.
+  session.Rematch(kStart + 1500, random, nullptr);
+  ASSERT_NE(session.Match(), nullptr);
+  EXPECT_EQ(session.Match()->Now(), kStart + 1000);
+  EXPECT_EQ(session.Plan().Level, "Classic");
+  EXPECT_EQ(session.Plan().Players[1], "idle");
+  EXPECT_FALSE(session.Paused());
+  // Both down at once: nobody's win.
+  session.Match()->Player(0)->Defeated = true;
+  session.Match()->Player(1)->Defeated = true;
+  session.Decided();
+  EXPECT_EQ(session.Tally(), (std::array<int32_t, 2>{0, 1}));
+}
+
+}  // namespace
+}  // namespace bb
