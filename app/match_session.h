@@ -49,7 +49,8 @@ class TMatchSession {
              std::function<void(TSpriteEngine&)> beforeLevel);
   // The same level and seats again, from the game's time at now (paused time left out, so that
   // a replay, which keeps the game's time, starts it on the same tick).
-  void Rematch(uint32_t now, const TRandom& random, std::function<void(TSpriteEngine&)> beforeLevel);
+  void Rematch(uint32_t now, const TRandom& random,
+               std::function<void(TSpriteEngine&)> beforeLevel);
   // No match any more (back to the title screen).
   void End();
 
