@@ -23,6 +23,14 @@ namespace {
 
 void Warn(const std::string& text) { std::fprintf(stderr, "network: %s\n", text.c_str()); }
 
+// Why the match ended, in the game's words where the network says it plainly.
+std::string EndReason(const Exception& error) {
+  if (dynamic_cast<const ENetLeftError*>(&error)) return "对方已离开对局";
+  if (const auto* lost = dynamic_cast<const ENetLostError*>(&error))
+    return "与对方的连接已中断（" + std::to_string(lost->SilentSeconds) + " 秒没有收到对方的消息）";
+  return error.what();
+}
+
 }  // namespace
 
 void TFormMain::BeginNetPlay() {
@@ -73,7 +81,7 @@ void TFormMain::ServiceNetPlay() {
   try {
     if (net_->Agreed(now_)) StartAgreedMatch();
   } catch (const Exception& error) {
-    EndNetPlay(error.what());
+    EndNetPlay(EndReason(error));
   }
 }
 
@@ -141,7 +149,7 @@ void TFormMain::NetPlayFrame() {
     EndNetPlay(std::string(error.what()) + (kept.empty() ? "" : "\n对局记录：" + kept.string()));
   } catch (const Exception& error) {
     KeepNetRecording(false);
-    EndNetPlay(error.what());
+    EndNetPlay(EndReason(error));
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <enet/enet.h>
 
+#include <chrono>
 #include <mutex>
 
 #include "net/messages.h"
@@ -16,6 +17,8 @@ constexpr uint8_t kReliableChannel = 0, kInputChannel = 1, kChannels = 2;
 constexpr uint32_t kConnectCode = 0x474E4242;
 // The same silence that ends a match ends ENet's connection.
 constexpr uint32_t kTimeoutMs = 5000;
+// What a side that closes the connection on purpose says with it ("BYE!").
+constexpr uint32_t kGoodbyeCode = 0x21455942;
 
 void InitialiseEnetOnce() {
   static std::once_flag once;
@@ -44,9 +47,16 @@ TEnetLink::TEnetLink(_ENetHost* host, bool hosting, const TImpairment& impairmen
 TEnetLink::~TEnetLink() {
   // A last word so that the other side does not wait for the silence to end the match.
   if (peer_ != nullptr && state_ == TLinkState::Connected) {
-    enet_peer_disconnect_now(peer_, 0);
+    Release();
+    enet_peer_disconnect_now(peer_, kGoodbyeCode);
     enet_host_flush(host_.get());
   }
+}
+
+uint32_t TEnetLink::ClockMs() const {
+  return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count());
 }
 
 std::unique_ptr<TEnetLink> TEnetLink::Host(const std::string& bindAddress, uint16_t port,
@@ -91,26 +101,34 @@ uint16_t TEnetLink::Port() const {
 void TEnetLink::Send(std::span<const uint8_t> bytes, bool reliable) {
   if (closing_ || state_ != TLinkState::Connected) return;
   queue_.Push(now_, {bytes.begin(), bytes.end()}, reliable);
+  // Out now: waiting for the next frame's Pump would add a frame to every trip.
+  Release();
+  enet_host_flush(host_.get());
+}
+
+void TEnetLink::Release() {
+  if (state_ != TLinkState::Connected) return;
+  queue_.ReleaseDue(now_, [&](const std::vector<uint8_t>& bytes, bool reliable) {
+    ENetPacket* packet =
+        enet_packet_create(bytes.data(), bytes.size(),
+                           reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+    if (packet == nullptr) return;
+    if (enet_peer_send(peer_, reliable ? kReliableChannel : kInputChannel, packet) != 0) {
+      enet_packet_destroy(packet);
+      return;
+    }
+    ++counters_.PacketsSent;
+    counters_.BytesSent += bytes.size();
+  });
 }
 
 void TEnetLink::Pump(uint32_t nowMs) {
   now_ = nowMs;
   if (state_ == TLinkState::Connected) {
-    queue_.ReleaseDue(nowMs, [&](const std::vector<uint8_t>& bytes, bool reliable) {
-      ENetPacket* packet =
-          enet_packet_create(bytes.data(), bytes.size(),
-                             reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
-      if (packet == nullptr) return;
-      if (enet_peer_send(peer_, reliable ? kReliableChannel : kInputChannel, packet) != 0) {
-        enet_packet_destroy(packet);
-        return;
-      }
-      ++counters_.PacketsSent;
-      counters_.BytesSent += bytes.size();
-    });
+    Release();
     if (closing_ && queue_.Empty() && !disconnectSent_) {
       // Leaves once ENet has delivered everything reliable that is still queued.
-      enet_peer_disconnect_later(peer_, 0);
+      enet_peer_disconnect_later(peer_, kGoodbyeCode);
       disconnectSent_ = true;
     }
   }
@@ -131,23 +149,28 @@ void TEnetLink::HandleEvents() {
         if (hosting_) peerName_ = AddressText(event.peer->address);
         enet_peer_timeout(peer_, 0, kTimeoutMs, kTimeoutMs);
         state_ = TLinkState::Connected;
+        lastHeardMs_ = ClockMs();
         break;
       case ENET_EVENT_TYPE_RECEIVE:
         if (event.peer == peer_ && state_ == TLinkState::Connected) {
           ++counters_.PacketsReceived;
           counters_.BytesReceived += event.packet->dataLength;
-          inbox_.emplace_back(event.packet->data, event.packet->data + event.packet->dataLength);
+          lastHeardMs_ = ClockMs();
+          inbox_.push_back(
+              {{event.packet->data, event.packet->data + event.packet->dataLength}, lastHeardMs_});
         }
         enet_packet_destroy(event.packet);
         break;
       case ENET_EVENT_TYPE_DISCONNECT:
         if (event.peer != peer_) break;
         if (closing_)
-          CloseNow("this side closed the connection");
+          CloseNow(TCloseCause::ThisSide, "this side closed the connection");
         else if (state_ == TLinkState::Connecting)
-          CloseNow("no answer from " + peerName_);
+          CloseNow(TCloseCause::NoAnswer, "no answer from " + peerName_);
+        else if (event.data == kGoodbyeCode)
+          CloseNow(TCloseCause::PeerClosed, peerName_ + " closed the connection");
         else
-          CloseNow("the connection to " + peerName_ + " was lost");
+          CloseNow(TCloseCause::Lost, LostConnectionText(peerName_, ClockMs() - lastHeardMs_));
         break;
       case ENET_EVENT_TYPE_NONE:
         break;
@@ -156,23 +179,25 @@ void TEnetLink::HandleEvents() {
   enet_host_flush(host_.get());
 }
 
-void TEnetLink::CloseNow(const std::string& reason) {
+void TEnetLink::CloseNow(TCloseCause cause, const std::string& reason) {
   state_ = TLinkState::Closed;
+  cause_ = cause;
   reason_ = reason;
   peer_ = nullptr;
 }
 
 std::optional<std::vector<uint8_t>> TEnetLink::Receive() {
   if (inbox_.empty()) return std::nullopt;
-  std::vector<uint8_t> bytes = std::move(inbox_.front());
+  TArrived packet = std::move(inbox_.front());
   inbox_.pop_front();
-  return bytes;
+  lastArrivalMs_ = packet.ArrivedMs;
+  return std::move(packet.Bytes);
 }
 
 void TEnetLink::Close() {
   if (state_ == TLinkState::Connecting) {
     if (peer_ != nullptr) enet_peer_reset(peer_);
-    CloseNow("this side closed the connection");
+    CloseNow(TCloseCause::ThisSide, "this side closed the connection");
   }
   closing_ = true;
 }

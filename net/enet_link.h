@@ -34,8 +34,12 @@ class TEnetLink : public INetLink {
   void Send(std::span<const uint8_t> bytes, bool reliable) override;
   void Pump(uint32_t nowMs) override;
   std::optional<std::vector<uint8_t>> Receive() override;
+  uint32_t LastArrivalMs() const override { return lastArrivalMs_; }
+  uint32_t ClockMs() const override;
   TLinkState State() const override { return state_; }
+  TCloseCause CloseCause() const override { return cause_; }
   std::string CloseReason() const override { return reason_; }
+  std::string PeerName() const override { return peerName_; }
   void Close() override;
   void Wait(uint32_t nowMs, uint32_t timeoutMs) override;
   TCounters Counters() const override { return counters_; }
@@ -43,7 +47,8 @@ class TEnetLink : public INetLink {
  private:
   TEnetLink(_ENetHost* host, bool hosting, const TImpairment& impairment, std::string peerName);
   void HandleEvents();
-  void CloseNow(const std::string& reason);
+  void Release();
+  void CloseNow(TCloseCause cause, const std::string& reason);
 
   struct THostDeleter {
     void operator()(_ENetHost* host) const;
@@ -53,9 +58,17 @@ class TEnetLink : public INetLink {
   bool hosting_;
   std::string peerName_;
   TLinkState state_ = TLinkState::Connecting;
+  TCloseCause cause_ = TCloseCause::Open;
   std::string reason_;
   TImpairedQueue queue_;
-  std::deque<std::vector<uint8_t>> inbox_;
+  struct TArrived {
+    std::vector<uint8_t> Bytes;
+    uint32_t ArrivedMs;
+  };
+  std::deque<TArrived> inbox_;
+  uint32_t lastArrivalMs_ = 0;
+  // When anything last came from the other side (ClockMs), for the text of a lost connection.
+  uint32_t lastHeardMs_ = 0;
   uint32_t now_ = 0;
   bool closing_ = false;
   bool disconnectSent_ = false;

@@ -4,6 +4,14 @@
 #include "net/peer_text.h"
 
 namespace bb::net {
+namespace {
+
+// A name the title and the result screens can show: something besides spaces.
+bool ShowsSomething(const std::string& name) {
+  return name.find_first_not_of(' ') != std::string::npos;
+}
+
+}  // namespace
 
 THandshake::THandshake(INetLink& link, bool hosting, TWarningSink warn)
     : link_(link), hosting_(hosting), warn_(std::move(warn)) {}
@@ -64,11 +72,13 @@ bool THandshake::Service(uint32_t nowMs) {
   while (step_ != TStep::Done) {
     std::optional<std::vector<uint8_t>> packet = link_.Receive();
     if (!packet) break;
-    lastHeardMs_ = nowMs;
     try {
+      // Only a message that moves the handshake on counts as an answer: junk keeps nothing alive.
+      const TStep before = step_;
       Handle(DecodeMessage(*packet));
+      if (step_ != before) lastHeardMs_ = nowMs;
     } catch (const ENetPacketError& error) {
-      if (warn_) warn_(std::string("dropped a bad packet: ") + error.what());
+      Warn(std::string("dropped a bad packet: ") + error.what());
     }
   }
   if (step_ == TStep::Done) {
@@ -82,11 +92,20 @@ bool THandshake::Service(uint32_t nowMs) {
   return false;
 }
 
+void THandshake::Warn(const std::string& text) {
+  if (!warn_ || ++warnings_ > kMaxDropWarnings) return;
+  warn_(text + (warnings_ == kMaxDropWarnings ? " (any further ones are only counted)" : ""));
+}
+
 void THandshake::Handle(const TMessage& message) {
   if (const auto* bye = std::get_if<TByeMessage>(&message)) {
     link_.Close();
     throw ENetError("the other side ended the connection: " +
                     SanitiseName(bye->Reason, kMaxReasonBytes));
+  }
+  if (std::holds_alternative<TGoodbyeMessage>(message)) {
+    link_.Close();
+    throw ENetLeftError("the other player left before the match began");
   }
   if (step_ == TStep::AwaitHello && std::holds_alternative<THelloMessage>(message)) {
     OnHello(std::get<THelloMessage>(message));
@@ -101,9 +120,9 @@ void THandshake::Handle(const TMessage& message) {
     OnLevel(std::get<TLevelDataMessage>(message));
   } else if (step_ == TStep::AwaitStart && std::holds_alternative<TStartMessage>(message)) {
     step_ = TStep::Done;
-  } else if (!std::holds_alternative<TInputMessage>(message) && warn_) {
+  } else if (!std::holds_alternative<TInputMessage>(message)) {
     // Input may overtake the start message; anything else is out of turn.
-    warn_(std::string("dropped a ") + MessageName(message) + " message out of turn");
+    Warn(std::string("dropped a ") + MessageName(message) + " message out of turn");
   }
 }
 
@@ -119,6 +138,9 @@ void THandshake::OnHello(const THelloMessage& hello) {
            "turned a joiner away: it runs version " + version + " of the game, this one " +
                offer_.GameVersion);
   agreement_.JoinName = SanitiseName(hello.Name, kMaxNameBytes);
+  if (!ShowsSomething(agreement_.JoinName))
+    Refuse("the host needs a name to show for you: yours is empty",
+           "turned a joiner away: its name is empty");
   Send(TWelcomeMessage{kProtocolVersion, offer_.GameVersion, offer_.HostName, offer_.LevelName,
                        agreement_.LevelHash, uint32_t(offer_.LevelBytes.size()), offer_.Seed,
                        offer_.StartTick});
@@ -135,6 +157,8 @@ void THandshake::OnWelcome(const TWelcomeMessage& welcome) {
     Refuse("the joiner runs version " + gameVersion_ + " of the game",
            "the host runs version " + version + " of the game, this one " + gameVersion_);
   agreement_.HostName = SanitiseName(welcome.HostName, kMaxNameBytes);
+  if (!ShowsSomething(agreement_.HostName))
+    Refuse("the joiner needs a name to show for you: yours is empty", "the host's name is empty");
   agreement_.LevelName = SafeFileName(welcome.LevelName);
   agreement_.LevelHash = welcome.LevelHash;
   agreement_.Seed = welcome.Seed;

@@ -5,7 +5,8 @@
 //   joiner: level request, when it lacks the level or has another under that name
 //   host:   level file
 //   joiner: ready            host: start
-// Different protocol or game versions are refused with a bye that says why. The level name
+// Different protocol or game versions, and a name that shows nothing, are refused with a bye
+// that says why. The level name
 // from the host is made a safe file name before anyone sees it, and a level file that does not
 // match the announced size and hash is refused.
 #include <cstdint>
@@ -49,6 +50,9 @@ using TLevelLookup =
     std::function<std::optional<std::vector<uint8_t>>(const std::string& safeName)>;
 // Where dropped packets are told about.
 using TWarningSink = std::function<void(const std::string&)>;
+// Dropped packets told to the warning sink by a handshake or a session; the rest are only
+// counted, so a flood of them stays small.
+constexpr uint64_t kMaxDropWarnings = 10;
 
 class THandshake {
  public:
@@ -81,11 +85,14 @@ class THandshake {
   void OnWelcome(const TWelcomeMessage& welcome);
   void OnLevel(const TLevelDataMessage& level);
   void Send(const TMessage& message);
+  // A dropped packet told to the sink, the first few only.
+  void Warn(const std::string& text);
   [[noreturn]] void Refuse(const std::string& toPeer, const std::string& here);
 
   INetLink& link_;
   bool hosting_;
   TWarningSink warn_;
+  uint64_t warnings_ = 0;
   TStep step_ = TStep::Connecting;
   uint32_t lastHeardMs_ = 0;
   uint32_t nowMs_ = 0;

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace bb::net {
@@ -36,8 +37,8 @@ class TImpairedQueue {
 
   // A packet sent at nowMs: kept until it is due, or lost.
   void Push(uint32_t nowMs, std::vector<uint8_t> bytes, bool reliable);
-  // Hands every packet due by nowMs to send(bytes, reliable), earliest due first (ties in the
-  // order they were pushed).
+  // Hands every packet due by nowMs to send(bytes, reliable[, dueMs]), earliest due first (ties
+  // in the order they were pushed).
   template <class Send>
   void ReleaseDue(uint32_t nowMs, Send send) {
     while (!held_.empty()) {
@@ -47,7 +48,10 @@ class TImpairedQueue {
       if (Before(nowMs, next->DueMs)) return;
       THeld packet = std::move(*next);
       held_.erase(next);
-      send(packet.Bytes, packet.Reliable);
+      if constexpr (std::is_invocable_v<Send, const std::vector<uint8_t>&, bool, uint32_t>)
+        send(packet.Bytes, packet.Reliable, packet.DueMs);
+      else
+        send(packet.Bytes, packet.Reliable);
     }
   }
   bool Empty() const { return held_.empty(); }

@@ -11,21 +11,39 @@
 namespace bb::net {
 
 enum class TLinkState { Connecting, Connected, Closed };
+// Why a link closed: this side closed it, the other side closed it on purpose (it said so on the
+// wire), nothing came from the other side for too long, or no connection was ever made.
+enum class TCloseCause { Open, ThisSide, PeerClosed, Lost, NoAnswer };
+
+// The text every lost connection ends with, whichever layer noticed the silence first.
+std::string LostConnectionText(const std::string& peerName, uint32_t silentMs);
+// silentMs in whole seconds, as LostConnectionText tells it.
+uint32_t SilentSeconds(uint32_t silentMs);
 
 class INetLink {
  public:
   virtual ~INetLink() = default;
   // Queues a packet for the other side, stamped with the time of the last Pump. Reliable
   // packets arrive once each, in order; the others may be lost, repeated or overtaken.
+  // What is due goes to the wire at once, not with the next Pump.
   virtual void Send(std::span<const uint8_t> bytes, bool reliable) = 0;
   // Sends what is due by nowMs and takes in what has arrived.
   virtual void Pump(uint32_t nowMs) = 0;
   // The next packet that arrived, oldest first.
   virtual std::optional<std::vector<uint8_t>> Receive() = 0;
+  // When the packet Receive returned last reached this side, on ClockMs's clock.
+  virtual uint32_t LastArrivalMs() const = 0;
+  // The link's own millisecond clock: the time stamps of the round trip are read on it, at the
+  // moment a packet leaves and arrives rather than at the frame that handles it.
+  virtual uint32_t ClockMs() const = 0;
   virtual TLinkState State() const = 0;
+  virtual TCloseCause CloseCause() const = 0;
   // Why the link closed ("" while it is open).
   virtual std::string CloseReason() const = 0;
-  // Ends the connection once every queued packet has left (later Pumps finish it).
+  // The other side as the player knows it ("192.168.1.5:24680").
+  virtual std::string PeerName() const = 0;
+  // Ends the connection once every queued packet has left (later Pumps finish it), telling the
+  // other side that this one closed it.
   virtual void Close() = 0;
   // Sleeps until a packet may have arrived or timeoutMs has passed (never longer).
   virtual void Wait(uint32_t nowMs, uint32_t timeoutMs) = 0;

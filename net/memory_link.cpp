@@ -3,7 +3,11 @@
 namespace bb::net {
 
 struct TMemoryLink::TWire {
-  std::deque<std::vector<uint8_t>> Inbox[2];
+  struct TPacket {
+    std::vector<uint8_t> Bytes;
+    uint32_t ArrivedMs;
+  };
+  std::deque<TPacket> Inbox[2];
   bool Closed[2] = {false, false};
 };
 
@@ -15,27 +19,33 @@ TMemoryLink::~TMemoryLink() { wire_->Closed[side_] = true; }
 void TMemoryLink::Send(std::span<const uint8_t> bytes, bool reliable) {
   if (closing_ || State() == TLinkState::Closed) return;
   queue_.Push(now_, {bytes.begin(), bytes.end()}, reliable);
+  Release();
+}
+
+void TMemoryLink::Release() {
+  if (wire_->Closed[1 - side_] || wire_->Closed[side_]) return;
+  queue_.ReleaseDue(now_, [&](const std::vector<uint8_t>& bytes, bool, uint32_t dueMs) {
+    ++counters_.PacketsSent;
+    counters_.BytesSent += bytes.size();
+    wire_->Inbox[1 - side_].push_back({bytes, dueMs});
+  });
+  if (closing_ && queue_.Empty()) wire_->Closed[side_] = true;
 }
 
 void TMemoryLink::Pump(uint32_t nowMs) {
   now_ = nowMs;
-  if (wire_->Closed[1 - side_] || wire_->Closed[side_]) return;
-  queue_.ReleaseDue(nowMs, [&](const std::vector<uint8_t>& bytes, bool) {
-    ++counters_.PacketsSent;
-    counters_.BytesSent += bytes.size();
-    wire_->Inbox[1 - side_].push_back(bytes);
-  });
-  if (closing_ && queue_.Empty()) wire_->Closed[side_] = true;
+  Release();
 }
 
 std::optional<std::vector<uint8_t>> TMemoryLink::Receive() {
   auto& inbox = wire_->Inbox[side_];
   if (inbox.empty()) return std::nullopt;
-  std::vector<uint8_t> bytes = std::move(inbox.front());
+  TWire::TPacket packet = std::move(inbox.front());
   inbox.pop_front();
   ++counters_.PacketsReceived;
-  counters_.BytesReceived += bytes.size();
-  return bytes;
+  counters_.BytesReceived += packet.Bytes.size();
+  lastArrivalMs_ = packet.ArrivedMs;
+  return std::move(packet.Bytes);
 }
 
 TLinkState TMemoryLink::State() const {
@@ -45,12 +55,26 @@ TLinkState TMemoryLink::State() const {
   return TLinkState::Connected;
 }
 
-std::string TMemoryLink::CloseReason() const {
-  if (State() != TLinkState::Closed) return "";
-  return wire_->Closed[side_] ? "this side closed the connection" : "the other side left";
+TCloseCause TMemoryLink::CloseCause() const {
+  if (State() != TLinkState::Closed) return TCloseCause::Open;
+  return wire_->Closed[side_] ? TCloseCause::ThisSide : TCloseCause::PeerClosed;
 }
 
-void TMemoryLink::Close() { closing_ = true; }
+std::string TMemoryLink::CloseReason() const {
+  switch (CloseCause()) {
+    case TCloseCause::ThisSide:
+      return "this side closed the connection";
+    case TCloseCause::PeerClosed:
+      return "the other side closed the connection";
+    default:
+      return "";
+  }
+}
+
+void TMemoryLink::Close() {
+  closing_ = true;
+  Release();
+}
 
 std::pair<std::unique_ptr<TMemoryLink>, std::unique_ptr<TMemoryLink>> MakeMemoryLinks(
     const TImpairment& impairment0, const TImpairment& impairment1) {

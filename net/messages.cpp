@@ -17,6 +17,7 @@ enum class TMessageType : uint8_t {
   Start = 6,
   Bye = 7,
   Input = 0x10,
+  Goodbye = 0x11,
 };
 
 constexpr uint8_t kHasEcho = 1, kHasChecksum = 2;
@@ -48,6 +49,9 @@ struct TEncoder {
   void operator()(const TStartMessage&) { w.U8(uint8_t(TMessageType::Start)); }
   void operator()(const TByeMessage& m) {
     w.U8(uint8_t(TMessageType::Bye)).ShortString(Cut(m.Reason, kMaxReasonBytes));
+  }
+  void operator()(const TGoodbyeMessage& m) {
+    w.U8(uint8_t(TMessageType::Goodbye)).U8(uint8_t(m.Reason)).U32(m.EndTick);
   }
   void operator()(const TInputMessage& m) {
     const size_t count = std::min(m.Commands.size(), kMaxCommandsPerPacket);
@@ -148,6 +152,17 @@ TMessage Read(TByteReader& r) {
       return TByeMessage{r.ShortString(kMaxReasonBytes, "reason")};
     case TMessageType::Input:
       return ReadInput(r);
+    case TMessageType::Goodbye: {
+      TGoodbyeMessage m;
+      const uint8_t reason = r.U8("goodbye reason");
+      if (reason < uint8_t(TGoodbyeReason::Left) || reason > uint8_t(TGoodbyeReason::Desync))
+        throw ENetPacketError("unknown goodbye reason " + std::to_string(reason));
+      m.Reason = TGoodbyeReason(reason);
+      m.EndTick = r.U32("end tick");
+      if (m.Reason != TGoodbyeReason::Finished && m.EndTick != 0)
+        throw ENetPacketError("only a side that finished names an end tick");
+      return m;
+    }
   }
   throw ENetPacketError("unknown message type " + std::to_string(type));
 }
@@ -183,8 +198,9 @@ TMessage DecodeMessage(std::span<const uint8_t> bytes) {
 }
 
 const char* MessageName(const TMessage& message) {
-  static constexpr const char* kNames[] = {"hello", "welcome", "level request", "level file",
-                                           "ready", "start",   "bye",           "input"};
+  static constexpr const char* kNames[] = {"hello",      "welcome", "level request",
+                                           "level file", "ready",   "start",
+                                           "bye",        "input",   "goodbye"};
   return kNames[message.index()];
 }
 

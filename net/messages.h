@@ -13,7 +13,7 @@
 namespace bb::net {
 
 // Bumped whenever a message changes; sides of different versions refuse each other.
-constexpr uint16_t kProtocolVersion = 1;
+constexpr uint16_t kProtocolVersion = 2;
 
 constexpr size_t kMaxNameBytes = 32;
 constexpr size_t kMaxVersionBytes = 32;
@@ -77,6 +77,17 @@ struct TByeMessage {
   bool operator==(const TByeMessage&) const = default;
 };
 
+// Either way, reliable: this side stops playing. A side that finished sends the end it
+// reached (the other side has every command up to it); one that leaves, or found that the two
+// matches differ, sends no tick.
+enum class TGoodbyeReason : uint8_t { Left = 1, Finished = 2, Desync = 3 };
+struct TGoodbyeMessage {
+  TGoodbyeReason Reason = TGoodbyeReason::Left;
+  // Finished: the match ended after tick EndTick - 1.
+  uint32_t EndTick = 0;
+  bool operator==(const TGoodbyeMessage&) const = default;
+};
+
 // Every frame during play, either way.
 struct TInputMessage {
   // Grows by one per packet; an older or repeated one is dropped.
@@ -103,8 +114,9 @@ struct TInputMessage {
   bool operator==(const TInputMessage&) const = default;
 };
 
-using TMessage = std::variant<THelloMessage, TWelcomeMessage, TNeedLevelMessage, TLevelDataMessage,
-                              TReadyMessage, TStartMessage, TByeMessage, TInputMessage>;
+using TMessage =
+    std::variant<THelloMessage, TWelcomeMessage, TNeedLevelMessage, TLevelDataMessage,
+                 TReadyMessage, TStartMessage, TByeMessage, TInputMessage, TGoodbyeMessage>;
 
 // The largest packet of each kind: anything bigger is refused before it is read.
 constexpr size_t kMaxInputPacketBytes = 128;

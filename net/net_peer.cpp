@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "net/net_errors.h"
+
 namespace bb::net {
 
 TNetPeer::TNetPeer(std::unique_ptr<INetLink> link, bool hosting, TWarningSink warn)
@@ -51,13 +53,34 @@ void TNetPeer::Wait(uint32_t nowMs, uint32_t maxMs) {
 void TNetPeer::Close(uint32_t nowMs) {
   if (closeStartMs_) return;
   closeStartMs_ = nowMs;
-  link_->Close();
+  if (session_) {
+    session_->SayGoodbye();
+    awaitingPeer_ = session_->Finished() && !session_->PeerGone();
+  }
+  if (!awaitingPeer_) link_->Close();
 }
 
 bool TNetPeer::Closed(uint32_t nowMs) {
   link_->Pump(nowMs);
+  if (awaitingPeer_) {
+    // The other side closes once it has finished too (or says goodbye); what else comes is
+    // of no use any more.
+    bool peerDone = link_->State() == TLinkState::Closed;
+    while (std::optional<std::vector<uint8_t>> packet = link_->Receive()) {
+      try {
+        if (std::holds_alternative<TGoodbyeMessage>(DecodeMessage(*packet))) peerDone = true;
+      } catch (const ENetPacketError&) {
+      }
+    }
+    if (peerDone || nowMs - *closeStartMs_ > kCloseGraceMs) {
+      awaitingPeer_ = false;
+      closeStartMs_ = nowMs;
+      link_->Close();
+      link_->Pump(nowMs);
+    }
+  }
   return link_->State() == TLinkState::Closed ||
-         (closeStartMs_ && nowMs - *closeStartMs_ > kCloseGraceMs);
+         (closeStartMs_ && !awaitingPeer_ && nowMs - *closeStartMs_ > kCloseGraceMs);
 }
 
 }  // namespace bb::net

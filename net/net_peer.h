@@ -20,7 +20,8 @@
 
 namespace bb::net {
 
-// How long a closing side waits for its last packets to leave.
+// How long a closing side waits for its last packets to leave (and a side that finished, for the
+// other side to finish too).
 constexpr uint32_t kCloseGraceMs = 2000;
 
 class TNetPeer {
@@ -48,7 +49,9 @@ class TNetPeer {
   // Sleeps until a packet may have come or the next frame is due (at most maxMs).
   void Wait(uint32_t nowMs, uint32_t maxMs);
 
-  // Ends the connection after the packets still queued (also after an error).
+  // Ends the connection after the packets still queued (also after an error), saying goodbye:
+  // finished or leaving. A side that finished keeps the connection until the other side has
+  // finished as well, so that nothing it still needs is cut off.
   void Close(uint32_t nowMs);
   // True once the link is closed or kCloseGraceMs have passed since Close.
   bool Closed(uint32_t nowMs);
@@ -63,6 +66,7 @@ class TNetPeer {
   std::unique_ptr<TNetSession> session_;
   uint32_t nextFrameMs_ = 0;
   std::optional<uint32_t> closeStartMs_;
+  bool awaitingPeer_ = false;
 };
 
 }  // namespace bb::net

@@ -8,6 +8,11 @@
 #include "net/peer_text.h"
 
 namespace bb::net {
+namespace {
+
+constexpr const char* kLeftText = "the other player left the match";
+
+}  // namespace
 
 TNetSession::TNetSession(INetLink& link, IRollbackGame& game, int localPlayer,
                          const TRollbackOptions& options, TWarningSink warn)
@@ -15,40 +20,73 @@ TNetSession::TNetSession(INetLink& link, IRollbackGame& game, int localPlayer,
 
 void TNetSession::Drop(const std::string& why) {
   ++stats_.PacketsDropped;
-  if (warn_) warn_("dropped a packet: " + why);
+  if (!warn_ || stats_.PacketsDropped > kMaxDropWarnings) return;
+  warn_("dropped a packet: " + why +
+        (stats_.PacketsDropped == kMaxDropWarnings ? " (any further ones are only counted)" : ""));
 }
 
 void TNetSession::Service(uint32_t nowMs) {
+  try {
+    ServiceChecked(nowMs);
+  } catch (const EDesyncError&) {
+    desynced_ = true;
+    throw;
+  }
+}
+
+void TNetSession::ServiceChecked(uint32_t nowMs) {
   if (!started_) {
     started_ = true;
-    lastHeardMs_ = nowMs;
+    lastNewMs_ = nowMs;
   }
   link_.Pump(nowMs);
   while (std::optional<std::vector<uint8_t>> packet = link_.Receive()) Handle(*packet, nowMs);
-  // Gone with commands this side had not simulated yet: those frames may still find the end.
-  if (!goneReason_.empty() && !Finished() && session_.ConfirmedTicks() >= session_.RemoteCount())
-    throw ENetError(std::exchange(goneReason_, {}));
-  if (peerGone_) return;
-  if (link_.State() == TLinkState::Closed)
-    OnPeerGone(link_.CloseReason());
-  else if (nowMs - lastHeardMs_ > kSilenceTimeoutMs)
-    OnPeerGone("no word from the other side for " + std::to_string(kSilenceTimeoutMs / 1000) +
-               " s");
+  if (!peerGone_) {
+    if (link_.State() == TLinkState::Closed) {
+      const std::string reason = link_.CloseReason();
+      switch (link_.CloseCause()) {
+        case TCloseCause::PeerClosed:
+          OnPeerGone(std::make_exception_ptr(ENetLeftError(kLeftText)));
+          break;
+        case TCloseCause::Lost:
+          // Told as the silence below would tell it: one message whichever layer noticed.
+          OnPeerGone(std::make_exception_ptr(
+              ENetLostError(LostConnectionText(link_.PeerName(), nowMs - lastNewMs_),
+                            SilentSeconds(nowMs - lastNewMs_))));
+          break;
+        default:
+          OnPeerGone(std::make_exception_ptr(ENetError(reason)));
+          break;
+      }
+    } else if (nowMs - lastNewMs_ > kSilenceTimeoutMs) {
+      OnPeerGone(std::make_exception_ptr(
+          ENetLostError(LostConnectionText(link_.PeerName(), nowMs - lastNewMs_),
+                        SilentSeconds(nowMs - lastNewMs_))));
+    }
+  }
+  // Gone while the end was not known: the frames since may have found it in the commands it
+  // left. Only once a frame has run with all of them, and corrected, has the game seen them all.
+  if (goneError_ && !Finished() && !session_.CorrectionPending() &&
+      session_.ConfirmedTicks() >= session_.RemoteCount() &&
+      remoteSeenByFrame_ == session_.RemoteCount())
+    std::rethrow_exception(std::exchange(goneError_, nullptr));
 }
 
-void TNetSession::OnPeerGone(const std::string& reason) {
+void TNetSession::OnPeerGone(std::exception_ptr error) {
   if (peerGone_) return;
   peerGone_ = true;
   link_.Close();
-  // Gone after sending every command up to the end: the rest can be simulated alone.
   const int64_t end = session_.EndTick();
-  if (end > 0 && session_.RemoteCount() >= end) return;
-  // An end found in play (a result) may lie in the commands received but not yet simulated.
-  if (end == 0 && session_.ConfirmedTicks() < session_.RemoteCount()) {
-    goneReason_ = reason;
+  // Gone after sending every command up to the end: the rest can be simulated alone.
+  if (end > 0 && session_.RemoteCount() >= end) {
+    if (peerEnd_ > 0 && peerEnd_ != end)
+      throw EDesyncError("the other side's match ended after tick " + std::to_string(peerEnd_ - 1) +
+                         ", this side's after tick " + std::to_string(end - 1));
     return;
   }
-  throw ENetError(reason);
+  if (end > 0) std::rethrow_exception(error);
+  // An end found in play (a result) may lie in the commands received but not yet simulated.
+  goneError_ = error;
 }
 
 void TNetSession::Handle(const std::vector<uint8_t>& packet, uint32_t nowMs) {
@@ -61,15 +99,43 @@ void TNetSession::Handle(const std::vector<uint8_t>& packet, uint32_t nowMs) {
   }
   if (const auto* input = std::get_if<TInputMessage>(&message)) {
     OnInput(*input, nowMs);
+  } else if (const auto* goodbye = std::get_if<TGoodbyeMessage>(&message)) {
+    lastNewMs_ = nowMs;
+    OnGoodbye(*goodbye);
   } else if (const auto* bye = std::get_if<TByeMessage>(&message)) {
-    lastHeardMs_ = nowMs;
-    OnPeerGone("the other side left: " + SanitiseName(bye->Reason, kMaxReasonBytes));
+    lastNewMs_ = nowMs;
+    OnPeerGone(std::make_exception_ptr(
+        ENetLeftError("the other side left: " + SanitiseName(bye->Reason, kMaxReasonBytes))));
   } else {
     Drop(std::string("a ") + MessageName(message) + " message during play");
   }
 }
 
+void TNetSession::OnGoodbye(const TGoodbyeMessage& goodbye) {
+  if (peerGone_) return;
+  peerGoodbye_ = true;
+  if (goodbye.Reason == TGoodbyeReason::Left)
+    return OnPeerGone(std::make_exception_ptr(ENetLeftError(kLeftText)));
+  if (goodbye.Reason == TGoodbyeReason::Desync) {
+    desynced_ = true;
+    peerGone_ = true;
+    link_.Close();
+    throw EDesyncError("the other side found that the two sides' matches differ");
+  }
+  peerEnd_ = goodbye.EndTick;
+  // It finished with every command of this side up to its end, and this side has all of its own:
+  // the same simulation must find the same end here.
+  if (peerEnd_ < 1 || peerEnd_ > session_.RemoteCount())
+    return OnPeerGone(std::make_exception_ptr(ENetError("the other side finished at tick " +
+                                                        std::to_string(peerEnd_) +
+                                                        " without sending its commands up to it")));
+  OnPeerGone(std::make_exception_ptr(EDesyncError("the other side's match ended after tick " +
+                                                  std::to_string(peerEnd_ - 1) +
+                                                  ", this side's did not")));
+}
+
 void TNetSession::OnInput(const TInputMessage& in, uint32_t nowMs) {
+  const uint32_t arrivedMs = link_.LastArrivalMs();
   if (anyInput_ && int32_t(in.Sequence - lastSequence_) <= 0) {
     ++stats_.PacketsStale;
     return;
@@ -83,6 +149,7 @@ void TNetSession::OnInput(const TInputMessage& in, uint32_t nowMs) {
   if (last > int64_t(in.SenderTick) + kMaxInputDelay + 1)
     return Drop("commands for tick " + std::to_string(last - 1) + " at tick " +
                 std::to_string(in.SenderTick));
+  const int64_t remoteBefore = session_.RemoteCount();
   try {
     session_.AddRemoteCommands(in.FirstTick, in.Commands);
   } catch (const ENetPacketError& error) {
@@ -91,18 +158,19 @@ void TNetSession::OnInput(const TInputMessage& in, uint32_t nowMs) {
   anyInput_ = true;
   lastSequence_ = in.Sequence;
   lastSenderTick_ = in.SenderTick;
-  lastHeardMs_ = nowMs;
+  // Only progress keeps the match alive: a peer repeating itself is as good as silent.
+  if (session_.RemoteCount() > remoteBefore || in.Ack > peerAck_) lastNewMs_ = nowMs;
   peerAck_ = std::max<int64_t>(peerAck_, in.Ack);
 
   if (in.HasEcho) {
-    const uint32_t sample = nowMs - in.EchoStamp - in.EchoHoldMs;
+    const uint32_t sample = arrivedMs - in.EchoStamp - in.EchoHoldMs;
     // A stamp from the future or from long ago is no measurement.
     if (int32_t(sample) >= 0 && sample < 60000)
       rttMs_ = rttMs_ == 0 ? std::max(sample, 1u) : (7 * rttMs_ + sample) / 8;
   }
   haveEcho_ = true;
   echoStamp_ = in.Stamp;
-  echoReceivedMs_ = nowMs;
+  echoArrivedMs_ = arrivedMs;
 
   // Where the other side is now: its tick when it sent, plus the ticks the packet travelled.
   const int64_t remoteNow = int64_t(in.SenderTick) + int64_t(rttMs_ / 2 / kTickMs);
@@ -129,14 +197,21 @@ uint32_t TNetSession::FrameIntervalMs() const {
   return kTickMs;
 }
 
-bool TNetSession::Frame(uint32_t nowMs, uint8_t localCommand) {
-  const bool advanced = session_.AdvanceFrame(localCommand);
+bool TNetSession::Frame(uint32_t /*nowMs*/, uint8_t localCommand) {
+  bool advanced = false;
+  try {
+    advanced = session_.AdvanceFrame(localCommand);
+  } catch (const EDesyncError&) {
+    desynced_ = true;
+    throw;
+  }
+  remoteSeenByFrame_ = session_.RemoteCount();
   if (FrameIntervalMs() > kTickMs) ++stats_.SlowFrames;
-  if (!peerGone_) SendInput(nowMs);
+  if (!peerGone_) SendInput();
   return advanced;
 }
 
-void TNetSession::SendInput(uint32_t nowMs) {
+void TNetSession::SendInput() {
   const std::vector<uint8_t>& local = session_.LocalCommands();
   TInputMessage m;
   m.Sequence = sequence_++;
@@ -147,11 +222,13 @@ void TNetSession::SendInput(uint32_t nowMs) {
   m.Commands.assign(local.begin() + m.FirstTick,
                     local.begin() + std::ptrdiff_t(m.FirstTick + count));
   m.Lead = int8_t(myLead_);
+  // Read as late as possible: the stamp is the moment the packet leaves.
+  const uint32_t nowMs = link_.ClockMs();
   m.Stamp = nowMs;
   if (haveEcho_) {
     m.HasEcho = true;
     m.EchoStamp = echoStamp_;
-    m.EchoHoldMs = uint16_t(std::min<uint32_t>(nowMs - echoReceivedMs_, 65535));
+    m.EchoHoldMs = uint16_t(std::min<uint32_t>(nowMs - echoArrivedMs_, 65535));
   }
   if (const std::optional<TTickChecksum> sum = session_.NewestConfirmedChecksum()) {
     m.HasChecksum = true;
@@ -160,6 +237,19 @@ void TNetSession::SendInput(uint32_t nowMs) {
   }
   const std::vector<uint8_t> bytes = EncodeMessage(m);
   link_.Send(bytes, false);
+}
+
+void TNetSession::SayGoodbye() {
+  if (saidGoodbye_ || peerGone_) return;
+  saidGoodbye_ = true;
+  TGoodbyeMessage goodbye;
+  if (desynced_) {
+    goodbye.Reason = TGoodbyeReason::Desync;
+  } else if (Finished()) {
+    goodbye.Reason = TGoodbyeReason::Finished;
+    goodbye.EndTick = uint32_t(session_.EndTick());
+  }
+  link_.Send(EncodeMessage(goodbye), true);
 }
 
 bool TNetSession::Finished() const {

@@ -7,6 +7,7 @@
 // warning and changes nothing.
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "net/handshake.h"
@@ -15,7 +16,8 @@
 
 namespace bb::net {
 
-// Silence from the other side that ends the match.
+// Silence from the other side that ends the match: packets that bring nothing new (no new
+// command, no new acknowledgement) do not break it.
 constexpr uint32_t kSilenceTimeoutMs = 5000;
 // The fixed tick of a networked match.
 constexpr uint32_t kTickMs = 16;
@@ -32,9 +34,10 @@ class TNetSession {
   TNetSession(INetLink& link, IRollbackGame& game, int localPlayer, const TRollbackOptions& options,
               TWarningSink warn = {});
 
-  // Reads everything that arrived by nowMs. Throws EDesyncError on a checksum that differs, and
-  // ENetError when the other side left or fell silent for kSilenceTimeoutMs before the end (when
-  // the end is not known yet, once the commands it left are simulated without reaching it).
+  // Reads everything that arrived by nowMs. Throws EDesyncError on a checksum that differs,
+  // ENetLeftError when the other side left and ENetLostError when it fell silent for
+  // kSilenceTimeoutMs, before the end. When the end is not known yet, the error waits until a
+  // frame has simulated every command the other side left without reaching it.
   void Service(uint32_t nowMs);
   // The frame: rollback session's AdvanceFrame, then this side's packet. Returns whether a tick
   // was simulated.
@@ -49,6 +52,11 @@ class TNetSession {
   bool Finished() const;
   // The other side left after sending everything (Finished may still need frames to simulate).
   bool PeerGone() const { return peerGone_; }
+  // The other side said goodbye on the wire (it finished or left).
+  bool PeerSaidGoodbye() const { return peerGoodbye_; }
+  // Tells the other side that this one stops: finished when Finished(), on a difference found
+  // here, or leaving.
+  void SayGoodbye();
 
   // The match ends after tick end - 1, a confirmed tick (TRollbackSession::EndAt).
   void EndAt(int64_t end) { session_.EndAt(end); }
@@ -58,10 +66,12 @@ class TNetSession {
   INetLink& Link() { return link_; }
 
  private:
+  void ServiceChecked(uint32_t nowMs);
   void Handle(const std::vector<uint8_t>& packet, uint32_t nowMs);
   void OnInput(const TInputMessage& input, uint32_t nowMs);
-  void OnPeerGone(const std::string& reason);
-  void SendInput(uint32_t nowMs);
+  void OnGoodbye(const TGoodbyeMessage& goodbye);
+  void OnPeerGone(std::exception_ptr error);
+  void SendInput();
   void Drop(const std::string& why);
 
   INetLink& link_;
@@ -74,13 +84,21 @@ class TNetSession {
   uint32_t lastSenderTick_ = 0;
   int64_t peerAck_ = 0;
   bool started_ = false;
-  uint32_t lastHeardMs_ = 0;
-  bool peerGone_ = false;
+  // When the other side last sent something new.
+  uint32_t lastNewMs_ = 0;
+  bool peerGone_ = false, peerGoodbye_ = false, saidGoodbye_ = false;
+  // This side found that the two matches differ.
+  bool desynced_ = false;
+  // The other side finished at this end (0: it did not say).
+  int64_t peerEnd_ = 0;
   // Why the other side went, kept while frames may still reach the end without it.
-  std::string goneReason_;
-  // Round trip: the other side's newest stamp and when it came.
+  std::exception_ptr goneError_;
+  // The other side's commands when the last frame ran: the game has looked at every tick they
+  // confirm only once a frame has run after they came.
+  int64_t remoteSeenByFrame_ = 0;
+  // Round trip: the other side's newest stamp and when it arrived, on the link's clock.
   bool haveEcho_ = false;
-  uint32_t echoStamp_ = 0, echoReceivedMs_ = 0;
+  uint32_t echoStamp_ = 0, echoArrivedMs_ = 0;
   uint32_t rttMs_ = 0;
   // Time sync: this side's lead and the other side's, over the last packets.
   static constexpr int kLeadWindow = 16;

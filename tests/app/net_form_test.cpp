@@ -104,7 +104,10 @@ TEST(NetForm, WhenTheOtherSideGoesTheMatchEndsWithAMessageAndTheTitleComesBack) 
   EXPECT_EQ(join.Form().FGameState, kStateTitle);
   EXPECT_FALSE(join.Form().NetPlaying());
   ASSERT_FALSE(join.Backend().Messages().empty());
-  EXPECT_NE(join.Backend().Messages().back().Text.find("联网对局结束"), std::string::npos);
+  // The host's program ended on purpose: its player left, the connection was not lost.
+  EXPECT_NE(join.Backend().Messages().back().Text.find("联网对局结束：对方已离开对局"),
+            std::string::npos)
+      << join.Backend().Messages().back().Text;
   // What was confirmed before the end is kept and plays offline.
   const std::vector<uint8_t> bytes = files::ReadAll(record, kMaxReplayFileBytes);
   TReplay replay = ParseReplay(

@@ -195,7 +195,9 @@ TEST(NetMatch, ASideThatLeavesOrFallsSilentEndsTheOthersMatchWithAMessage) {
     peers.host.reset();
     uint32_t clock = 3000;
     while (clock < 20000 && !peers.join->Step(clock)) ++clock;
-    EXPECT_NE(peers.join->Error().find("left"), std::string::npos) << peers.join->Error();
+    EXPECT_NE(peers.join->Error().find("ENetLeftError: the other player left the match"),
+              std::string::npos)
+        << peers.join->Error();
   }
   {
     // The host's input packets are all lost once play begins: the joiner hears nothing.
@@ -203,7 +205,10 @@ TEST(NetMatch, ASideThatLeavesOrFallsSilentEndsTheOthersMatchWithAMessage) {
     TNetCondition silent = kNetConditions[0];
     silent.Host.LossPercent = 100;
     RunInMemory(peers, silent, 0, 30000);
-    EXPECT_NE(peers.join->Error().find("no word from the other side for 5 s"), std::string::npos)
+    EXPECT_NE(peers.join->Error().find(
+                  "ENetLostError: the connection to the other side was lost: nothing heard from "
+                  "it for 5 s"),
+              std::string::npos)
         << peers.join->Error();
     EXPECT_NE(peers.host->Error(), "");
   }

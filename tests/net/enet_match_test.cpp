@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "net/enet_link.h"
 #include "net/net_errors.h"
@@ -58,6 +60,37 @@ TEST_P(EnetMatch, BothSidesEndInTheStateOfTheOfflineReplay) {
 
 INSTANTIATE_TEST_SUITE_P(Conditions, EnetMatch, testing::ValuesIn(kNetConditions),
                          [](const auto& param) { return std::string(param.param.Name); });
+
+TEST(EnetMatch, EveryMatchEndsOnItsResultOnBothSides) {
+  // Fifty matches at once, the end found in play as a result is, no input delay so that the
+  // side behind is often correcting when the other one is done.
+  constexpr int kMatches = 50;
+  constexpr int64_t kResultTick = 90;
+  std::vector<std::unique_ptr<TToyPeer>> peers;
+  for (int i = 0; i < kMatches; ++i) {
+    auto hostLink = net::TEnetLink::Host("127.0.0.1", 0);
+    const uint16_t port = hostLink->Port();
+    peers.push_back(std::make_unique<TToyPeer>(std::move(hostLink), true, kResultTick, 0,
+                                               TToyPeer::kGameSeed, true));
+    peers.push_back(std::make_unique<TToyPeer>(net::TEnetLink::Join("127.0.0.1", port), false,
+                                               kResultTick, 0, TToyPeer::kGameSeed, true));
+  }
+  std::vector<std::thread> threads;
+  for (auto& peer : peers) threads.emplace_back([&peer] { Drive(*peer); });
+  for (std::thread& thread : threads) thread.join();
+  int ended = 0;
+  for (size_t i = 0; i < peers.size(); i += 2) {
+    const TToyPeerResult host = peers[i]->Result(), join = peers[i + 1]->Result();
+    EXPECT_EQ(host.Error, "") << "match " << i / 2;
+    EXPECT_EQ(join.Error, "") << "match " << i / 2;
+    EXPECT_EQ(host.Final, join.Final) << "match " << i / 2;
+    if (host.Error.empty() && join.Error.empty() && host.Final.Tick == kResultTick &&
+        host.Final == join.Final)
+      ++ended;
+  }
+  std::printf("%d of %d matches ended on their result on both sides\n", ended, kMatches);
+  EXPECT_EQ(ended, kMatches);
+}
 
 TEST(EnetLink, AHostTakesOneJoinerAndTurnsAwayTheNext) {
   auto host = net::TEnetLink::Host("127.0.0.1", 0);

@@ -114,6 +114,47 @@ TEST(Handshake, DifferentGameVersionsAreRefusedOnBothSides) {
       "the other side ended the connection: the host runs version 1.0.0 of the game, you 0.9.0");
 }
 
+TEST(Handshake, ANameThatShowsNothingIsRefusedOnBothSides) {
+  for (const char* name : {"", "\x01\x02", "\t\r\n\x7f\x1b", "   "}) {
+    SCOPED_TRACE(testing::PrintToString(name));
+    const THandshakeRun joiner = RunHandshake(Offer(), {}, "1.0.0", name);
+    EXPECT_FALSE(joiner.Host || joiner.Join);
+    EXPECT_EQ(joiner.HostError, "turned a joiner away: its name is empty");
+    EXPECT_EQ(joiner.JoinError,
+              "the other side ended the connection: the host needs a name to show for you: yours "
+              "is empty");
+    TMatchOffer offer = Offer();
+    offer.HostName = name;
+    const THandshakeRun host = RunHandshake(offer, {});
+    EXPECT_FALSE(host.Host || host.Join);
+    EXPECT_EQ(host.JoinError, "the host's name is empty");
+    EXPECT_EQ(host.HostError,
+              "the other side ended the connection: the joiner needs a name to show for you: "
+              "yours is empty");
+  }
+}
+
+TEST(Handshake, JunkKeepsNoHandshakeAliveAndOnlyTheFirstFewAreTold) {
+  auto [hostLink, raw] = MakeMemoryLinks();
+  std::vector<std::string> warnings;
+  THandshake host =
+      THandshake::Host(*hostLink, Offer(), [&](const std::string& w) { warnings.push_back(w); });
+  uint32_t now = 0;
+  try {
+    for (; now < 3 * kHandshakeTimeoutMs; ++now) {
+      raw->Pump(now);
+      raw->Send(std::vector<uint8_t>{0x99}, true);
+      raw->Send(EncodeMessage(TReadyMessage{}), true);
+      host.Service(now);
+    }
+    ADD_FAILURE() << "junk kept the handshake alive";
+  } catch (const ENetError& e) {
+    EXPECT_STREQ(e.what(), "the other side did not answer within 10 s");
+  }
+  EXPECT_EQ(now, kHandshakeTimeoutMs + 1);
+  EXPECT_EQ(warnings.size(), kMaxDropWarnings);
+}
+
 // A host of the test's own making: whatever it sends, the joiner answers or refuses.
 struct TRawHost {
   std::unique_ptr<TMemoryLink> raw, link;
@@ -167,7 +208,7 @@ TEST(Handshake, AHostOfAnotherProtocolIsRefusedAndOutOfTurnMessagesAreDropped) {
   EXPECT_FALSE(host.join->Service(host.now));
   EXPECT_EQ(warnings, (std::vector<std::string>{"dropped a start message out of turn",
                                                 "dropped a bad packet: unknown message type 153"}));
-  host.Say(TWelcomeMessage{2, "", "", "", 0, 0, 0, 0});
+  host.Say(TWelcomeMessage{kProtocolVersion + 1, "", "", "", 0, 0, 0, 0});
   EXPECT_THROW(host.join->Service(host.now), ENetError);
 }
 

@@ -39,7 +39,10 @@ std::vector<TMessage> EveryKind() {
           TStartMessage{},
           TByeMessage{"finished"},
           FullInput(),
-          TInputMessage{}};
+          TInputMessage{},
+          TGoodbyeMessage{TGoodbyeReason::Left, 0},
+          TGoodbyeMessage{TGoodbyeReason::Finished, 3417},
+          TGoodbyeMessage{TGoodbyeReason::Desync, 0}};
 }
 
 TEST(Messages, EveryKindReadsBackAsWritten) {
@@ -111,6 +114,8 @@ TEST(Messages, BrokenPacketsAreRefusedWithTheReason) {
        }(),
        "name of 40 bytes"},
       {"empty", {}, "empty packet"},
+      {"goodbye for no reason", {0x11, 9, 0, 0, 0, 0}, "unknown goodbye reason 9"},
+      {"leaving at a tick", {0x11, 1, 5, 0, 0, 0}, "only a side that finished"},
   };
   for (const TBadPacket& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -117,11 +117,47 @@ TEST(NetSession, SilenceEndsTheMatchAfterFiveSeconds) {
   EXPECT_NO_THROW(s.session->Service(s.now));
   s.now += 1;
   try {
+    // The command that came last confirmed a tick the game has not looked at: one frame more.
+    s.session->Service(s.now);
+    s.session->Frame(s.now, 3);
     s.session->Service(s.now);
     ADD_FAILURE() << "silence went unnoticed";
-  } catch (const ENetError& error) {
-    EXPECT_STREQ(error.what(), "no word from the other side for 5 s");
+  } catch (const ENetLostError& error) {
+    EXPECT_STREQ(error.what(),
+                 "the connection to the other side was lost: nothing heard from it for 5 s");
   }
+}
+
+TEST(NetSession, APeerThatOnlyRepeatsItselfIsSilent) {
+  // Keep-alives that bring no new command and no new acknowledgement do not keep a stalled
+  // match going.
+  TSessionWithRawPeer s;
+  s.Deliver(Input(1, 0, {1}, 0));
+  uint32_t sequence = 2;
+  try {
+    for (int frame = 0; frame < 1000; ++frame) {
+      s.Frames(1);
+      s.Deliver(Input(sequence++, 0, {1}, 0));
+    }
+    ADD_FAILURE() << "a peer repeating itself kept the match alive";
+  } catch (const ENetLostError& error) {
+    EXPECT_STREQ(error.what(),
+                 "the connection to the other side was lost: nothing heard from it for 5 s");
+  }
+  EXPECT_LE(s.now, kSilenceTimeoutMs + 2 * kTickMs);
+}
+
+TEST(NetSession, AFloodOfBadPacketsIsCountedAndOnlyTheFirstFewAreTold) {
+  TSessionWithRawPeer s;
+  constexpr uint64_t kFlood = 200000;
+  const std::vector<uint8_t> junk = {0x55, 1, 2, 3};
+  s.raw->Pump(s.now);
+  for (uint64_t i = 0; i < kFlood; ++i) s.raw->Send(junk, false);
+  s.session->Service(s.now);
+  EXPECT_EQ(s.session->Stats().PacketsDropped, kFlood);
+  ASSERT_EQ(s.warnings.size(), kMaxDropWarnings);
+  EXPECT_EQ(s.warnings.back(),
+            "dropped a packet: unknown message type 85 (any further ones are only counted)");
 }
 
 TEST(NetSession, APeerThatLeavesEndsTheMatchWithItsReason) {

@@ -22,10 +22,11 @@ net::TNetPeer MakePeer(std::unique_ptr<net::INetLink> link, bool hosting, net::T
 }  // namespace
 
 TToyPeer::TToyPeer(std::unique_ptr<net::INetLink> link, bool hosting, int64_t endTick,
-                   int inputDelay, uint64_t gameSeed)
+                   int inputDelay, uint64_t gameSeed, bool endFoundInPlay)
     : hosting_(hosting),
       endTick_(endTick),
       inputDelay_(inputDelay),
+      endFoundInPlay_(endFoundInPlay),
       game_(gameSeed),
       peer_(MakePeer(std::move(link), hosting,
                      [this](const std::string& text) { warnings_.push_back(text); })) {}
@@ -41,13 +42,17 @@ bool TToyPeer::Step(uint32_t nowMs) {
       if (!peer_.Agreed(nowMs)) return false;
       net::TRollbackOptions options;
       options.InputDelay = inputDelay_;
-      options.EndTick = endTick_;
+      options.EndTick = endFoundInPlay_ ? 0 : endTick_;
       peer_.Start(game_, options, nowMs);
       firstFrameMs_ = nowMs;
     }
     if (peer_.Step(nowMs, [&](int64_t tick) { return ScriptedCommand(ScriptSeed(), tick); })) {
       ++frames_;
       lastFrameMs_ = nowMs;
+      net::TNetSession& session = peer_.Session();
+      if (endFoundInPlay_ && session.Rollback().EndTick() == 0 &&
+          session.Rollback().ConfirmedTicks() >= endTick_)
+        session.EndAt(endTick_);
     }
     if (peer_.Session().Finished()) {
       closing_ = true;

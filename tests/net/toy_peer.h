@@ -31,8 +31,10 @@ class TToyPeer {
  public:
   static constexpr uint64_t kGameSeed = 0x5EED;
 
+  // endFoundInPlay: the end is not agreed before the match but found once a frame has
+  // confirmed tick endTick - 1, as a result is.
   TToyPeer(std::unique_ptr<net::INetLink> link, bool hosting, int64_t endTick, int inputDelay = 2,
-           uint64_t gameSeed = kGameSeed);
+           uint64_t gameSeed = kGameSeed, bool endFoundInPlay = false);
   // Does what is due at nowMs. True once the peer is done (finished or failed, link closed).
   bool Step(uint32_t nowMs);
   net::TNetPeer& Peer() { return peer_; }
@@ -44,6 +46,7 @@ class TToyPeer {
   bool hosting_;
   int64_t endTick_;
   int inputDelay_;
+  bool endFoundInPlay_;
   TToyGame game_;
   std::vector<std::string> warnings_;
   net::TNetPeer peer_;
