@@ -28,7 +28,8 @@ SANITIZER_ENV   := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
                    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizers/lsan.supp:print_suppressions=0 \
                    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all run test bench perf build deps-run deps-test configure clean test-asan fuzz fuzz-ci format-check install install-built uninstall
+.PHONY: all run test bench perf build deps-run deps-test configure clean test-asan fuzz fuzz-ci format-check install install-build install-built uninstall \
+        deps-package package check-metadata
 
 all: build
 
@@ -70,20 +71,45 @@ perf: deps-test configure
 	@scripts/perf/run.sh $(BUILD) $(PERF_SECONDS)
 
 # make install [PREFIX=/usr/local] [DESTDIR=/staging]: the program and the tool in bin/, the data
-# in share/bangbang/, the desktop entry, icons and manual page. Every installed file is added to
-# $(BUILD)/installed-files.txt (with DESTDIR in front), which is what "make uninstall" removes.
-# install-built installs what is already built, without the build step.
-INSTALLED_LIST ?= $(BUILD)/installed-files.txt
+# in share/bangbang/, the desktop entry, metainfo, icons and manual page, from an optimised build
+# of its own ($(INSTALL_BUILD): Release, the test libraries hidden from CMake), the binaries
+# stripped. Every installed file is added to $(INSTALLED_LIST) (with DESTDIR in front), which is
+# what "make uninstall" removes. Under "sudo make install" the build runs as the user who called
+# sudo, so nothing is compiled as root and nothing in the build tree becomes root's: root only
+# copies (scripts/install-built.sh). install-built installs what BUILD already holds.
+INSTALL_BUILD  ?= build-install
+INSTALLED_LIST ?= $(INSTALL_BUILD)/installed-files.txt
 INSTALL_ROOT    = $(if $(DESTDIR),$(abspath $(DESTDIR)))
+HIDE_TEST_LIBRARIES := -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+CALLER    := $(if $(filter 0,$(shell id -u)),$(filter-out root,$(SUDO_USER)))
+AS_CALLER := $(if $(CALLER),sudo -u $(CALLER) --)
+BUILD_AS_CALLER = $(AS_CALLER) $(MAKE) --no-print-directory install-build INSTALL_BUILD="$(INSTALL_BUILD)" \
+                  JOBS=$(JOBS) WERROR=$(WERROR) CMAKE_ARGS="$(CMAKE_ARGS)"
 
-install: build
-	@$(MAKE) --no-print-directory install-built
+install: deps-run
+	@$(BUILD_AS_CALLER)
+	@scripts/install-built.sh "$(INSTALL_BUILD)" "$(PREFIX)" "$(INSTALL_ROOT)" "$(INSTALLED_LIST)"
+
+install-build:
+	@cmake -S . -B $(INSTALL_BUILD) -DCMAKE_BUILD_TYPE=Release -DBB_WERROR=$(WERROR) $(HIDE_TEST_LIBRARIES) $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(INSTALL_BUILD) -j $(JOBS)
 
 install-built:
-	@DESTDIR="$(INSTALL_ROOT)" cmake --install $(BUILD) --prefix "$(PREFIX)"
-	@{ test ! -f $(INSTALLED_LIST) || cat $(INSTALLED_LIST); \
-	   sed 's|^|$(INSTALL_ROOT)|' $(BUILD)/install_manifest.txt; echo; } \
-	 | grep -v '^$$' | sort -u > $(INSTALLED_LIST).new && mv $(INSTALLED_LIST).new $(INSTALLED_LIST)
+	@scripts/install-built.sh "$(BUILD)" "$(PREFIX)" "$(INSTALL_ROOT)" "$(INSTALLED_LIST)"
+
+# make package: the Debian package of the install build, $(INSTALL_BUILD)/package/*.deb (CPack,
+# cmake/package.cmake), checked with lintian (an error fails). make check-metadata: the metainfo
+# and the desktop entry checked by appstreamcli and desktop-file-validate.
+PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev lintian appstream desktop-file-utils
+deps-package:
+	@scripts/ensure-packages.sh $(PACKAGE_PACKAGES)
+
+package: deps-package
+	@$(BUILD_AS_CALLER)
+	@$(AS_CALLER) scripts/package.sh $(INSTALL_BUILD)
+
+check-metadata: deps-package
+	@scripts/check-metadata.sh
 
 uninstall:
 	@cmake -DMANIFEST=$(INSTALLED_LIST) -P cmake/uninstall.cmake

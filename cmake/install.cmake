@@ -1,5 +1,6 @@
 # Install rules: the program and the tool in bin/, the built data in share/bangbang/ (where the
-# game looks relative to its own folder), the desktop entry, the icons and the manual page.
+# game looks relative to its own folder), the desktop entry, the AppStream metainfo, the icons
+# and the manual page.
 # "make uninstall" removes exactly what the last install wrote (cmake/uninstall.cmake).
 #
 # The folders are fixed rather than taken from GNUInstallDirs: the game finds its data at
@@ -18,6 +19,7 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/Music/ DESTINATION ${BB_INSTALL_DATA_DIR}/
 install(FILES ${CMAKE_BINARY_DIR}/icon.png DESTINATION ${BB_INSTALL_DATA_DIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/assets/bangbang.desktop DESTINATION share/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/assets/org.pengpengwu.bangbang.metainfo.xml DESTINATION share/metainfo)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION share/icons
         FILES_MATCHING PATTERN "bangbang.png")
 install(FILES ${PROJECT_SOURCE_DIR}/docs/bangbang.6 DESTINATION share/man/man6)

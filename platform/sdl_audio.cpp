@@ -14,6 +14,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/audio_device_alsa.h"
 #include "platform/audio_limiter.h"
 #include "platform/sdl_mixer_library.h"
 
@@ -26,6 +27,8 @@ constexpr size_t kMusicBlockFrames = 1024;
 class TSdlAudioDevice : public IAudioDevice {
  public:
   TSdlAudioDevice() : mix_(MixerLibrary()) {
+    // A device that does not open is told in the one line of the caller, not in ALSA's own.
+    const TQuietAlsaMessages quietAlsa;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
       throw EAudioError(std::string("SDL audio: ") + SDL_GetError());
     if (mix_.OpenAudioDevice(kAudioRate, AUDIO_F32SYS, 2, kAudioBufferFrames, nullptr, 0) != 0) {

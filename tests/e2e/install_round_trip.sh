@@ -30,7 +30,8 @@ echo "someone else's" >"$stage/usr/bin/other-program"
 
 make_install /usr
 expected=(bin/bangbang bin/bangbang-tool share/bangbang/Data/gameRes.Dat share/bangbang/icon.png
-          share/applications/bangbang.desktop share/man/man6/bangbang.6)
+          share/applications/bangbang.desktop share/metainfo/org.pengpengwu.bangbang.metainfo.xml
+          share/man/man6/bangbang.6)
 for map in "$build"/Map/*.map; do expected+=("share/bangbang/Map/$(basename "$map")"); done
 for sound in "$build"/Sounds/*.txt "$build"/Music/*.txt; do
   expected+=("share/bangbang/$(basename "$(dirname "$sound")")/$(basename "$sound")")
