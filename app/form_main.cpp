@@ -268,7 +268,10 @@ void TFormMain::FormKeyDown(uint16_t key, TShiftState shift) {
   if (closing_) return;
   TopScreen().KeyDown(key, shift);
   if (key == vk::Escape) Close();
-  if (key == vk::F12) TakeScreenshot(*this);
+  // A name box with the focus takes the key itself.
+  const TControl* focused = Controls.Focused();
+  if (key == vk::F12 && focused != &Edit1 && focused != &Edit2)
+    TakeScreenshot(DXDraw, [this](const std::string& text) { ShowInformation(text); });
   // Once a close is requested the window is going away: no display switch on it.
   if (key == vk::Return && shift.Alt && !closing_) ToggleDisplayMode();
 }

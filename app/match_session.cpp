@@ -27,7 +27,8 @@ void TMatchSession::Begin(const TMatchPlan& plan, uint32_t startTick, const TRan
     for (const std::string& kind : plan_.Players) people += IsPersonKind(kind) ? 1 : 0;
     for (size_t seat = 0; seat < seats_.size(); ++seat)
       seats_[seat] = MakePlayerInput(
-          plan_.Players[seat], TSeatContext{int32_t(seat), &bindings_, people, random.SeedValue()});
+          plan_.Players[seat],
+          TSeatContext{int32_t(seat), &bindings_, people, random.SeedValue(), &feed_});
   } catch (...) {
     End();
     throw;
@@ -49,7 +50,6 @@ void TMatchSession::End() {
 }
 
 std::array<TPlayerCommand, 2> TMatchSession::SeatCommands(const TInput& devices) {
-  if (CommandSource) return CommandSource->Commands(devices);
   std::array<TPlayerCommand, 2> commands{};
   for (size_t seat = 0; seat < seats_.size(); ++seat)
     if (seats_[seat]) commands[seat] = seats_[seat]->Command(devices, *match_);
@@ -82,7 +82,9 @@ bool TMatchSession::Frame(uint32_t now, int32_t lag, const TInput& devices, TSur
 }
 
 void TMatchSession::SetPaused(bool paused) {
-  if (!match_ || match_->Over() || CommandSource) return;
+  if (!match_ || match_->Over()) return;
+  for (const auto& seat : seats_)
+    if (seat && !seat->Pausable()) return;
   paused_ = paused;
 }
 

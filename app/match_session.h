@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/command_source.h"
 #include "app/match_rollback.h"
 #include "app/player_input.h"
 #include "game/match.h"
@@ -70,7 +69,7 @@ class TMatchSession {
 
   // Whether the match stands still (P, Pause, or the window losing the focus).
   bool Paused() const { return paused_; }
-  // Pauses or resumes a match being played; a match fed by a command source never pauses.
+  // Pauses or resumes a match being played; a match with a seat fed from outside never pauses.
   void SetPaused(bool paused);
   // The game's own time at tick count now: paused time left out.
   uint32_t GameTime(uint32_t now) const { return now - clockOffset_; }
@@ -88,9 +87,8 @@ class TMatchSession {
   std::vector<TSoundCue>& FrameCues() { return frameCues_; }
   const std::vector<TSoundCue>& FrameCues() const { return frameCues_; }
 
-  // Where all seats' commands come from instead of their inputs (a replay, a script); none:
-  // the seats' inputs. Not owned.
-  ICommandSource* CommandSource = nullptr;
+  // The commands of the coming tick for the seats of kind kFedSeat (a replay's frame).
+  TCommandFeed& Feed() { return feed_; }
   // The kinds that play the seats of every match from now on, whatever the title screen chose
   // ("" a person at the keys); none: the title screen's choice.
   std::optional<std::array<std::string, 2>> SeatKinds;
@@ -105,6 +103,7 @@ class TMatchSession {
   std::string levelMusic_;
   std::unique_ptr<TMatch> match_;
   std::array<std::unique_ptr<IPlayerInput>, 2> seats_;
+  TCommandFeed feed_;
   bool paused_ = false;
   // The tick count minus the game's time: grows by the time spent paused.
   uint32_t clockOffset_ = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/match.h"
 #include "game/player_command.h"
@@ -19,19 +20,34 @@ class IPlayerInput {
   // The seat's command for the tick about to run. devices: the frame's keyboard and controller
   // snapshot; match: the match as the last tick left it (read, never changed).
   virtual TPlayerCommand Command(const TInput& devices, TMatch& match) = 0;
+  // Whether the match may stand still while this input feeds a seat (a replay's commands go on
+  // by themselves).
+  virtual bool Pausable() const { return true; }
+};
+
+// Commands handed in from outside for each tick, one per seat (a replay's frame); the owner
+// fills them in before the tick.
+struct TCommandFeed {
+  std::vector<TPlayerCommand> Commands;
 };
 
 // What an input is made from: the seat it feeds, the people's bindings (kept by the caller, read
-// every tick), how many seats people play, and the match's seed (the computer's generator).
+// every tick), how many seats people play, the match's seed (the computer's generator) and the
+// commands fed in from outside.
 struct TSeatContext {
   int32_t Seat = 0;
   const TBindings* Bindings = nullptr;
   int32_t People = 0;
   uint64_t Seed = 0;
+  const TCommandFeed* Feed = nullptr;
 };
 
-// The input of a seat by its kind: "" a person at the keys, a computer kind
-// ("computer:normal", "idle", ...) the computer. Throws bot::EBotPlayerError for an unknown kind.
+// The kind of a seat fed from outside (TReplayInput).
+constexpr const char* kFedSeat = "fed";
+
+// The input of a seat by its kind: "" a person at the keys, kFedSeat the commands fed in, a
+// computer kind ("computer:normal", "idle", ...) the computer. Throws bot::EBotPlayerError for an
+// unknown kind.
 std::unique_ptr<IPlayerInput> MakePlayerInput(const std::string& kind, const TSeatContext& seat);
 
 // Whether a seat of that kind is played by a person.

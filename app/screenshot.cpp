@@ -10,7 +10,6 @@
 #include <system_error>
 
 #include "app/data_paths.h"
-#include "app/form_main.h"
 #include "platform/color.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -61,11 +60,6 @@ class TNewFile {
 
 std::string CreateErrorText(const fs::path& path, int error) {
   return "Cannot create file \"" + path.string() + "\". " + std::strerror(error);
-}
-
-bool NameBoxFocused(const TFormMain& form) {
-  const TControl* focused = form.Controls.Focused();
-  return focused && (focused == &form.Edit1 || focused == &form.Edit2);
 }
 
 }  // namespace
@@ -130,19 +124,16 @@ fs::path SaveScreenshot(const TSurface& surface, const fs::path& folder, std::ti
       CreateErrorText(folder / (base + "-" + std::to_string(kMaxNameSuffix) + ".png"), EEXIST));
 }
 
-std::optional<fs::path> TakeScreenshot(TFormMain& form) {
-  if (NameBoxFocused(form) || !form.DXDraw.Ready()) return std::nullopt;
+std::optional<fs::path> TakeScreenshot(TDisplay& display,
+                                       const std::function<void(const std::string&)>& tell) {
+  if (!display.Ready()) return std::nullopt;
   try {
     const fs::path folder = ScreenshotDir();
     if (folder.empty())
       throw EFCreateError("Cannot create file \"screenshot\". No home folder is known");
-    return SaveScreenshot(form.DXDraw.Surface(), folder, std::time(nullptr));
+    return SaveScreenshot(display.Surface(), folder, std::time(nullptr));
   } catch (const Exception& error) {
-    form.Application.Backend().ShowMessage(TMessageKind::Information, kInfoCaption,
-                                           std::string("无法保存截图：") + error.what());
-    // The box held the program: do not hand the match the time it stood open.
-    form.Application.ResetTimer();
-    form.DXDraw.Invalidate();
+    tell(std::string("无法保存截图：") + error.what());
     return std::nullopt;
   }
 }

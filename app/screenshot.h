@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/surface.h"
 
 namespace bb {
-
-class TFormMain;
 
 // The surface as an 8-bit RGB PNG file's bytes, each pixel widened from RGB565 as FromRGB565
 // does (the same picture the tool's "archive draw" writes). Throws EWriteError when libpng
@@ -30,8 +30,9 @@ std::filesystem::path SaveScreenshot(const TSurface& surface, const std::filesys
                                      std::time_t when);
 
 // The screenshot key: saves the display's back buffer (the frame as shown) to ScreenshotDir(),
-// unless a name box has the focus (the key is then the box's, and does nothing). A failed save
-// is told in an information box and the game goes on. Returns the file saved, if any.
-std::optional<std::filesystem::path> TakeScreenshot(TFormMain& form);
+// nothing while the display is not ready. A failed save is told through tell (the window's
+// information box) and the game goes on. Returns the file saved, if any.
+std::optional<std::filesystem::path> TakeScreenshot(
+    TDisplay& display, const std::function<void(const std::string&)>& tell);
 
 }  // namespace bb

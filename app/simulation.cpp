@@ -34,14 +34,13 @@ TSimulation::TSimulation(const std::filesystem::path& dataDir, TReplay replay,
   rolls_ = replay.Rolls;
   replay_ = std::move(replay);
   // A replay of commands plays whatever keys are bound: the keyboard is not read.
-  if (replay_->Version >= 2) game_->Form().Session().CommandSource = &replayCommands_;
+  if (replay_->Version >= 2) game_->Form().Session().SeatKinds = {{kFedSeat, kFedSeat}};
   StartMatch(replay_->Name1, replay_->Name2, replay_->Level);
 }
 
 TSimulation::~TSimulation() {
   // The recorder refers to the form: the game must stop using it first.
   if (game_) game_->SetWindow(nullptr);
-  if (game_) game_->Form().Session().CommandSource = nullptr;
 }
 
 void TSimulation::StartMatch(const std::string& name1, const std::string& name2,
@@ -89,7 +88,7 @@ void TSimulation::ApplyReplayFrame(const TReplayFrame& frame) {
   for (int code = 0; code < 256; ++code) backend.SetKey(uint16_t(code), false);
   for (const uint16_t key : frame.Keys) backend.SetKey(key, true);
   backend.SetControllers(frame.Controllers);
-  replayCommands_.Current = frame.Commands;
+  game_->Form().Session().Feed().Commands.assign(frame.Commands.begin(), frame.Commands.end());
   if (frame.Mouse) backend.PushMouseMove(frame.Mouse->X, frame.Mouse->Y);
   for (const uint16_t key : frame.FormKeys) {
     backend.PushKeyDown(key);

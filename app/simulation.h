@@ -71,15 +71,7 @@ class TSimulation {
   void ApplyScript(int32_t frame);
   void ApplyReplayFrame(const TReplayFrame& frame);
 
-  // Hands the match the commands of the replay's current frame.
-  class TReplayCommands : public ICommandSource {
-   public:
-    std::array<TPlayerCommand, 2> Commands(const TInput&) override { return Current; }
-    std::array<TPlayerCommand, 2> Current{};
-  };
-
   std::unique_ptr<THeadlessGame> game_;
-  TReplayCommands replayCommands_;
   std::unique_ptr<TReplayRecorder> recorder_;
   std::vector<TKeyEvent> script_;
   size_t scriptNext_ = 0;

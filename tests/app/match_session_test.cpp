@@ -94,13 +94,15 @@ TEST_F(SessionTest, PauseStandsTheGamesTimeStillAndTheMatchGoesOnFromThere) {
   // The tick after the pause ran 16 ms of the game's time, not the two seconds that passed.
   EXPECT_EQ(session.Match()->Now(), kStart + 32);
 
-  // A match fed by a command source (a replay) never pauses.
-  struct TNone : ICommandSource {
-    std::array<TPlayerCommand, 2> Commands(const TInput&) override { return {}; }
-  } none;
-  session.CommandSource = &none;
+  // A match whose seats a replay feeds never pauses, and plays what it is fed.
+  session.RestartClock();
+  session.Begin(Plan({kFedSeat, kFedSeat}), kStart, random, nullptr);
   session.SetPaused(true);
   EXPECT_FALSE(session.Paused());
+  session.Feed().Commands = {TPlayerCommand::FromBits(16), TPlayerCommand::FromBits(4)};
+  ASSERT_TRUE(session.Frame(kStart + 16, 1, Keys({vk::Letter('R')}), nullptr));
+  EXPECT_EQ(session.LastCommands()[0].Bits(), 16);
+  EXPECT_EQ(session.LastCommands()[1].Bits(), 4);
 }
 
 TEST_F(SessionTest, TheTallyCountsTheOneStandingAndTheRematchKeepsLevelSeatsAndTime) {
