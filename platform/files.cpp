@@ -177,6 +177,45 @@ void WriteReplacing(const Path& path, std::span<const uint8_t> bytes) {
   file.Commit();
 }
 
+namespace {
+
+// For a file system without hard links: the file is created in place, exclusively, and removed
+// again when it cannot be written whole.
+bool CreateNewInPlace(const Path& path, std::span<const uint8_t> bytes, mode_t mode) {
+  TFileDescriptor file(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  if (!file.Valid()) {
+    if (errno == EEXIST) return false;
+    CannotCreate(path, errno);
+  }
+  int error = WriteFully(file.Get(), bytes);
+  if (!error && ::fsync(file.Get()) != 0) error = errno;
+  if (const int closing = file.Close(); !error) error = closing;
+  if (error) {
+    ::unlink(path.c_str());
+    CannotCreate(path, error);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CreateNew(const Path& path, std::span<const uint8_t> bytes) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  TPendingFile file(path);
+  if (::fchmod(file.Fd(), 0666 & ~mask) != 0) CannotCreate(path, errno);
+  if (const int error = WriteFully(file.Fd(), bytes)) CannotCreate(path, error);
+  if (::fsync(file.Fd()) != 0) CannotCreate(path, errno);
+  if (const int error = file.Close()) CannotCreate(path, error);
+  // link never replaces a name that exists; the new file beside it goes again either way.
+  if (::link(file.Name().c_str(), path.c_str()) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS)
+    return CreateNewInPlace(path, bytes, 0666 & ~mask);
+  CannotCreate(path, errno);
+}
+
 bool Exists(const Path& path) {
   std::error_code ec;
   return std::filesystem::exists(path, ec);

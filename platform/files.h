@@ -49,6 +49,11 @@ void WriteAll(const Path& path, const std::vector<uint8_t>& bytes);
 // over it, so a failure never leaves a half-written or changed file. Throws EFCreateError
 // "Cannot create file "<path>". <system text>" (the target is then untouched).
 void WriteReplacing(const Path& path, std::span<const uint8_t> bytes);
+// Creates the file with the bytes unless its name is taken (by anything: a file, a link, a
+// folder), and then returns false and leaves what is there alone. The bytes are written to a new
+// file beside it and linked into place, so the name never shows a half-written file. Throws
+// EFCreateError "Cannot create file "<path>". <system text>" (nothing is left behind then).
+bool CreateNew(const Path& path, std::span<const uint8_t> bytes);
 bool Exists(const Path& path);
 bool IsDirectory(const Path& path);
 // Deletes a file; false when it could not be deleted (missing included).

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <limits>
 #include <set>
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "resources/errors.h"
 #include "resources/packed_file.h"
+#include "resources/zlib_codec.h"
 
 namespace bb {
 
@@ -122,6 +124,34 @@ std::string MapMusic(std::span<const uint8_t> bytes) {
   if (end == std::string_view::npos) return {};
   const std::string_view name = rest.substr(kMusicLinePrefix.size(), end - kMusicLinePrefix.size());
   return IsMusicName(name) ? std::string(name) : std::string();
+}
+
+TLevel ReadWholeLevel(std::span<const uint8_t> packed) {
+  if (packed.size() > kLevelFileLimits.FileBytes)
+    throw EMapError("it is larger than " + std::to_string(kLevelFileLimits.FileBytes) + " bytes");
+  std::vector<uint8_t> inflated;
+  try {
+    // The cap is kept here, piece by piece, so that a stream that unpacks without end stops
+    // after at most one piece past it.
+    InflatePieces(
+        packed,
+        [&](std::span<const uint8_t> piece) {
+          if (piece.size() > kLevelFileLimits.InflatedBytes - inflated.size())
+            throw EMapError("it unpacks to more than " +
+                            std::to_string(kLevelFileLimits.InflatedBytes) + " bytes");
+          inflated.insert(inflated.end(), piece.begin(), piece.end());
+        },
+        std::numeric_limits<size_t>::max());
+  } catch (const EDecompressionError&) {
+    throw EMapError("it is damaged: no whole zlib stream");
+  }
+  if (inflated.size() < kMapFileBytes)
+    throw EMapError("it holds " + std::to_string(inflated.size()) +
+                    " bytes, not a whole level of " + std::to_string(kMapFileBytes));
+  TLevel level;
+  ParseMap(inflated, level.Grid, level.Start);
+  level.Music = MapMusic(inflated);
+  return level;
 }
 
 void LoadMapFile(const std::filesystem::path& path, TMapGrid& grid, TStartPositions& start,

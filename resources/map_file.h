@@ -15,10 +15,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/errors.h"
+#include "resources/level_text.h"
 #include "resources/map_types.h"
 #include "resources/packed_file.h"
 
 namespace bb {
+
+// A level file that does not hold a whole level: "it is damaged (...)".
+BB_DECLARE_ERROR(EMapError, Exception)
 
 inline constexpr size_t kMapCellBytes = 12;
 inline constexpr size_t kMapColumnBytes = kMapCellBytes * kGridRows;     // 156
@@ -58,6 +63,13 @@ std::vector<uint8_t> SerializeMap(const TMapGrid& grid, const TStartPositions& s
 // The music theme the inflated bytes of a level file name; empty when they name none (or
 // anything that is not a well-formed music line). Never fails.
 std::string MapMusic(std::span<const uint8_t> bytes);
+
+// The level that the packed bytes of a level file hold, unpacked in memory as LoadMapFile
+// unpacks a file, within kLevelFileLimits. A level from elsewhere (a host's) must be whole: the
+// grid and both starts. Throws EMapError saying what is wrong ("it is damaged: no whole zlib
+// stream", "it unpacks to more than 1048576 bytes", "it holds 40 bytes, not a whole level of
+// 2356"). Nothing is written anywhere.
+TLevel ReadWholeLevel(std::span<const uint8_t> packed);
 
 // Loads level file fileName (extension included, found ignoring letter case) from dataDir's
 // level folder. The grid is zeroed first, so it is empty when loading fails; start keeps the

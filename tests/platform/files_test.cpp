@@ -174,6 +174,33 @@ TEST_F(FilesTest, WriteReplacingPutsTheNewFileInPlaceInOneStepAndNeverWritesThro
             (std::vector<std::string>{"elsewhere", "folder.conf", "linked.conf", "settings.conf"}));
 }
 
+TEST_F(FilesTest, CreateNewNeverReplacesWhatHasTheName) {
+  const std::vector<uint8_t> bytes(50000, 3);
+  EXPECT_TRUE(files::CreateNew(dir / "new.map", bytes));
+  EXPECT_EQ(files::ReadAll(dir / "new.map", kTestCap), bytes);
+
+  Touch("file.map", {1});
+  Touch("target", {2});
+  fs::create_symlink(dir / "target", dir / "link.map");
+  fs::create_symlink(dir / "gone", dir / "dangling.map");
+  fs::create_directory(dir / "folder.map");
+  for (const char* taken : {"new.map", "file.map", "link.map", "dangling.map", "folder.map"})
+    EXPECT_FALSE(files::CreateNew(dir / taken, std::vector<uint8_t>{9})) << taken;
+  EXPECT_EQ(files::ReadAll(dir / "new.map", kTestCap), bytes);
+  EXPECT_EQ(files::ReadAll(dir / "file.map", kTestCap), std::vector<uint8_t>{1});
+  EXPECT_EQ(files::ReadAll(dir / "target", kTestCap), std::vector<uint8_t>{2});
+  EXPECT_FALSE(fs::exists(dir / "gone")) << "written through a dangling link";
+
+  EXPECT_THROW(files::CreateNew(dir / "no" / "x.map", bytes), EFCreateError);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"dangling.map", "file.map", "folder.map", "link.map",
+                                             "new.map", "target"}))
+      << "nothing left beside them";
+}
+
 TEST(FilesName, AsciiCaseFoldingLeavesOtherBytesAlone) {
   EXPECT_EQ(files::AsciiLower("GameRes.DAT 砰砰屋 ÄZ@[`{"), "gameres.dat 砰砰屋 Äz@[`{");
   EXPECT_TRUE(files::EqualsIgnoreCase("MAP", "map"));
