@@ -321,7 +321,8 @@ void TFormMain::StartMatch(bool rematch) {
   LaunchMatch(ComboBox1.Text(), session_.GameTime(now_), rematch);
 }
 
-bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool rematch) {
+bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool rematch,
+                            std::optional<std::array<std::string, 2>> kinds) {
   // Everything made from here on is undone if any step fails: the title screen stays.
   TCursorSprite* previousCursor = FCursor;
   try {
@@ -342,8 +343,10 @@ bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool r
       plan.Level = level;
       plan.LevelFile =
           FindLevelFile(LevelFolders(options_.DataDir, options_.UserMapDir), level + ".map");
-      plan.Players = session_.SeatKinds.value_or(std::array<std::string, 2>{
-          PlayerKindOf(PlayerChoice[0].ItemIndex), PlayerKindOf(PlayerChoice[1].ItemIndex)});
+      plan.Players = kinds ? *kinds
+                           : session_.SeatKinds.value_or(std::array<std::string, 2>{
+                                 PlayerKindOf(PlayerChoice[0].ItemIndex),
+                                 PlayerKindOf(PlayerChoice[1].ItemIndex)});
       session_.Begin(plan, startTick, random_, beforeLevel);
     }
     ShowPlayControls();
@@ -411,7 +414,15 @@ const TOptionsMenu* TFormMain::OptionsMenu() const {
   return options ? &options->Menu() : nullptr;
 }
 
-void TFormMain::ShowResult() { ReplaceScreen(std::make_unique<TResultScreen>(Host(), parts_)); }
+void TFormMain::ShowResult() {
+  if (session_.Net()) {
+    // The other side has every command it needs: the link closes, the match is kept.
+    KeepNetRecording(false);
+    netResult_ = true;
+    session_.CloseNet(now_);
+  }
+  ReplaceScreen(std::make_unique<TResultScreen>(Host(), parts_));
+}
 
 void TFormMain::Rematch() {
   if (FGameState != kStateResult || closing_) return;
@@ -429,9 +440,7 @@ void TFormMain::Rematch() {
   StartMatch(true);
 }
 
-void TFormMain::SetPaused(bool paused) {
-  if (!net_) session_.SetPaused(paused);
-}
+void TFormMain::SetPaused(bool paused) { session_.SetPaused(paused); }
 
 // --- The frame ---
 

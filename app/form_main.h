@@ -35,8 +35,6 @@
 
 namespace bb {
 
-class TNetMatch;
-
 struct TFormOptions {
   // The folder holding Data/ and Map/ (normally the program's own folder).
   std::filesystem::path DataDir;
@@ -148,7 +146,7 @@ class TFormMain : public IMainWindow, private IScreenHost {
   // The port this side listens on while it hosts a network game (0 when it does not).
   uint16_t NetPort() const { return netPort_; }
   // A network match is being set up or played.
-  bool NetPlaying() const override { return net_ != nullptr; }
+  bool NetPlaying() const override { return session_.Net() != nullptr; }
 
  private:
   // --- IScreenHost ---
@@ -163,7 +161,7 @@ class TFormMain : public IMainWindow, private IScreenHost {
   void Rematch() override;
   std::optional<TNetRole>& NetRole() override { return options_.Net; }
   const std::string& NetStatus() const override { return netStatus_; }
-  void NetPlayFrame() override;
+  void MatchFailed(std::exception_ptr error) override;
   bool HasSound() const override { return options_.Sound != nullptr; }
   void PlaySound(std::string_view name, int32_t variant = 0) override;
   void ShowInformation(const std::string& text) override;
@@ -185,7 +183,9 @@ class TFormMain : public IMainWindow, private IScreenHost {
   // Makes the match on level starting at startTick (a rematch: the session's last level and
   // seats at the game's time); false (the title screen stays, the reason told) when it cannot
   // start.
-  bool LaunchMatch(const std::string& level, uint32_t startTick, bool rematch = false);
+  // kinds: who plays each seat (none: the title screen's choice).
+  bool LaunchMatch(const std::string& level, uint32_t startTick, bool rematch = false,
+                   std::optional<std::array<std::string, 2>> kinds = std::nullopt);
   void AbandonMatch(TCursorSprite* previousCursor);
   // --- Network play (form_net.cpp) ---
   // The start button with a network role: listens or connects.
@@ -221,9 +221,8 @@ class TFormMain : public IMainWindow, private IScreenHost {
   std::vector<std::unique_ptr<TScreen>> screens_;
   std::vector<std::unique_ptr<TScreen>> retired_;
   bool closing_ = false;
-  // The network game being agreed or played; the one closing after its end; what the title
-  // screen says of it; whether the result shown is a network match's.
-  std::unique_ptr<TNetMatch> net_, closingNet_;
+  // What the title screen says of the network game being set up; whether the result shown is a
+  // network match's.
   std::string netStatus_;
   bool netResult_ = false;
   uint16_t netPort_ = 0;

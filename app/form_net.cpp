@@ -34,9 +34,9 @@ std::string EndReason(const Exception& error) {
 }  // namespace
 
 void TFormMain::BeginNetPlay() {
-  if (net_) return;
+  if (session_.Net()) return;
   // The last match's link lets go of its port at once: this one may need it.
-  closingNet_.reset();
+  session_.DropNet();
   const TNetRole& role = *options_.Net;
   TEdit& own = role.Hosting ? Edit1 : Edit2;
   if (own.Text.empty()) {
@@ -61,32 +61,34 @@ void TFormMain::BeginNetPlay() {
       auto link = net::TEnetLink::Host("", role.Port);
       netPort_ = link->Port();
       netStatus_ = "等待对方加入：端口 " + std::to_string(link->Port()) + "（Esc 退出）";
-      net_ = std::make_unique<TNetMatch>(net::TNetPeer::Host(std::move(link), offer, Warn));
+      session_.Connect(
+          std::make_unique<TNetMatch>(net::TNetPeer::Host(std::move(link), offer, Warn)));
     } else {
-      net_ = std::make_unique<TNetMatch>(
+      session_.Connect(std::make_unique<TNetMatch>(
           net::TNetPeer::Join(net::TEnetLink::Join(role.Address, role.Port), Edit2.Text, kVersion,
-                              LevelLookup(options_.DataDir, options_.UserMapDir), Warn));
+                              LevelLookup(options_.DataDir, options_.UserMapDir), Warn)));
       netStatus_ = "正在连接 " + role.Address + ":" + std::to_string(role.Port) + " …";
     }
   } catch (const Exception& error) {
-    net_.reset();
+    session_.Connect(nullptr);
     ShowInformation(std::string("无法开始联网对局：") + error.what());
   }
   eventsSinceFrame_ = true;
 }
 
 void TFormMain::ServiceNetPlay() {
-  if (closingNet_ && closingNet_->Closed(now_)) closingNet_.reset();
-  if (!net_ || net_->Started()) return;
+  session_.ServiceNet(now_);
+  TNetMatch* net = session_.Net();
+  if (!net || net->Started()) return;
   try {
-    if (net_->Agreed(now_)) StartAgreedMatch();
+    if (net->Agreed(now_)) StartAgreedMatch();
   } catch (const Exception& error) {
     EndNetPlay(EndReason(error));
   }
 }
 
 void TFormMain::StartAgreedMatch() {
-  const net::TMatchAgreement& agreement = net_->Agreement();
+  const net::TMatchAgreement& agreement = session_.Net()->Agreement();
   const std::string level = KeepAgreedLevel(agreement, options_.DataDir, options_.UserMapDir);
   netLevel_ = level;
   Edit1.Text = agreement.HostName;
@@ -96,44 +98,31 @@ void TFormMain::StartAgreedMatch() {
   random_.Seed(agreement.Seed);
   now_ = Application.Backend().TickCount();
   session_.RestartClock();
-  if (!LaunchMatch(level, agreement.StartTick)) {
+  // This side's seat is played at the keys (either set, any controller); the other side's comes
+  // over the network.
+  const bool hosting = session_.Net()->Hosting();
+  const std::array<std::string, 2> kinds = hosting ? std::array<std::string, 2>{"", kRemoteSeat}
+                                                   : std::array<std::string, 2>{kRemoteSeat, ""};
+  if (!LaunchMatch(level, agreement.StartTick, false, kinds)) {
     EndNetPlay("");
     return;
   }
   TNetMatchOptions options;
   options.InputDelay = settings_.InputDelay;
-  net_->Start(*session_.Match(), options, now_);
+  session_.StartNet(options, now_);
 }
 
-void TFormMain::NetPlayFrame() {
+void TFormMain::MatchFailed(std::exception_ptr failure) {
+  if (!session_.Net()) std::rethrow_exception(failure);
   try {
-    const int64_t before = net_->Peer().Session().Rollback().Tick();
-    net_->Step(now_, ReadNetCommand(DXInput, settings_.Bindings), &DXDraw.Surface());
-    session_.ForgetCommands();
-    for (const TSoundCue& cue : net_->TakeCues()) {
-      session_.FrameCues().push_back(cue);
-      PlaySound(SoundEventName(cue.Event), cue.Variant);
-    }
-    // Only a frame that ran a new tick drew the match: the others leave the last picture.
-    if (net_->Peer().Session().Rollback().Tick() > before) {
-      DrawPlayHelp(DXDraw.Canvas(), Application.Timer.FramesPerSecond(), keyHelp_);
-      for (TPlayerSprite* player : Match()->FPlayers) DrawHitPoints(DXDraw.Canvas(), *player);
-      DrawRoundTrip(DXDraw.Canvas(), net_->RoundTripMs());
-    }
-    if (!net_->Finished()) return;
-    KeepNetRecording(false);
-    // Nobody acts once the result is in; the other side has every command it needs.
-    session_.Decided();
-    ShowResult();
-    netResult_ = true;
-    net_->Close(now_);
-    closingNet_ = std::move(net_);
+    std::rethrow_exception(failure);
   } catch (const EDesyncError& error) {
     // Never to happen; when it does, the match, what was found and the state this side reached
     // (as a state line) are kept to look into.
     const std::filesystem::path kept = KeepNetRecording(true);
     if (!kept.empty()) {
-      const int32_t tick = net_ ? int32_t(net_->Peer().Session().Rollback().Tick()) : -1;
+      const TNetMatch* net = session_.Net();
+      const int32_t tick = net ? int32_t(net->Peer().Session().Rollback().Tick()) : -1;
       const std::string text =
           std::string(error.what()) + "\n" +
           MatchStateLine(CaptureMatchState(Match(), FGameState, now_, tick, {}, session_.Tally())) +
@@ -154,12 +143,13 @@ void TFormMain::NetPlayFrame() {
 }
 
 std::filesystem::path TFormMain::KeepNetRecording(bool desync) {
-  if (!net_ || !net_->Started()) return {};
+  const TNetMatch* net = session_.Net();
+  if (!net || !net->Started()) return {};
   std::filesystem::path path = options_.Net->Record;
   if (path.empty() && desync && !UserDataDir().empty())
-    path = UserDataDir() / (net_->Hosting() ? "desync-host.replay" : "desync-join.replay");
+    path = UserDataDir() / (net->Hosting() ? "desync-host.replay" : "desync-join.replay");
   if (path.empty()) return {};
-  const std::string text = FormatReplay(net_->Recording(netLevel_, Edit1.Text, Edit2.Text));
+  const std::string text = FormatReplay(net->Recording(netLevel_, Edit1.Text, Edit2.Text));
   try {
     std::error_code ignored;
     std::filesystem::create_directories(path.parent_path(), ignored);
@@ -173,10 +163,7 @@ std::filesystem::path TFormMain::KeepNetRecording(bool desync) {
 }
 
 void TFormMain::EndNetPlay(const std::string& message) {
-  if (net_) {
-    net_->Close(now_);
-    closingNet_ = std::move(net_);
-  }
+  session_.CloseNet(now_);
   netStatus_.clear();
   netPort_ = 0;
   eventsSinceFrame_ = true;

@@ -1,5 +1,6 @@
 #include "app/match_session.h"
 
+#include "app/net_match.h"
 #include "game/player.h"
 #include "resources/map_file.h"
 
@@ -9,7 +10,11 @@ TMatchSession::TMatchSession(TPictureCollection& images, const TBindings& bindin
                              int32_t syncTestDepth)
     : images_(images), bindings_(bindings), syncTestDepth_(syncTestDepth) {}
 
-TMatchSession::~TMatchSession() { End(); }
+TMatchSession::~TMatchSession() {
+  closingNet_.reset();
+  net_.reset();
+  End();
+}
 
 void TMatchSession::Begin(const TMatchPlan& plan, uint32_t startTick, const TRandom& random,
                           std::function<void(TSpriteEngine&)> beforeLevel) {
@@ -58,6 +63,7 @@ std::array<TPlayerCommand, 2> TMatchSession::SeatCommands(const TInput& devices)
 
 bool TMatchSession::Frame(uint32_t now, int32_t lag, const TInput& devices, TSurface* canvas) {
   if (!match_) return false;
+  if (net_ && net_->Started()) return NetFrame(now, devices, canvas);
   if (paused_) {
     // The match clock keeps its time.
     clockOffset_ = now - match_->Now();
@@ -81,8 +87,48 @@ bool TMatchSession::Frame(uint32_t now, int32_t lag, const TInput& devices, TSur
   return true;
 }
 
+bool TMatchSession::NetFrame(uint32_t now, const TInput& devices, TSurface* canvas) {
+  // This side's seat reads its input; the other side's comes through the driver.
+  uint8_t command = 0;
+  for (const auto& seat : seats_)
+    if (seat) command |= seat->Command(devices, *match_).Bits();
+  const int64_t before = net_->Peer().Session().Rollback().Tick();
+  net_->Step(now, command, canvas);
+  lastCommands_ = {};
+  for (const TSoundCue& cue : net_->TakeCues()) frameCues_.push_back(cue);
+  if (net_->Finished() && !netDecided_) {
+    netDecided_ = true;
+    Decided();
+  }
+  return net_->Peer().Session().Rollback().Tick() > before;
+}
+
+bool TMatchSession::ResultIn() const {
+  if (net_ && net_->Started()) return net_->Finished();
+  return match_ && match_->Over();
+}
+
+void TMatchSession::StartNet(const TNetMatchOptions& options, uint32_t now) {
+  netDecided_ = false;
+  net_->Start(*match_, options, now);
+}
+
+void TMatchSession::Connect(std::unique_ptr<TNetMatch> net) { net_ = std::move(net); }
+
+void TMatchSession::DropNet() { closingNet_.reset(); }
+
+void TMatchSession::CloseNet(uint32_t now) {
+  if (!net_) return;
+  net_->Close(now);
+  closingNet_ = std::move(net_);
+}
+
+void TMatchSession::ServiceNet(uint32_t now) {
+  if (closingNet_ && closingNet_->Closed(now)) closingNet_.reset();
+}
+
 void TMatchSession::SetPaused(bool paused) {
-  if (!match_ || match_->Over()) return;
+  if (!match_ || match_->Over() || net_) return;
   for (const auto& seat : seats_)
     if (seat && !seat->Pausable()) return;
   paused_ = paused;

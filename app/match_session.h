@@ -1,8 +1,9 @@
 #pragma once
 // A run of matches apart from any window: the match being played, its seats and their inputs,
-// pause and the game's own time, the tally of the run, the rematch on the same level, and the
-// sync test. The window, the headless game and the tests drive it frame by frame; it draws the
-// match only on a surface it is handed, and it knows nothing of screens or widgets.
+// pause and the game's own time, the tally of the run, the rematch on the same level, the sync
+// test, and for network play the driver that rolls the match back and forth with the other side.
+// The window, the headless game and the tests drive it frame by frame; it draws the match only on
+// a surface it is handed, and it knows nothing of screens or widgets.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,9 @@
 #include "settings/bindings.h"
 
 namespace bb {
+
+class TNetMatch;
+struct TNetMatchOptions;
 
 // What a match is made from, kept for the rematch.
 struct TMatchPlan {
@@ -62,10 +66,14 @@ class TMatchSession {
 
   // One frame of play at tick count now. Paused, nothing moves and the game's time stands
   // still. Otherwise each seat's input gives its command and the match runs one tick of the
-  // time since its last (lag), drawn on canvas when one is given. True when a tick ran. When the
-  // tick decided the match, the win is counted and nobody acts any more. Throws EDesyncError when
-  // the sync test finds the replayed tick different.
+  // time since its last (lag), drawn on canvas when one is given. A network match instead hands
+  // the driver this side's command and runs what is due (fixed ticks; a frame may run none).
+  // True when a tick ran. When the result is in (ResultIn), the win is counted and nobody acts
+  // any more. Throws EDesyncError when the sync test or the other side finds the matches
+  // different, ENetError when the other side is gone before the end.
   bool Frame(uint32_t now, int32_t lag, const TInput& devices, TSurface* canvas);
+  // The result is in: the match is over (a network match: over and confirmed by both sides).
+  bool ResultIn() const;
 
   // Whether the match stands still (P, Pause, or the window losing the focus).
   bool Paused() const { return paused_; }
@@ -89,12 +97,28 @@ class TMatchSession {
 
   // The commands of the coming tick for the seats of kind kFedSeat (a replay's frame).
   TCommandFeed& Feed() { return feed_; }
+  // --- Network play ---
+  // The network game being agreed or played (none: local play); it is handed over at the start
+  // of the handshake and made the driver of the match once one is made from the agreement.
+  void Connect(std::unique_ptr<TNetMatch> net);
+  TNetMatch* Net() { return net_.get(); }
+  const TNetMatch* Net() const { return net_.get(); }
+  // Play begins now: the driver takes the match made from the agreement.
+  void StartNet(const TNetMatchOptions& options, uint32_t now);
+  // The network game ends: its link closes after the packets still queued (CloseNet), or goes
+  // at once (DropNet: the next one may need its port).
+  void CloseNet(uint32_t now);
+  void DropNet();
+  // Every frame: a closing link is let go once it is closed.
+  void ServiceNet(uint32_t now);
+
   // The kinds that play the seats of every match from now on, whatever the title screen chose
   // ("" a person at the keys); none: the title screen's choice.
   std::optional<std::array<std::string, 2>> SeatKinds;
 
  private:
   std::array<TPlayerCommand, 2> SeatCommands(const TInput& devices);
+  bool NetFrame(uint32_t now, const TInput& devices, TSurface* canvas);
 
   TPictureCollection& images_;
   const TBindings& bindings_;
@@ -113,6 +137,9 @@ class TMatchSession {
   // The sync test of the current match, made with its first tick.
   std::unique_ptr<TMatchRollback> syncGame_;
   std::unique_ptr<net::TSyncTest> syncTest_;
+  // The network game and the one closing after its end (both refer to the match: they go first).
+  std::unique_ptr<TNetMatch> net_, closingNet_;
+  bool netDecided_ = false;
 };
 
 }  // namespace bb

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/net_match.h"
 #include "app/screens.h"
 #include "game/player.h"
 #include "platform/keys.h"
@@ -84,7 +85,7 @@ void DrawNetStatus(TTextCanvas& canvas, const std::string& text) {
 constexpr int32_t kMaxLag = 4;
 
 void TPlayScreen::KeyDown(uint16_t key, TShiftState) {
-  if ((key == vk::Letter('P') || key == vk::Pause) && !host_.NetPlaying())
+  if (key == vk::Letter('P') || key == vk::Pause)
     host_.Session().SetPaused(!host_.Session().Paused());
 }
 
@@ -109,33 +110,36 @@ void TPlayScreen::MouseUp(TMouseButton, int32_t x, int32_t y) {
 }
 
 void TPlayScreen::Update(int32_t lag) {
-  netFrame_ = host_.NetPlaying();
-  if (netFrame_) {
-    host_.NetPlayFrame();
-    return;
-  }
   TMatchSession& session = host_.Session();
   const size_t heard = session.FrameCues().size();
-  paused_ = !session.Frame(host_.Now(), std::clamp(lag, 1, kMaxLag), parts_.DXInput,
-                           &parts_.DXDraw.Surface());
+  ticked_ = false;
+  try {
+    ticked_ = session.Frame(host_.Now(), std::clamp(lag, 1, kMaxLag), parts_.DXInput,
+                            &parts_.DXDraw.Surface());
+  } catch (...) {
+    host_.MatchFailed(std::current_exception());
+    return;
+  }
+  roundTrip_.reset();
+  if (const TNetMatch* net = session.Net()) roundTrip_ = net->RoundTripMs();
   for (size_t i = heard; i < session.FrameCues().size(); ++i)
     host_.PlaySound(SoundEventName(session.FrameCues()[i].Event), session.FrameCues()[i].Variant);
-  if (session.Match() && session.Match()->Over()) host_.ShowResult();
+  if (session.ResultIn()) host_.ShowResult();
 }
 
 void TPlayScreen::Draw() {
-  if (!netFrame_) {
-    TTextCanvas& canvas = parts_.DXDraw.Canvas();
-    if (paused_) {
-      // The last picture stays in the back buffer.
-      DrawPauseNotice(canvas);
-    } else if (const TMatch* match = host_.Session().Match()) {
-      DrawPlayHelp(canvas, parts_.Application.Timer.FramesPerSecond(), host_.KeyHelp());
-      for (const TPlayerSprite* player : match->FPlayers) DrawHitPoints(canvas, *player);
-    }
+  TTextCanvas& canvas = parts_.DXDraw.Canvas();
+  const TMatchSession& session = host_.Session();
+  if (session.Paused()) {
+    // The last picture stays in the back buffer.
+    DrawPauseNotice(canvas);
+    return;
   }
-  // The frame that brought the result shows the match without the cursor.
-  if (host_.Top() == this && parts_.FCursor) parts_.FCursor->Paint();
+  // A network frame may run no tick: the last picture stays then.
+  if (!ticked_ || !session.Match()) return;
+  DrawPlayHelp(canvas, parts_.Application.Timer.FramesPerSecond(), host_.KeyHelp());
+  for (const TPlayerSprite* player : session.Match()->FPlayers) DrawHitPoints(canvas, *player);
+  if (roundTrip_) DrawRoundTrip(canvas, *roundTrip_);
 }
 
 std::string_view TPlayScreen::Music() const {

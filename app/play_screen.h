@@ -3,6 +3,7 @@
 // block, the hit-point bars, the pause notice, and the cursor. P or Pause stands the match
 // still; the exit button ends the program. When the result is in, the result screen follows.
 #include <cstdint>
+#include <optional>
 
 #include "app/screen.h"
 #include "app/screen_host.h"
@@ -30,9 +31,9 @@ class TPlayScreen : public TScreen {
 
   IScreenHost& host_;
   TScreenParts& parts_;
-  // What the last Update did: ran a network frame (which drew itself), stood paused.
-  bool netFrame_ = false;
-  bool paused_ = false;
+  // What the last Update did: ran a tick; the round trip to the other side then (network play).
+  bool ticked_ = false;
+  std::optional<uint32_t> roundTrip_;
 };
 
 }  // namespace bb

@@ -44,10 +44,13 @@ struct TSeatContext {
 
 // The kind of a seat fed from outside (TReplayInput).
 constexpr const char* kFedSeat = "fed";
+// The kind of the other side's seat in a network match: it has no input here, the network
+// driver plays that side's commands into the match as they arrive (and rolls back for them).
+constexpr const char* kRemoteSeat = "remote";
 
 // The input of a seat by its kind: "" a person at the keys, kFedSeat the commands fed in, a
-// computer kind ("computer:normal", "idle", ...) the computer. Throws bot::EBotPlayerError for an
-// unknown kind.
+// computer kind ("computer:normal", "idle", ...) the computer, kRemoteSeat none. Throws
+// bot::EBotPlayerError for an unknown kind.
 std::unique_ptr<IPlayerInput> MakePlayerInput(const std::string& kind, const TSeatContext& seat);
 
 // Whether a seat of that kind is played by a person.

@@ -5,6 +5,7 @@
 // a screen sees it only through this.
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,8 +92,9 @@ class IScreenHost {
   // A network game is being set up or played; what the title screen says of it.
   virtual bool NetPlaying() const = 0;
   virtual const std::string& NetStatus() const = 0;
-  // The play screen's frame of a network match (it draws what it ran).
-  virtual void NetPlayFrame() = 0;
+  // The play screen's frame failed with error (thrown by the session): a network match ends with
+  // the reason told; any other failure goes on up.
+  virtual void MatchFailed(std::exception_ptr error) = 0;
 
   virtual bool HasSound() const = 0;
   virtual void PlaySound(std::string_view name, int32_t variant = 0) = 0;

@@ -120,6 +120,40 @@ TEST(NetForm, WhenTheOtherSideGoesTheMatchEndsWithAMessageAndTheTitleComesBack) 
   EXPECT_EQ(offline.Form().FGameState, kStatePlaying);
 }
 
+// Played to the end: both sides show the result at once with the win counted, the link closes,
+// the match is kept and plays offline to the same result, and Space goes back to the title (the
+// other side is gone, no rematch).
+TEST(NetForm, AMatchPlayedToTheEndShowsTheResultOnBothSidesAndIsKept) {
+  TTempDir dir;
+  const std::filesystem::path record = dir.Path() / "join.replay";
+  TNetGames games = StartBoth(record);
+  // The host stands on its bombs until its player falls.
+  games.host->Backend().SetKey(vk::Letter('A'), true);
+  for (int i = 0; i < 6000 && (games.host->Form().FGameState != kStateResult ||
+                               games.join->Form().FGameState != kStateResult);
+       ++i)
+    FrameBoth(*games.host, *games.join);
+  for (THeadlessGame* game : {games.host.get(), games.join.get()}) {
+    ASSERT_EQ(game->Form().FGameState, kStateResult);
+    EXPECT_EQ(game->Form().Session().Tally(), (std::array<int32_t, 2>{0, 1}));
+    EXPECT_TRUE(game->Form().Match()->Player(0)->Defeated);
+    EXPECT_FALSE(game->Form().NetPlaying());
+    EXPECT_TRUE(game->Backend().Messages().empty());
+  }
+  const std::vector<uint8_t> bytes = files::ReadAll(record, kMaxReplayFileBytes);
+  TSimulation offline(
+      BuiltDataDir(),
+      ParseReplay(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                  record.string()));
+  while (offline.PlayFrame() && offline.Form().FGameState != kStateResult) {
+  }
+  EXPECT_EQ(offline.Form().FGameState, kStateResult);
+
+  games.join->Backend().PushKeyDown(vk::Space);
+  games.join->HandlePendingEvents();
+  EXPECT_EQ(games.join->Form().FGameState, kStateTitle);
+}
+
 TEST(NetForm, ADesyncStopsBothSidesAndEachKeepsItsReplayAndState) {
   TTempDir dir;
   const std::filesystem::path hostRecord = dir.Path() / "host.replay";
