@@ -20,10 +20,7 @@ void TMatchRollback::AdvanceTick(uint8_t player1, uint8_t player2, bool replayin
   if (AfterTick) AfterTick(tick);
 }
 
-uint64_t TMatchRollback::Checksum() {
-  scratch_.Save(match_);
-  return scratch_.Checksum();
-}
+uint64_t TMatchRollback::Checksum() { return MatchChecksum(match_); }
 
 std::vector<TSoundCue> TMatchRollback::TakeCues() {
   std::vector<TSoundCue> cues;

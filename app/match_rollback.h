@@ -46,7 +46,6 @@ class TMatchRollback : public net::IRollbackGame {
   std::array<TTiming, net::kStateSlots> timings_{};
   std::array<bool, net::kStateSlots> overAfter_{};
   TTiming next_;
-  TMatchSnapshot scratch_;
   net::TCueLedger ledger_;
   std::vector<uint32_t> ids_, play_;
   std::vector<TSoundCue> heard_;

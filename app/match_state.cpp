@@ -48,11 +48,11 @@ TMatchState CaptureMatchState(TMatch* match, uint8_t screen, uint32_t tick, int3
   for (int32_t i = 0; i < engine.ChildCount(); ++i) {
     TSprite* sprite = engine.ChildAt(i);
     if (sprite->IsDead()) continue;
-    if (const auto* bomb = dynamic_cast<const TBombSprite*>(sprite)) {
+    if (const auto* bomb = KindCast<TBombSprite>(sprite)) {
       state.Bombs.push_back({bomb->Col, bomb->Row, m.SeatOf(bomb->Owner) + 1});
-    } else if (const auto* fire = dynamic_cast<const TFireSprite*>(sprite)) {
+    } else if (const auto* fire = KindCast<TFireSprite>(sprite)) {
       state.Fire.push_back({ColumnAt(fire->X), RowAt(fire->Y), fire->FirstFrame});
-    } else if (const auto* goods = dynamic_cast<const TGoodsSprite*>(sprite)) {
+    } else if (const auto* goods = KindCast<TGoodsSprite>(sprite)) {
       state.PowerUps.push_back({ColumnAt(goods->X + goods->Width / 2.0),
                                 RowAt(goods->Y + goods->Height / 2.0), goods->Kind, goods->X,
                                 goods->Y});

@@ -119,7 +119,7 @@ void ReadBoard(TGameHub& hub, TBoard& out) {
   for (int32_t i = 0; i < engine.ChildCount(); ++i) {
     TSprite* sprite = engine.ChildAt(i);
     if (sprite->IsDead()) continue;
-    if (auto* bomb = dynamic_cast<TBombSprite*>(sprite)) {
+    if (auto* bomb = KindCast<TBombSprite>(sprite)) {
       if (bomb->Exploded || !InGrid(bomb->Col, bomb->Row)) continue;
       TBoardBomb b;
       b.Cell = CellIndex(bomb->Col, bomb->Row);
@@ -129,13 +129,13 @@ void ReadBoard(TGameHub& hub, TBoard& out) {
       b.Power = bomb->Owner ? bomb->Owner->Power : 1;
       out.Bombs.push_back(b);
       out.Players[size_t(b.Owner)].BombCells.push_back(b.Cell);
-    } else if (auto* fire = dynamic_cast<TFireSprite*>(sprite)) {
+    } else if (auto* fire = KindCast<TFireSprite>(sprite)) {
       const int32_t col = FloorDiv(TruncToPixel(fire->X) - kGridLeft, kCellPx);
       const int32_t row = FloorDiv(TruncToPixel(fire->Y) - kGridTop, kCellPx);
       if (!InGrid(col, row)) continue;
       out.Fires.push_back(
           {CellIndex(col, row), FirstFrameAfter(out.Now - fire->BornTick, kFireLifeMs)});
-    } else if (auto* goods = dynamic_cast<TGoodsSprite*>(sprite)) {
+    } else if (auto* goods = KindCast<TGoodsSprite>(sprite)) {
       // A power-up lies where the box it came from stood, whose picture stands taller than
       // its cell: its box reaches into the cell above.
       const TRect box = goods->GetBounds();

@@ -37,6 +37,7 @@ TFireSprite& MakeFire(TSprite& parent, TGameHub& hub, double x, double y, int32_
 
 TBombSprite::TBombSprite(TSprite* parent, TGameHub& hub, TPlayerSprite& owner)
     : TImageSprite(parent), hub_(hub) {
+  SetKindTag(uint8_t(kKind));
   Image = &hub.FindImage("p");
   TPictureCollectionItem& boom = hub.FindImage("boom");
   Width = kBombBoxPx;
@@ -124,6 +125,7 @@ void TBombSprite::Explode() {
 }
 
 TFireSprite::TFireSprite(TSprite* parent, TGameHub& hub) : TImageSprite(parent), hub_(hub) {
+  SetKindTag(uint8_t(kKind));
   Image = &hub.FindImage("boob");
   Width = kCellPx;
   Height = kCellPx;
@@ -140,10 +142,10 @@ void TFireSprite::Elapse() {
 }
 
 void TFireSprite::Hit(TSprite& other, bool& /*done*/) {
-  if (auto* bomb = dynamic_cast<TBombSprite*>(&other)) {
+  if (auto* bomb = KindCast<TBombSprite>(&other)) {
     if (!bomb->Exploded) bomb->Origin = Origin;
     bomb->Explode();  // a chain: the bomb's own fire meets things in the next update
-  } else if (auto* player = dynamic_cast<TPlayerSprite*>(&other)) {
+  } else if (auto* player = KindCast<TPlayerSprite>(&other)) {
     // A killed piece still meets the rest of its walk: both players on it are hurt.
     SetZ(SaturatedAdd(player->Z(), -1));
     player->HitPoints = SaturatedAdd(player->HitPoints, -1);

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "game/game_hub.h"
+#include "game/sprite_fields.h"
+#include "game/sprite_kind.h"
 #include "sprites/image_sprite.h"
 
 namespace bb {
@@ -30,12 +32,17 @@ enum : int32_t {
 // The bomb's animated picture; nothing reacts to it.
 class TBombTileSprite : public TImageSprite {
  public:
-  using TImageSprite::TImageSprite;
+  static constexpr TSpriteKind kKind = TSpriteKind::BombTile;
+  using Fields = fields::List<>;
+  explicit TBombTileSprite(TSprite* parent) : TImageSprite(parent) { SetKindTag(uint8_t(kKind)); }
 };
 
 class TBombSprite : public TImageSprite {
  public:
-  TBombSprite(TSprite* parent, TGameHub& hub, TBlankSprite) : TImageSprite(parent), hub_(hub) {}
+  static constexpr TSpriteKind kKind = TSpriteKind::Bomb;
+  TBombSprite(TSprite* parent, TGameHub& hub, TBlankSprite) : TImageSprite(parent), hub_(hub) {
+    SetKindTag(uint8_t(kKind));
+  }
   // Lays a bomb for owner on the cell nearest to it and counts it in owner.BombCount. Throws
   // EPictureCollectionError when "p" or "boom" is missing.
   TBombSprite(TSprite* parent, TGameHub& hub, TPlayerSprite& owner);
@@ -52,6 +59,11 @@ class TBombSprite : public TImageSprite {
   bool OwnerNear = true;
   // Set by the one explosion a bomb gets: fire or the fuse finding it again does nothing.
   bool Exploded = false;
+  using Fields =
+      fields::List<fields::Value<&TBombSprite::PlacedTick>, fields::Ref<&TBombSprite::TileSprite>,
+                   fields::Ref<&TBombSprite::Owner>, fields::Value<&TBombSprite::Col>,
+                   fields::Value<&TBombSprite::Row>, fields::Value<&TBombSprite::OwnerNear>,
+                   fields::Value<&TBombSprite::Exploded>, fields::KeptRef<&TBombSprite::Origin>>;
 
   // Clears OwnerNear once the owner is more than 42 pixels away along either axis.
   void Step(int32_t lag) override;
@@ -69,7 +81,10 @@ class TBombSprite : public TImageSprite {
 
 class TFireSprite : public TImageSprite {
  public:
-  TFireSprite(TSprite* parent, TGameHub& hub, TBlankSprite) : TImageSprite(parent), hub_(hub) {}
+  static constexpr TSpriteKind kKind = TSpriteKind::Fire;
+  TFireSprite(TSprite* parent, TGameHub& hub, TBlankSprite) : TImageSprite(parent), hub_(hub) {
+    SetKindTag(uint8_t(kKind));
+  }
   // A piece of fire born now; the explosion places it and picks its pattern. Throws
   // EPictureCollectionError when "boob" is missing.
   TFireSprite(TSprite* parent, TGameHub& hub);
@@ -77,6 +92,8 @@ class TFireSprite : public TImageSprite {
   uint32_t BornTick = 0;
   // The player whose bomb began the blast this piece belongs to (see TBombSprite::Origin).
   TPlayerSprite* Origin = nullptr;
+  using Fields =
+      fields::List<fields::Value<&TFireSprite::BornTick>, fields::KeptRef<&TFireSprite::Origin>>;
 
   // Runs the piece's hit test.
   void Step(int32_t lag) override;

@@ -20,6 +20,7 @@ int32_t TGoodsSprite::FirstFrameOf(int32_t kind) {
 }
 
 TGoodsSprite::TGoodsSprite(TSprite* parent, TGameHub& hub) : TImageSprite(parent), hub_(hub) {
+  SetKindTag(uint8_t(kKind));
   Image = &hub.FindImage("goods");
   Width = Image->Width();
   Height = Image->Height();
@@ -37,7 +38,7 @@ void TGoodsSprite::Step(int32_t lag) {
 }
 
 void TGoodsSprite::Hit(TSprite& other, bool& /*done*/) {
-  auto* player = dynamic_cast<TPlayerSprite*>(&other);
+  auto* player = KindCast<TPlayerSprite>(&other);
   if (!player) return;
   // A killed power-up still meets the rest of its walk: two players on it both take it.
   switch (Kind) {

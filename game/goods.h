@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "game/game_hub.h"
+#include "game/sprite_fields.h"
+#include "game/sprite_kind.h"
 #include "sprites/image_sprite.h"
 
 namespace bb {
@@ -17,7 +19,10 @@ constexpr double kSpeedBoost = 500.0;
 
 class TGoodsSprite : public TImageSprite {
  public:
-  TGoodsSprite(TSprite* parent, TGameHub& hub, TBlankSprite) : TImageSprite(parent), hub_(hub) {}
+  static constexpr TSpriteKind kKind = TSpriteKind::Goods;
+  TGoodsSprite(TSprite* parent, TGameHub& hub, TBlankSprite) : TImageSprite(parent), hub_(hub) {
+    SetKindTag(uint8_t(kKind));
+  }
   // A power-up of a random kind (0 and 1 of four rolls give kind 1); the caller places it.
   // Throws EPictureCollectionError when "goods" is missing.
   TGoodsSprite(TSprite* parent, TGameHub& hub);
@@ -27,6 +32,9 @@ class TGoodsSprite : public TImageSprite {
   // How far this frame's picture is lifted (the twitch shows for one frame in 800 ms).
   int32_t BobOffset = 0;
   int32_t Kind = kGoodsBomb;
+  using Fields =
+      fields::List<fields::Value<&TGoodsSprite::BobTick>, fields::Value<&TGoodsSprite::BobUp>,
+                   fields::Value<&TGoodsSprite::Kind>, fields::Value<&TGoodsSprite::BobOffset>>;
 
   // Animates, then gives itself to every player it overlaps.
   void Step(int32_t lag) override;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <typeinfo>
 
+#include "game/picture_sprite.h"
+#include "game/sprite_kind.h"
 #include "sprites/image_sprite.h"
 #include "sprites/pixel_math.h"
 
@@ -38,22 +39,17 @@ void TGroundLayer::FindKept(const TSpriteEngine& engine) {
   const std::vector<TSprite*>& list = engine.PaintList();
   for (size_t i = 0; i < list.size(); ++i) {
     const TSprite& sprite = *list[i];
-    // Only classes whose Paint is known here, and only pictures that stay: a floor tile draws
-    // its pattern at its position, a still picture centred on its bounds. The classes are told
-    // apart by the address of their type_info, which is one per class in this program: the
-    // equality operator compares names for every sprite of another class, which showed in the
-    // frame's cost. (Were there two, a sprite would only go unkept.)
-    const std::type_info* type = &typeid(sprite);
+    // Only kinds whose Paint is known here, and only pictures that stay: a floor tile draws
+    // its pattern at its position, a still picture centred on its bounds.
     TLook look;
-    if (type == &typeid(TTileSprite)) {
-      const auto& tile = static_cast<const TTileSprite&>(sprite);
-      if (!tile.Image) continue;
-      look.Image = tile.Image;
-      look.X = TruncToPixel(tile.AbsoluteX());
-      look.Y = TruncToPixel(tile.AbsoluteY());
-      look.Pattern = tile.FrameIndex();
-    } else if (type == &typeid(TImageSprite)) {
-      const auto& image = static_cast<const TImageSprite&>(sprite);
+    if (const auto* tile = KindCast<TTileSprite>(&sprite)) {
+      if (!tile->Image) continue;
+      look.Image = tile->Image;
+      look.X = TruncToPixel(tile->AbsoluteX());
+      look.Y = TruncToPixel(tile->AbsoluteY());
+      look.Pattern = tile->FrameIndex();
+    } else if (const auto* picture = KindCast<TPictureSprite>(&sprite)) {
+      const TImageSprite& image = *picture;
       if (!image.Still || !image.Image) continue;
       const TRect at = image.ImageRect();
       look.Image = image.Image;

@@ -36,7 +36,7 @@ void MakeObstacle(TGameHub& hub, TPictureCollectionItem& picture, TPictureCollec
   // A picture taller than a cell stands on the cell's bottom edge and reaches into the row above.
   const int32_t raise = picture.PatternHeight > kCellPx ? picture.PatternHeight - kCellPx : 0;
   auto* object = NewSprite<TObjectSprite>(hub.Engine());
-  auto* view = NewSprite<TImageSprite>(hub.Engine());
+  auto* view = NewSprite<TPictureSprite>(hub.Engine());
   object->View = view;
   view->Still = true;
 
@@ -93,7 +93,7 @@ void DestroyObjectAt(TGameHub& hub, int32_t col, int32_t row, TSprite& parent) {
   // takes both (the first found makes the cell breakable for the second).
   for (auto it = hub.FLevelSprites.rbegin(); it != hub.FLevelSprites.rend(); ++it) {
     if (!it->Sprite || it->Tag != "os") continue;
-    auto* object = dynamic_cast<TObjectSprite*>(it->Sprite);
+    auto* object = KindCast<TObjectSprite>(it->Sprite);
     if (!object || object->Col != col || object->Row != row) continue;
     if (cell.Breakable == 0 && cell.Obstacle != kWalkThroughObstacle) continue;
     TImageSprite* view = object->View;

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "game/game_hub.h"
+#include "game/picture_sprite.h"
+#include "game/sprite_fields.h"
+#include "game/sprite_kind.h"
 #include "sprites/image_sprite.h"
 
 namespace bb {
@@ -25,9 +28,12 @@ constexpr bool InGrid(int32_t col, int32_t row) {
 // The ground of one cell.
 class TTileSprite : public TImageSprite {
  public:
-  using TImageSprite::TImageSprite;
+  static constexpr TSpriteKind kKind = TSpriteKind::Tile;
+  explicit TTileSprite(TSprite* parent) : TImageSprite(parent) { SetKindTag(uint8_t(kKind)); }
   int32_t Col = 0;
   int32_t Row = 0;
+  using Fields = fields::List<fields::Value<&TTileSprite::Col>, fields::Value<&TTileSprite::Row>,
+                              fields::NoRef>;
   // Draws its pattern with the top-left corner at its position (not centred on its bounds).
   void Paint() override;
 };
@@ -35,11 +41,15 @@ class TTileSprite : public TImageSprite {
 // The collision body of one obstacle; never seen itself, its View is.
 class TObjectSprite : public TImageSprite {
  public:
-  using TImageSprite::TImageSprite;
+  static constexpr TSpriteKind kKind = TSpriteKind::Object;
+  explicit TObjectSprite(TSprite* parent) : TImageSprite(parent) { SetKindTag(uint8_t(kKind)); }
   int32_t Col = 0;
   int32_t Row = 0;
   // The picture of the obstacle; the engine owns it.
   TImageSprite* View = nullptr;
+  using Fields =
+      fields::List<fields::Value<&TObjectSprite::Col>, fields::Value<&TObjectSprite::Row>,
+                   fields::Ref<&TObjectSprite::View>>;
   void Paint() override {}
 };
 

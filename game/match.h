@@ -82,6 +82,7 @@ class TMatch : public TGameHub {
  private:
   // Saves and puts back the clock, the tick count and the generator with the world.
   friend class TMatchSnapshot;
+  friend uint64_t MatchChecksum(TMatch& match);
 
   TPictureCollection& images_;
   TSpriteEngine engine_;

@@ -16,13 +16,24 @@ void TMatchSnapshot::Restore(TMatch& match) const {
   match.random_ = random_;
 }
 
-uint64_t TMatchSnapshot::Checksum() const {
-  // The generator's state shows in its next roll (drawn from a copy).
-  TRandom next = random_;
-  uint64_t sum = world_.Checksum();
-  for (uint64_t v : {uint64_t(now_), uint64_t(ticks_), uint64_t(next.UniformBelow(INT32_MAX))})
+namespace {
+
+// The world's sum with the clock, the tick count and the generator's state, which shows in its
+// next roll (drawn from a copy).
+uint64_t WithClock(uint64_t sum, uint32_t now, int64_t ticks, TRandom next) {
+  for (uint64_t v : {uint64_t(now), uint64_t(ticks), uint64_t(next.UniformBelow(INT32_MAX))})
     sum = (sum ^ v) * 0x100000001b3ull;
   return sum;
+}
+
+}  // namespace
+
+uint64_t TMatchSnapshot::Checksum() const {
+  return WithClock(world_.Checksum(), now_, ticks_, random_);
+}
+
+uint64_t MatchChecksum(TMatch& match) {
+  return WithClock(WorldChecksum(match), match.now_, match.ticks_, match.random_);
 }
 
 }  // namespace bb

@@ -16,7 +16,8 @@ class TMatchSnapshot {
   void Save(TMatch& match);
   // Makes the match the recorded one (the match it was saved from).
   void Restore(TMatch& match) const;
-  // Equal matches, equal sums, on any machine.
+  // Equal matches, equal sums, on any machine; MatchChecksum of the match it was saved from gives
+  // the same.
   uint64_t Checksum() const;
   size_t SpriteCount() const { return world_.SpriteCount(); }
 
@@ -26,5 +27,8 @@ class TMatchSnapshot {
   int64_t ticks_ = 0;
   TRandom random_;
 };
+
+// The checksum of the match as it stands, found by walking its state without saving it.
+uint64_t MatchChecksum(TMatch& match);
 
 }  // namespace bb

@@ -6,6 +6,7 @@
 
 #include "game/bomb.h"
 #include "game/level.h"
+#include "game/picture_sprite.h"
 #include "game/saturate.h"
 #include "sprites/pixel_math.h"
 
@@ -88,12 +89,13 @@ TPoint NearestCell(double x, double y) {
 }
 
 TPlayerSprite::TPlayerSprite(TSprite* parent, TGameHub& hub) : TImageSprite(parent), hub_(hub) {
+  SetKindTag(uint8_t(kKind));
   // Every image first: a missing one leaves no half-made figure behind.
   TPictureCollectionItem& figure = hub.FindImage("player2");
   TPictureCollectionItem& shadow = hub.FindImage("shadow");
   TPictureCollectionItem& box = hub.FindImage("P");
 
-  Body = NewSprite<TImageSprite>(*parent);
+  Body = NewSprite<TPictureSprite>(*parent);
   Body->Image = &figure;
   Body->Width = figure.Width();
   Body->Height = figure.Height();
@@ -219,10 +221,10 @@ bool TPlayerSprite::PushBox(TObjectSprite& body) {
 }
 
 void TPlayerSprite::Hit(TSprite& other, bool& /*done*/) {
-  if (auto* bomb = dynamic_cast<TBombSprite*>(&other)) {
+  if (auto* bomb = KindCast<TBombSprite>(&other)) {
     // A fresh bomb lets everybody over it until its owner has stepped away.
     if (!bomb->OwnerNear) Block();
-  } else if (auto* body = dynamic_cast<TObjectSprite*>(&other)) {
+  } else if (auto* body = KindCast<TObjectSprite>(&other)) {
     const TImageSprite* view = body->View;
     const bool box = view && view->Image && view->Image->Name() == "box";
     if (box && InGrid(body->Col, body->Row) &&
@@ -239,7 +241,7 @@ void TPlayerSprite::Hit(TSprite& other, bool& /*done*/) {
 }
 
 void TPlayerSprite::SlideAroundObject(TSprite& other) {
-  auto* body = dynamic_cast<TObjectSprite*>(&other);
+  auto* body = KindCast<TObjectSprite>(&other);
   if (!body) return;
   // Each nudge is held to the walking bounds: a corner at the grid's edge must not push the
   // player off it.

@@ -10,6 +10,8 @@
 
 #include "game/game_hub.h"
 #include "game/player_command.h"
+#include "game/sprite_fields.h"
+#include "game/sprite_kind.h"
 #include "sprites/image_sprite.h"
 
 namespace bb {
@@ -37,7 +39,10 @@ enum : uint8_t { kDirNone = 0, kDirUp = 1, kDirDown = 2, kDirLeft = 3, kDirRight
 
 class TPlayerSprite : public TImageSprite {
  public:
-  TPlayerSprite(TSprite* parent, TGameHub& hub, TBlankSprite) : TImageSprite(parent), hub_(hub) {}
+  static constexpr TSpriteKind kKind = TSpriteKind::Player;
+  TPlayerSprite(TSprite* parent, TGameHub& hub, TBlankSprite) : TImageSprite(parent), hub_(hub) {
+    SetKindTag(uint8_t(kKind));
+  }
   // A player at (0, 0) with the first player's figure, speed 0, power 1, one bomb, 10 hit points.
   // Throws EPictureCollectionError when "player2", "shadow" or "P" is missing.
   TPlayerSprite(TSprite* parent, TGameHub& hub);
@@ -73,6 +78,19 @@ class TPlayerSprite : public TImageSprite {
   bool Defeated = false;
   // The dead figure is on, and DeathTick with it: the six seconds run from here.
   bool DeadShown = false;
+  using Fields = fields::List<
+      fields::Value<&TPlayerSprite::DeathTick>, fields::Value<&TPlayerSprite::BombTick>,
+      fields::Value<&TPlayerSprite::WalkTick>, fields::Value<&TPlayerSprite::StepLength>,
+      fields::Value<&TPlayerSprite::OldX>, fields::Value<&TPlayerSprite::OldY>,
+      fields::Value<&TPlayerSprite::Speed>, fields::Value<&TPlayerSprite::WalkFrame>,
+      fields::Value<&TPlayerSprite::BodyOffsetX>, fields::Value<&TPlayerSprite::Seat>,
+      fields::Value<&TPlayerSprite::MaxBombs>, fields::Value<&TPlayerSprite::BombCount>,
+      fields::Value<&TPlayerSprite::Power>, fields::Value<&TPlayerSprite::HitPoints>,
+      fields::Value<&TPlayerSprite::Moving>, fields::Value<&TPlayerSprite::Stopped>,
+      fields::Value<&TPlayerSprite::Defeated>, fields::Value<&TPlayerSprite::DeadShown>,
+      fields::Value<&TPlayerSprite::Direction>, fields::Command<&TPlayerSprite::Command>,
+      fields::Image<&TPlayerSprite::Shadow>, fields::Ref<&TPlayerSprite::Body>,
+      fields::Refs<&TPlayerSprite::Bombs>, fields::Kept<&TPlayerSprite::OwnFireHits>>;
 
   // Reads the controls, walks, runs the hit test and lays bombs; a defeated player only waits
   // for its delay to end the match.

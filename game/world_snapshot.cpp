@@ -3,37 +3,57 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <typeinfo>
+#include <type_traits>
 #include <utility>
 
-#include "game/bomb.h"
-#include "game/goods.h"
-#include "game/level.h"
-#include "game/player.h"
+#include "game/sprite_kinds.h"
 
 namespace bb {
 namespace {
 
-// Sprite addresses to their index in the engine's children, sorted for lookups.
-// Sprite addresses to their code in the snapshot (the match's own: 0, 1, ... in creation order;
-// the screen's: -2, -3, ...), sorted for lookups.
-class TIndexOf {
+// The match's own sprites and the others, by code; each sprite carries its code in WalkMark
+// for the length of a walk.
+class TCodes {
  public:
-  void Clear() { pairs_.clear(); }
-  void Add(const TSprite* sprite, int32_t code) { pairs_.push_back({sprite, code}); }
-  void Sort() { std::sort(pairs_.begin(), pairs_.end()); }
-  // -1 for none; a sprite outside the tree cannot be recorded.
-  int32_t operator()(const TSprite* sprite) const {
-    if (sprite == nullptr) return -1;
-    const auto it = std::lower_bound(pairs_.begin(), pairs_.end(),
-                                     std::pair<const TSprite*, int32_t>{sprite, INT32_MIN});
-    if (it == pairs_.end() || it->first != sprite)
-      throw ESnapshotError("A reference to a sprite that is not in the match");
-    return it->second;
+  // Codes the engine's children in creation order.
+  void Take(TSpriteEngine& engine) {
+    own_.clear();
+    foreign_.clear();
+    const int32_t n = engine.ChildCount();
+    for (int32_t i = 0; i < n; ++i) {
+      TSprite* sprite = engine.ChildAt(i);
+      if (IsMatchSprite(*sprite)) {
+        sprite->WalkMark = int32_t(own_.size());
+        own_.push_back(sprite);
+      } else {
+        sprite->WalkMark = -2 - int32_t(foreign_.size());
+        foreign_.push_back(sprite);
+      }
+    }
   }
+  // Codes sprites already made, in the order given.
+  void Set(std::vector<TSprite*> own, std::vector<TSprite*> foreign) {
+    own_ = std::move(own);
+    foreign_ = std::move(foreign);
+  }
+  // -1 for none; a sprite outside the tree cannot be recorded.
+  int32_t Of(const TSprite* sprite) const {
+    if (sprite == nullptr) return -1;
+    const int32_t code = sprite->WalkMark;
+    if (code >= 0 && size_t(code) < own_.size() && own_[size_t(code)] == sprite) return code;
+    if (code <= -2 && size_t(-2 - code) < foreign_.size() && foreign_[size_t(-2 - code)] == sprite)
+      return code;
+    throw ESnapshotError("A reference to a sprite that is not in the match");
+  }
+  TSprite* At(int32_t code) const {
+    if (code == -1) return nullptr;
+    return code < 0 ? foreign_[size_t(-2 - code)] : own_[size_t(code)];
+  }
+  const std::vector<TSprite*>& Own() const { return own_; }
+  const std::vector<TSprite*>& Foreign() const { return foreign_; }
 
  private:
-  std::vector<std::pair<const TSprite*, int32_t>> pairs_;
+  std::vector<TSprite*> own_, foreign_;
 };
 
 // FNV-1a over the bytes of each value.
@@ -61,127 +81,284 @@ class THash {
   uint64_t hash_ = 0xcbf29ce484222325ull;
 };
 
+// --- Fields as words ---
+
 template <class T>
-T* Make(TSpriteEngine& engine, TGameHub& hub) {
-  if constexpr (std::is_constructible_v<T, TSprite*, TGameHub&, TBlankSprite>)
-    return NewSprite<T>(engine, hub, TBlankSprite{});
+uint64_t ToWord(T value) {
+  if constexpr (std::is_floating_point_v<T>)
+    return std::bit_cast<uint64_t>(double(value));
+  else if constexpr (std::is_pointer_v<T>)
+    return uint64_t(reinterpret_cast<uintptr_t>(value));
   else
-    return NewSprite<T>(engine);
+    return uint64_t(int64_t(value));
 }
 
-// The match's own sprite classes.
-bool IsMatchSprite(const TSprite& sprite) {
-  const std::type_info& type = typeid(sprite);
-  return type == typeid(TImageSprite) || type == typeid(TTileSprite) ||
-         type == typeid(TObjectSprite) || type == typeid(TPlayerSprite) ||
-         type == typeid(TBombSprite) || type == typeid(TBombTileSprite) ||
-         type == typeid(TFireSprite) || type == typeid(TGoodsSprite);
+template <class T>
+T FromWord(uint64_t word) {
+  if constexpr (std::is_floating_point_v<T>)
+    return T(std::bit_cast<double>(word));
+  else if constexpr (std::is_pointer_v<T>)
+    return reinterpret_cast<T>(uintptr_t(word));
+  else if constexpr (std::is_same_v<T, bool>)
+    return word != 0;
+  else
+    return T(int64_t(word));
+}
+
+template <class>
+struct TMember;
+template <class C, class T>
+struct TMember<T C::*> {
+  using Type = T;
+};
+template <auto M>
+using TMemberType = typename TMember<decltype(M)>::Type;
+
+// Words read back in order, with what a restore needs to resolve them.
+struct TReader {
+  const uint64_t* Next = nullptr;
+  const TCodes* Codes = nullptr;
+  uint64_t Take() { return *Next++; }
+};
+
+// What each kind of field descriptor does: Put its words, Load them into a sprite, Sum them.
+template <class D>
+struct TField;
+
+template <auto M>
+struct TField<fields::Value<M>> {
+  using T = TMemberType<M>;
+  template <class S, class Out>
+  static void Put(S& s, const TCodes&, Out& out) {
+    out.push_back(ToWord(s.*M));
+  }
+  template <class S>
+  static void Load(S& s, TReader& in) {
+    s.*M = FromWord<T>(in.Take());
+  }
+  static void Sum(TReader& in, THash& h) { h.Add(FromWord<T>(in.Take())); }
+};
+
+template <auto M>
+struct TField<fields::Kept<M>> : TField<fields::Value<M>> {
+  static void Sum(TReader& in, THash&) { in.Take(); }
+};
+
+template <auto M>
+struct TField<fields::Image<M>> : TField<fields::Value<M>> {
+  static void Sum(TReader& in, THash& h) {
+    h.AddImage(FromWord<const TPictureCollectionItem*>(in.Take()));
+  }
+};
+
+template <auto M>
+struct TField<fields::Ref<M>> {
+  using T = TMemberType<M>;
+  template <class S, class Out>
+  static void Put(S& s, const TCodes& codes, Out& out) {
+    out.push_back(ToWord(codes.Of(s.*M)));
+  }
+  template <class S>
+  static void Load(S& s, TReader& in) {
+    s.*M = static_cast<T>(in.Codes->At(FromWord<int32_t>(in.Take())));
+  }
+  static void Sum(TReader& in, THash& h) { h.Add(FromWord<int32_t>(in.Take())); }
+};
+
+template <auto M>
+struct TField<fields::KeptRef<M>> : TField<fields::Ref<M>> {
+  static void Sum(TReader& in, THash&) { in.Take(); }
+};
+
+template <auto M>
+struct TField<fields::Refs<M>> {
+  using T = typename TMemberType<M>::value_type;
+  template <class S, class Out>
+  static void Put(S& s, const TCodes& codes, Out& out) {
+    out.push_back(ToWord((s.*M).size()));
+    for (const auto* sprite : s.*M) out.push_back(ToWord(codes.Of(sprite)));
+  }
+  template <class S>
+  static void Load(S& s, TReader& in) {
+    auto& list = s.*M;
+    list.resize(FromWord<size_t>(in.Take()));
+    for (auto& sprite : list) sprite = static_cast<T>(in.Codes->At(FromWord<int32_t>(in.Take())));
+  }
+  static void Sum(TReader& in, THash& h) {
+    const size_t n = FromWord<size_t>(in.Take());
+    h.Add(n);
+    for (size_t i = 0; i < n; ++i) h.Add(FromWord<int32_t>(in.Take()));
+  }
+};
+
+template <auto M>
+struct TField<fields::Command<M>> {
+  template <class S, class Out>
+  static void Put(S& s, const TCodes&, Out& out) {
+    out.push_back(ToWord((s.*M).Bits()));
+  }
+  template <class S>
+  static void Load(S& s, TReader& in) {
+    s.*M = TPlayerCommand::FromBits(FromWord<uint8_t>(in.Take()));
+  }
+  static void Sum(TReader& in, THash& h) { h.Add(FromWord<uint8_t>(in.Take())); }
+};
+
+template <>
+struct TField<fields::Depth> {
+  template <class S, class Out>
+  static void Put(S& s, const TCodes&, Out& out) {
+    out.push_back(ToWord(s.Z()));
+  }
+  template <class S>
+  static void Load(S& s, TReader& in) {
+    s.SetZ(FromWord<int32_t>(in.Take()));
+  }
+  static void Sum(TReader& in, THash& h) { h.Add(FromWord<int32_t>(in.Take())); }
+};
+
+template <>
+struct TField<fields::Dead> {
+  template <class S, class Out>
+  static void Put(S& s, const TCodes&, Out& out) {
+    out.push_back(ToWord(s.IsDead()));
+  }
+  // Killed once the orders are back (Restore): a killed sprite still has its places in them.
+  template <class S>
+  static void Load(S&, TReader& in) {
+    in.Take();
+  }
+  static void Sum(TReader& in, THash& h) { h.Add(FromWord<bool>(in.Take())); }
+};
+
+template <>
+struct TField<fields::NoRef> {
+  template <class S, class Out>
+  static void Put(S&, const TCodes&, Out& out) {
+    out.push_back(ToWord(int32_t(-1)));
+  }
+  template <class S>
+  static void Load(S&, TReader& in) {
+    in.Take();
+  }
+  static void Sum(TReader& in, THash& h) { h.Add(FromWord<int32_t>(in.Take())); }
+};
+
+template <class... D, class F>
+void EachField(fields::List<D...>, F&& f) {
+  (f.template operator()<D>(), ...);
+}
+
+// Every field of a sprite of class T: the image sprite's, then its class's own.
+template <class T, class F>
+void EachFieldOf(F&& f) {
+  EachField(fields::ImageFields{}, f);
+  EachField(typename T::Fields{}, f);
+}
+
+// Where the dead flag sits among an image sprite's words.
+size_t DeadWord() {
+  size_t index = 0, found = 0;
+  EachField(fields::ImageFields{}, [&]<class D>() {
+    if constexpr (std::is_same_v<D, fields::Dead>) found = index;
+    ++index;
+  });
+  return found;
+}
+
+// A sprite's fields summed as they are, without keeping them: each field's words go through a
+// few words of scratch.
+class TLiveSum {
+ public:
+  explicit TLiveSum(THash& hash) : hash_(hash) {}
+  template <class T>
+  void Sprite(T& sprite, const TCodes& codes) {
+    EachFieldOf<T>([&]<class D>() {
+      words_.clear();
+      TField<D>::Put(sprite, codes, words_);
+      TReader in{words_.data(), &codes};
+      TField<D>::Sum(in, hash_);
+    });
+  }
+
+ private:
+  THash& hash_;
+  std::vector<uint64_t> words_;
+};
+
+void SumRest(THash& h, size_t foreignCount, const auto& rest, const auto& sumSprites) {
+  // Only how many: the play screen's own sprites follow the mouse, not the match.
+  h.Add(foreignCount);
+  sumSprites();
+  for (int32_t code : rest.ChildOrder) h.Add(code);
+  for (int32_t code : rest.DrawOrder) h.Add(code);
+  // Not the paint count: drawing or not is the same match.
+  h.Add(rest.HitCount).Add(rest.HitSprite).Add(rest.HitDone);
+  h.Add(rest.HitRect.Left).Add(rest.HitRect.Top).Add(rest.HitRect.Right).Add(rest.HitRect.Bottom);
+  for (const auto& column : rest.Map)
+    for (const TMapCell& cell : column)
+      h.Add(cell.Ground)
+          .Add(cell.Obstacle)
+          .Add(cell.Pushable)
+          .Add(cell.Breakable)
+          .Add(cell.Reserved);
+  for (const TPoint& start : rest.StartPos) h.Add(start.X).Add(start.Y);
+  for (const auto& t : rest.LevelSprites) h.Add(t.Tag).Add(t.Sprite);
+  for (const auto& t : rest.PlayerList) h.Add(t.Tag).Add(t.Sprite);
+  for (int32_t player : rest.Players) h.Add(player);
+  h.Add(rest.GameState);
 }
 
 }  // namespace
 
-void TWorldSnapshot::Save(TGameHub& hub) {
+// Records what TRest holds of hub's world, its sprites coded.
+template <class Rest>
+static void RecordRest(TGameHub& hub, const TCodes& codes, Rest& rest) {
   TSpriteEngine& engine = hub.Engine();
-  static thread_local TIndexOf indexOf;
-  indexOf.Clear();
-  foreign_.clear();
-  childOrder_.clear();
   const int32_t n = engine.ChildCount();
-  int32_t own = 0;
+  rest.ChildOrder.resize(size_t(n));
+  rest.DrawOrder.resize(size_t(n));
   for (int32_t i = 0; i < n; ++i) {
-    TSprite* sprite = engine.ChildAt(i);
-    const int32_t code = IsMatchSprite(*sprite) ? own++ : -2 - int32_t(foreign_.size());
-    if (code < 0) foreign_.push_back(sprite);
-    indexOf.Add(sprite, code);
-    childOrder_.push_back(code);
+    rest.ChildOrder[size_t(i)] = engine.ChildAt(i)->WalkMark;
+    rest.DrawOrder[size_t(i)] = codes.Of(engine.DrawAt(i));
   }
-  indexOf.Sort();
-  sprites_.resize(size_t(own));
-  for (int32_t i = 0; i < n; ++i) {
-    if (childOrder_[size_t(i)] < 0) continue;
-    TSprite* sprite = engine.ChildAt(i);
-    if (sprite->ChildCount() != 0) throw ESnapshotError("A sprite with sprites under it");
-    auto* image = dynamic_cast<TImageSprite*>(sprite);
-    if (image == nullptr) throw ESnapshotError("A sprite that is not an image sprite");
-    TSpriteRecord& r = sprites_[size_t(childOrder_[size_t(i)])];
-    r.X = image->X, r.Y = image->Y, r.Width = image->Width, r.Height = image->Height,
-    r.Z = image->Z();
-    r.Visible = image->Visible, r.Collides = image->Collides, r.Moves = image->Moves,
-    r.Dead = image->IsDead();
-    r.FrameCount = image->FrameCount, r.FirstFrame = image->FirstFrame,
-    r.LoopFrames = image->LoopFrames;
-    r.ExactHit = image->ExactHit, r.Wrap = image->Wrap, r.FramePos = image->FramePos;
-    r.FrameSpeed = image->FrameSpeed, r.Image = image->Image;
-    const std::type_info& type = typeid(*sprite);
-    if (type == typeid(TImageSprite)) {
-      r.Kind = TKind::Image;
-      r.Fields = std::monostate{};
-    } else if (type == typeid(TTileSprite)) {
-      const auto& tile = static_cast<TTileSprite&>(*sprite);
-      r.Kind = TKind::Tile;
-      r.Fields = TCellFields{tile.Col, tile.Row, -1};
-    } else if (type == typeid(TObjectSprite)) {
-      const auto& object = static_cast<TObjectSprite&>(*sprite);
-      r.Kind = TKind::Object;
-      r.Fields = TCellFields{object.Col, object.Row, indexOf(object.View)};
-    } else if (type == typeid(TPlayerSprite)) {
-      const auto& p = static_cast<TPlayerSprite&>(*sprite);
-      r.Kind = TKind::Player;
-      if (!std::holds_alternative<TPlayerFields>(r.Fields)) r.Fields = TPlayerFields{};
-      auto& f = std::get<TPlayerFields>(r.Fields);
-      f.DeathTick = p.DeathTick, f.BombTick = p.BombTick, f.WalkTick = p.WalkTick;
-      f.StepLength = p.StepLength, f.OldX = p.OldX, f.OldY = p.OldY, f.Speed = p.Speed;
-      f.WalkFrame = p.WalkFrame, f.BodyOffsetX = p.BodyOffsetX, f.Seat = p.Seat;
-      f.MaxBombs = p.MaxBombs, f.BombCount = p.BombCount, f.Power = p.Power,
-      f.HitPoints = p.HitPoints;
-      f.Moving = p.Moving, f.Stopped = p.Stopped, f.Defeated = p.Defeated,
-      f.DeadShown = p.DeadShown;
-      f.Direction = p.Direction, f.Command = p.Command.Bits(), f.Shadow = p.Shadow,
-      f.Body = indexOf(p.Body);
-      f.Bombs.clear();
-      for (const TBombSprite* bomb : p.Bombs) f.Bombs.push_back(indexOf(bomb));
-    } else if (type == typeid(TBombSprite)) {
-      const auto& b = static_cast<TBombSprite&>(*sprite);
-      r.Kind = TKind::Bomb;
-      r.Fields = TBombFields{b.PlacedTick, indexOf(b.TileSprite), indexOf(b.Owner), b.Col,
-                             b.Row,        b.OwnerNear,           b.Exploded};
-    } else if (type == typeid(TBombTileSprite)) {
-      r.Kind = TKind::BombTile;
-      r.Fields = std::monostate{};
-    } else if (type == typeid(TFireSprite)) {
-      r.Kind = TKind::Fire;
-      r.Fields = TFireFields{static_cast<TFireSprite&>(*sprite).BornTick};
-    } else if (type == typeid(TGoodsSprite)) {
-      const auto& g = static_cast<TGoodsSprite&>(*sprite);
-      r.Kind = TKind::Goods;
-      r.Fields = TGoodsFields{g.BobTick, g.BobUp, g.Kind, g.BobOffset};
-    } else {
-      throw ESnapshotError(std::string("A sprite of a class the snapshot does not know: ") +
-                           type.name());
-    }
-  }
-  drawOrder_.resize(size_t(n));
-  for (int32_t i = 0; i < n; ++i) drawOrder_[size_t(i)] = indexOf(engine.DrawAt(i));
-  hitCount_ = engine.HitCount, paintCount_ = engine.PaintCount, hitDone_ = engine.HitDone;
-  hitRect_ = engine.HitRect;
+  rest.HitCount = engine.HitCount, rest.PaintCount = engine.PaintCount;
+  rest.HitDone = engine.HitDone, rest.HitRect = engine.HitRect;
   // The hit walk's last sprite may be gone since: only a live one is kept.
-  hitSprite_ = -1;
+  rest.HitSprite = -1;
   for (int32_t i = 0; i < n && engine.HitSprite; ++i)
-    if (engine.ChildAt(i) == engine.HitSprite) hitSprite_ = childOrder_[size_t(i)];
-  map_ = hub.FMap;
-  startPos_ = hub.FStartPos;
-  const auto record = [&](const TSpriteList& list, std::vector<TTagged>& out) {
+    if (engine.ChildAt(i) == engine.HitSprite) rest.HitSprite = engine.ChildAt(i)->WalkMark;
+  rest.Map = hub.FMap;
+  rest.StartPos = hub.FStartPos;
+  const auto record = [&](const TSpriteList& list, auto& out) {
     out.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
       out[i].Tag = list[i].Tag;
-      out[i].Sprite = indexOf(list[i].Sprite);
+      out[i].Sprite = codes.Of(list[i].Sprite);
     }
   };
-  record(hub.FLevelSprites, levelSprites_);
-  record(hub.FPlayerList, playerList_);
-  players_.resize(hub.FPlayers.size());
-  for (size_t i = 0; i < players_.size(); ++i) players_[i] = indexOf(hub.FPlayers[i]);
-  gameState_ = hub.FGameState;
+  record(hub.FLevelSprites, rest.LevelSprites);
+  record(hub.FPlayerList, rest.PlayerList);
+  rest.Players.resize(hub.FPlayers.size());
+  for (size_t i = 0; i < rest.Players.size(); ++i) rest.Players[i] = codes.Of(hub.FPlayers[i]);
+  rest.GameState = hub.FGameState;
+}
+
+void TWorldSnapshot::Save(TGameHub& hub) {
+  static thread_local TCodes codes;
+  codes.Take(hub.Engine());
+  foreign_ = codes.Foreign();
+  kinds_.clear();
+  words_.clear();
+  for (TSprite* sprite : codes.Own()) {
+    if (sprite->ChildCount() != 0) throw ESnapshotError("A sprite with sprites under it");
+    kinds_.push_back(sprite->KindTag());
+    WithSpriteClass(sprite->KindTag(), [&]<class T>() {
+      auto& s = static_cast<T&>(*sprite);
+      EachFieldOf<T>([&]<class D>() { TField<D>::Put(s, codes, words_); });
+    });
+  }
+  RecordRest(hub, codes, rest_);
 }
 
 void TWorldSnapshot::Restore(TGameHub& hub) const {
@@ -204,206 +381,79 @@ void TWorldSnapshot::Restore(TGameHub& hub) const {
         "A sprite of the screen's that was there when the match was saved is gone");
   // Killed in creation order, freed last killed first: each from the end of the list.
   engine.Purge();
-  static thread_local std::vector<TSprite*> made;
-  made.clear();
-  for (const TSpriteRecord& r : sprites_) {
-    switch (r.Kind) {
-      case TKind::Image:
-        made.push_back(Make<TImageSprite>(engine, hub));
-        break;
-      case TKind::Tile:
-        made.push_back(Make<TTileSprite>(engine, hub));
-        break;
-      case TKind::Object:
-        made.push_back(Make<TObjectSprite>(engine, hub));
-        break;
-      case TKind::Player:
-        made.push_back(Make<TPlayerSprite>(engine, hub));
-        break;
-      case TKind::Bomb:
-        made.push_back(Make<TBombSprite>(engine, hub));
-        break;
-      case TKind::BombTile:
-        made.push_back(Make<TBombTileSprite>(engine, hub));
-        break;
-      case TKind::Fire:
-        made.push_back(Make<TFireSprite>(engine, hub));
-        break;
-      case TKind::Goods:
-        made.push_back(Make<TGoodsSprite>(engine, hub));
-        break;
-    }
+  std::vector<TSprite*> made;
+  made.reserve(kinds_.size());
+  for (uint8_t kind : kinds_)
+    WithSpriteClass(kind, [&]<class T>() { made.push_back(MakeBlankSprite<T>(engine, hub)); });
+  static thread_local TCodes codes;
+  codes.Set(std::move(made), foreign_);
+  TReader in{words_.data(), &codes};
+  static const size_t kDeadWord = DeadWord();
+  std::vector<size_t> dead;
+  for (size_t i = 0; i < kinds_.size(); ++i) {
+    if (in.Next[kDeadWord] != 0) dead.push_back(i);
+    TSprite* sprite = codes.Own()[i];
+    WithSpriteClass(kinds_[i], [&]<class T>() {
+      auto& s = static_cast<T&>(*sprite);
+      EachFieldOf<T>([&]<class D>() { TField<D>::Load(s, in); });
+    });
   }
-  const auto at = [&](int32_t code) -> TSprite* {
-    if (code == -1) return nullptr;
-    return code < 0 ? foreign_[size_t(-2 - code)] : made[size_t(code)];
-  };
-  for (size_t i = 0; i < sprites_.size(); ++i) {
-    const TSpriteRecord& r = sprites_[i];
-    auto& image = static_cast<TImageSprite&>(*made[i]);
-    image.X = r.X, image.Y = r.Y, image.Width = r.Width, image.Height = r.Height;
-    image.SetZ(r.Z);
-    image.Visible = r.Visible, image.Collides = r.Collides, image.Moves = r.Moves;
-    image.FrameCount = r.FrameCount, image.FirstFrame = r.FirstFrame,
-    image.LoopFrames = r.LoopFrames;
-    image.ExactHit = r.ExactHit, image.Wrap = r.Wrap, image.FramePos = r.FramePos;
-    image.FrameSpeed = r.FrameSpeed, image.Image = r.Image;
-    switch (r.Kind) {
-      case TKind::Tile: {
-        const auto& f = std::get<TCellFields>(r.Fields);
-        auto& tile = static_cast<TTileSprite&>(image);
-        tile.Col = f.Col, tile.Row = f.Row;
-        break;
-      }
-      case TKind::Object: {
-        const auto& f = std::get<TCellFields>(r.Fields);
-        auto& object = static_cast<TObjectSprite&>(image);
-        object.Col = f.Col, object.Row = f.Row;
-        object.View = static_cast<TImageSprite*>(at(f.View));
-        if (object.View) object.View->Still = true;  // as the level made it
-        break;
-      }
-      case TKind::Player: {
-        const auto& f = std::get<TPlayerFields>(r.Fields);
-        auto& p = static_cast<TPlayerSprite&>(image);
-        p.DeathTick = f.DeathTick, p.BombTick = f.BombTick, p.WalkTick = f.WalkTick;
-        p.StepLength = f.StepLength, p.OldX = f.OldX, p.OldY = f.OldY, p.Speed = f.Speed;
-        p.WalkFrame = f.WalkFrame, p.BodyOffsetX = f.BodyOffsetX, p.Seat = f.Seat;
-        p.MaxBombs = f.MaxBombs, p.BombCount = f.BombCount, p.Power = f.Power,
-        p.HitPoints = f.HitPoints;
-        p.Moving = f.Moving, p.Stopped = f.Stopped, p.Defeated = f.Defeated,
-        p.DeadShown = f.DeadShown;
-        p.Direction = f.Direction, p.Shadow = f.Shadow;
-        p.Command = TPlayerCommand::FromBits(f.Command);
-        p.Body = static_cast<TImageSprite*>(at(f.Body));
-        p.Bombs.clear();
-        for (int32_t bomb : f.Bombs) p.Bombs.push_back(static_cast<TBombSprite*>(at(bomb)));
-        break;
-      }
-      case TKind::Bomb: {
-        const auto& f = std::get<TBombFields>(r.Fields);
-        auto& b = static_cast<TBombSprite&>(image);
-        b.PlacedTick = f.PlacedTick, b.Col = f.Col, b.Row = f.Row, b.OwnerNear = f.OwnerNear;
-        b.Exploded = f.Exploded;
-        b.TileSprite = static_cast<TBombTileSprite*>(at(f.TileSprite));
-        b.Owner = static_cast<TPlayerSprite*>(at(f.Owner));
-        break;
-      }
-      case TKind::Fire:
-        static_cast<TFireSprite&>(image).BornTick = std::get<TFireFields>(r.Fields).BornTick;
-        break;
-      case TKind::Goods: {
-        const auto& f = std::get<TGoodsFields>(r.Fields);
-        auto& g = static_cast<TGoodsSprite&>(image);
-        g.BobTick = f.BobTick, g.BobUp = f.BobUp, g.Kind = f.Kind, g.BobOffset = f.BobOffset;
-        break;
-      }
-      case TKind::Image:
-      case TKind::BombTile:
-        break;
-    }
-  }
-  static thread_local std::vector<TSprite*> order;
-  order.clear();
-  for (int32_t code : childOrder_) order.push_back(at(code));
+  std::vector<TSprite*> order;
+  order.reserve(rest_.ChildOrder.size());
+  for (int32_t code : rest_.ChildOrder) order.push_back(codes.At(code));
   engine.RestoreChildOrder(order);
   order.clear();
-  for (int32_t code : drawOrder_) order.push_back(at(code));
+  for (int32_t code : rest_.DrawOrder) order.push_back(codes.At(code));
   engine.RestoreDrawOrder(order);
-  for (size_t i = 0; i < sprites_.size(); ++i)
-    if (sprites_[i].Dead) made[i]->Kill();
-  engine.HitCount = hitCount_, engine.PaintCount = paintCount_, engine.HitDone = hitDone_;
-  engine.HitRect = hitRect_;
-  engine.HitSprite = at(hitSprite_);
-  hub.FMap = map_;
-  hub.FStartPos = startPos_;
+  for (size_t i : dead) codes.Own()[i]->Kill();
+  engine.HitCount = rest_.HitCount, engine.PaintCount = rest_.PaintCount;
+  engine.HitDone = rest_.HitDone, engine.HitRect = rest_.HitRect;
+  engine.HitSprite = codes.At(rest_.HitSprite);
+  hub.FMap = rest_.Map;
+  hub.FStartPos = rest_.StartPos;
   const auto rebuild = [&](const std::vector<TTagged>& list, TSpriteList& out) {
     out.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
       out[i].Tag = list[i].Tag;
-      out[i].Sprite = at(list[i].Sprite);
+      out[i].Sprite = codes.At(list[i].Sprite);
     }
   };
-  rebuild(levelSprites_, hub.FLevelSprites);
-  rebuild(playerList_, hub.FPlayerList);
-  hub.FPlayers.resize(players_.size());
-  for (size_t i = 0; i < players_.size(); ++i)
-    hub.FPlayers[i] = static_cast<TPlayerSprite*>(at(players_[i]));
-  hub.FGameState = gameState_;
+  rebuild(rest_.LevelSprites, hub.FLevelSprites);
+  rebuild(rest_.PlayerList, hub.FPlayerList);
+  hub.FPlayers.resize(rest_.Players.size());
+  for (size_t i = 0; i < rest_.Players.size(); ++i)
+    hub.FPlayers[i] = static_cast<TPlayerSprite*>(codes.At(rest_.Players[i]));
+  hub.FGameState = rest_.GameState;
 }
 
 uint64_t TWorldSnapshot::Checksum() const {
   THash h;
-  // Only how many: the play screen's own sprites follow the mouse, not the match.
-  h.Add(foreign_.size());
-  for (const TSpriteRecord& r : sprites_) {
-    h.Add(r.Kind).Add(r.X).Add(r.Y).Add(r.Width).Add(r.Height).Add(r.Z);
-    h.Add(r.Visible).Add(r.Collides).Add(r.Moves).Add(r.Dead).Add(r.FrameCount).Add(r.FirstFrame);
-    h.Add(r.LoopFrames)
-        .Add(r.ExactHit)
-        .Add(r.Wrap)
-        .Add(r.FramePos)
-        .Add(r.FrameSpeed)
-        .AddImage(r.Image);
-    std::visit(
-        [&](const auto& f) {
-          using T = std::decay_t<decltype(f)>;
-          if constexpr (std::is_same_v<T, TCellFields>) {
-            h.Add(f.Col).Add(f.Row).Add(f.View);
-          } else if constexpr (std::is_same_v<T, TPlayerFields>) {
-            h.Add(f.DeathTick)
-                .Add(f.BombTick)
-                .Add(f.WalkTick)
-                .Add(f.StepLength)
-                .Add(f.OldX)
-                .Add(f.OldY);
-            h.Add(f.Speed).Add(f.WalkFrame).Add(f.BodyOffsetX).Add(f.Seat).Add(f.MaxBombs);
-            h.Add(f.BombCount)
-                .Add(f.Power)
-                .Add(f.HitPoints)
-                .Add(f.Moving)
-                .Add(f.Stopped)
-                .Add(f.Defeated);
-            h.Add(f.DeadShown)
-                .Add(f.Direction)
-                .Add(f.Command)
-                .AddImage(f.Shadow)
-                .Add(f.Body)
-                .Add(f.Bombs.size());
-            for (int32_t bomb : f.Bombs) h.Add(bomb);
-          } else if constexpr (std::is_same_v<T, TBombFields>) {
-            h.Add(f.PlacedTick)
-                .Add(f.TileSprite)
-                .Add(f.Owner)
-                .Add(f.Col)
-                .Add(f.Row)
-                .Add(f.OwnerNear);
-            h.Add(f.Exploded);
-          } else if constexpr (std::is_same_v<T, TFireFields>) {
-            h.Add(f.BornTick);
-          } else if constexpr (std::is_same_v<T, TGoodsFields>) {
-            h.Add(f.BobTick).Add(f.BobUp).Add(f.Kind).Add(f.BobOffset);
-          }
-        },
-        r.Fields);
-  }
-  for (int32_t code : childOrder_) h.Add(code);
-  for (int32_t code : drawOrder_) h.Add(code);
-  // Not the paint count: drawing or not is the same match.
-  h.Add(hitCount_).Add(hitSprite_).Add(hitDone_);
-  h.Add(hitRect_.Left).Add(hitRect_.Top).Add(hitRect_.Right).Add(hitRect_.Bottom);
-  for (const auto& column : map_)
-    for (const TMapCell& cell : column)
-      h.Add(cell.Ground)
-          .Add(cell.Obstacle)
-          .Add(cell.Pushable)
-          .Add(cell.Breakable)
-          .Add(cell.Reserved);
-  for (const TPoint& start : startPos_) h.Add(start.X).Add(start.Y);
-  for (const TTagged& t : levelSprites_) h.Add(t.Tag).Add(t.Sprite);
-  for (const TTagged& t : playerList_) h.Add(t.Tag).Add(t.Sprite);
-  for (int32_t player : players_) h.Add(player);
-  h.Add(gameState_);
+  SumRest(h, foreign_.size(), rest_, [&] {
+    TReader in{words_.data(), nullptr};
+    for (uint8_t kind : kinds_) {
+      h.Add(uint8_t(kind - 1));
+      WithSpriteClass(
+          kind, [&]<class T>() { EachFieldOf<T>([&]<class D>() { TField<D>::Sum(in, h); }); });
+    }
+  });
+  return h.Value();
+}
+
+uint64_t WorldChecksum(TGameHub& hub) {
+  static thread_local TCodes codes;
+  static thread_local TWorldSnapshot::TRest rest;
+  codes.Take(hub.Engine());
+  RecordRest(hub, codes, rest);
+  THash h;
+  SumRest(h, codes.Foreign().size(), rest, [&] {
+    TLiveSum sum(h);
+    for (TSprite* sprite : codes.Own()) {
+      if (sprite->ChildCount() != 0) throw ESnapshotError("A sprite with sprites under it");
+      h.Add(uint8_t(sprite->KindTag() - 1));
+      WithSpriteClass(sprite->KindTag(),
+                      [&]<class T>() { sum.Sprite(static_cast<T&>(*sprite), codes); });
+    }
+  });
   return h.Value();
 }
 

@@ -10,7 +10,6 @@
 // are; only their places in the creation and draw orders are kept.
 #include <cstdint>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "game/game_hub.h"
@@ -29,75 +28,43 @@ class TWorldSnapshot {
   // ESnapshotError when the sprites that are not the match's own have come or gone.
   void Restore(TGameHub& hub) const;
   // A checksum of the recorded world: no addresses in it, so equal worlds on two machines give
-  // equal sums.
+  // equal sums. WorldChecksum of the world it was saved from gives the same.
   uint64_t Checksum() const;
   // The match's own sprites recorded.
-  size_t SpriteCount() const { return sprites_.size(); }
+  size_t SpriteCount() const { return kinds_.size(); }
 
  private:
-  enum class TKind : uint8_t { Image, Tile, Object, Player, Bomb, BombTile, Fire, Goods };
-
-  struct TPlayerFields {
-    uint32_t DeathTick, BombTick, WalkTick;
-    double StepLength, OldX, OldY, Speed;
-    int32_t WalkFrame, BodyOffsetX, Seat, MaxBombs, BombCount, Power, HitPoints;
-    bool Moving, Stopped, Defeated, DeadShown;
-    uint8_t Direction;
-    uint8_t Command;
-    TPictureCollectionItem* Shadow;
-    int32_t Body;
-    std::vector<int32_t> Bombs;
-  };
-  struct TBombFields {
-    uint32_t PlacedTick;
-    int32_t TileSprite, Owner, Col, Row;
-    bool OwnerNear, Exploded;
-  };
-  struct TCellFields {  // tiles and obstacle bodies
-    int32_t Col, Row;
-    int32_t View;
-  };
-  struct TGoodsFields {
-    uint32_t BobTick;
-    bool BobUp;
-    int32_t Kind, BobOffset;
-  };
-  struct TFireFields {
-    uint32_t BornTick;
-  };
-
-  struct TSpriteRecord {
-    TKind Kind;
-    double X, Y;
-    int32_t Width, Height, Z;
-    bool Visible, Collides, Moves, Dead;
-    int32_t FrameCount, FirstFrame;
-    bool LoopFrames, ExactHit, Wrap;
-    double FramePos, FrameSpeed;
-    TPictureCollectionItem* Image;
-    std::variant<std::monostate, TCellFields, TPlayerFields, TBombFields, TFireFields, TGoodsFields>
-        Fields;
-  };
+  friend uint64_t WorldChecksum(TGameHub& hub);
 
   struct TTagged {
     std::string Tag;
     int32_t Sprite;
   };
+  // Everything of the world but its sprites' fields. Sprites are coded by their place: the
+  // match's own 0, 1, ... in creation order, the others (the screen's) -2, -3, ...; -1 is none.
+  struct TRest {
+    std::vector<int32_t> ChildOrder, DrawOrder;
+    int32_t HitCount = 0, PaintCount = 0, HitSprite = -1;
+    bool HitDone = false;
+    TRect HitRect;
+    TMapGrid Map{};
+    std::vector<TPoint> StartPos;
+    std::vector<TTagged> LevelSprites, PlayerList;
+    std::vector<int32_t> Players;
+    uint8_t GameState = 0;
+  };
 
-  // The sprites that are not the match's own (code -2 - i); the match's own are coded 0, 1, ...
-  // in creation order, and the children's order as codes.
+  // The sprites that are not the match's own, by code.
   std::vector<TSprite*> foreign_;
-  std::vector<int32_t> childOrder_;
-  std::vector<TSpriteRecord> sprites_;
-  std::vector<int32_t> drawOrder_;
-  int32_t hitCount_ = 0, paintCount_ = 0, hitSprite_ = -1;
-  bool hitDone_ = false;
-  TRect hitRect_;
-  TMapGrid map_{};
-  std::vector<TPoint> startPos_;
-  std::vector<TTagged> levelSprites_, playerList_;
-  std::vector<int32_t> players_;
-  uint8_t gameState_ = 0;
+  // Each of the match's own sprites' kind tag, and the fields of all of them one after another,
+  // a word each, in the order their classes list them.
+  std::vector<uint8_t> kinds_;
+  std::vector<uint64_t> words_;
+  TRest rest_;
 };
+
+// The checksum of hub's world as it stands, as a snapshot of it would give, found by walking
+// the world's fields without saving them.
+uint64_t WorldChecksum(TGameHub& hub);
 
 }  // namespace bb

@@ -36,6 +36,14 @@ class TSprite {
   bool Collides = true;
   bool Moves = true;
 
+  // A number a walk over the tree may leave on the sprite (a snapshot's code for it); nothing
+  // else reads it, and it means nothing between walks.
+  int32_t WalkMark = 0;
+
+  // The sprite's kind, for readers that look for one kind among many without asking the type
+  // system: 0 unless its class sets one (the game numbers the match's own classes).
+  uint8_t KindTag() const { return kindTag_; }
+
   int32_t Z() const { return z_; }
   // Stores the depth and re-sorts among the siblings; the same value changes nothing.
   void SetZ(int32_t z);
@@ -85,6 +93,9 @@ class TSprite {
   virtual TRect GetBounds() const;
   virtual bool Accepts(TSprite& other);
 
+ protected:
+  void SetKindTag(uint8_t tag) { kindTag_ = tag; }
+
  private:
   friend class TSpriteEngine;
   // The engine of the tree this sprite is in: its Engine, or itself when it is an engine.
@@ -111,6 +122,7 @@ class TSprite {
   std::vector<TSprite*> drawOrder_;
   int32_t z_ = 0;
   bool dead_ = false;
+  uint8_t kindTag_ = 0;
   // Held by the parent's Children (false while the constructor registers, after DetachChild).
   bool attached_ = false;
 };

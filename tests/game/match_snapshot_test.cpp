@@ -50,9 +50,11 @@ struct TScript {
   }
 };
 
+// The saved match's sum, which the match's own walk must give as well.
 uint64_t Sum(TMatch& match) {
   TMatchSnapshot s;
   s.Save(match);
+  EXPECT_EQ(MatchChecksum(match), s.Checksum());
   return s.Checksum();
 }
 

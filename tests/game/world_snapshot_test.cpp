@@ -62,9 +62,11 @@ struct TBusyWorld {
       hub.Frame();
     }
   }
+  // The saved world's sum, which the world's own walk must give as well.
   uint64_t Sum() {
     TWorldSnapshot s;
     s.Save(hub);
+    EXPECT_EQ(WorldChecksum(hub), s.Checksum());
     return s.Checksum();
   }
 };
@@ -162,6 +164,28 @@ TEST(WorldSnapshot, TheChecksumSeesEveryKindOfChange) {
     snapshot.Restore(w.hub);
     EXPECT_EQ(w.Sum(), base) << what;
   }
+}
+
+// What decides nothing in play (the tallies of one's own fire, whose blast a bomb belongs to)
+// still comes back with the world, and is no difference to the sum.
+TEST(WorldSnapshot, TalliesComeBackWithTheWorldButAreNotSummed) {
+  TBusyWorld w;
+  w.Play(0, 60);
+  TBombSprite& bomb = w.hub.LayBomb(w.hub.P2(), 7, 7);
+  bomb.Origin = &w.hub.P1();
+  w.hub.P1().OwnFireHits = 3;
+  TWorldSnapshot snapshot;
+  snapshot.Save(w.hub);
+  const uint64_t sum = w.Sum();
+  w.hub.P1().OwnFireHits = 5;
+  bomb.Origin = nullptr;
+  EXPECT_EQ(w.Sum(), sum);
+  snapshot.Restore(w.hub);
+  EXPECT_EQ(w.hub.P1().OwnFireHits, 3);
+  std::vector<TBombSprite*> bombs = w.hub.Living<TBombSprite>();
+  ASSERT_FALSE(bombs.empty());
+  EXPECT_EQ(bombs.back()->Origin, &w.hub.P1());
+  EXPECT_EQ(bombs.back()->Owner, &w.hub.P2());
 }
 
 }  // namespace
