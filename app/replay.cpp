@@ -38,19 +38,29 @@ std::vector<std::string_view> Words(std::string_view text) {
   return words;
 }
 
-// The lines of a text, without their line ends (a final line end makes no extra line).
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
+// The lines of a text one by one, without their line ends (a final line end makes no extra
+// line): a long replay is never held as a list of its lines as well.
+class TLines {
+ public:
+  explicit TLines(std::string_view text) : rest_(text) {}
+  bool Next(std::string_view& line) {
+    if (rest_.empty()) return false;
+    const size_t end = rest_.find('\n');
+    line = rest_.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
+    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+    ++number_;
+    return true;
   }
-  return lines;
-}
+  // The number of the line Next gave last, from 1.
+  size_t Number() const { return number_; }
+  // The lines still to come, at most (a final line without its end counts too).
+  size_t LinesLeft() const { return size_t(std::count(rest_.begin(), rest_.end(), '\n')) + 1; }
+
+ private:
+  std::string_view rest_;
+  size_t number_ = 0;
+};
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -95,14 +105,17 @@ std::optional<std::string> Unescape(std::string_view text) {
   return out;
 }
 
+// The text of a fault on one line; made only when there is one.
 class TLineError {
  public:
-  TLineError(const std::string& source, size_t line)
-      : prefix_(source + ":" + std::to_string(line) + ": ") {}
-  std::string operator()(const std::string& what) const { return prefix_ + what; }
+  TLineError(const std::string& source, size_t line) : source_(source), line_(line) {}
+  std::string operator()(const std::string& what) const {
+    return source_ + ":" + std::to_string(line_) + ": " + what;
+  }
 
  private:
-  std::string prefix_;
+  const std::string& source_;
+  size_t line_;
 };
 
 std::string FormatPad(const TControllerState& pad) {
@@ -256,10 +269,9 @@ std::optional<std::vector<int32_t>> ParseRolls(std::string_view text, std::strin
 
 std::vector<TKeyEvent> ParseInputScript(std::string_view text, const std::string& source) {
   std::vector<TKeyEvent> events;
-  const auto lines = Lines(text);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const TLineError error(source, i + 1);
-    std::string_view line = lines[i];
+  TLines lines(text);
+  for (std::string_view line; lines.Next(line);) {
+    const TLineError error(source, lines.Number());
     line = Trim(line.substr(0, line.find('#')));
     if (line.empty()) continue;
     const auto words = Words(line);
@@ -333,12 +345,11 @@ std::string FormatReplay(const TReplay& replay) {
 
 TReplay ParseReplay(std::string_view text, const std::string& source) {
   TReplay replay;
-  const auto lines = Lines(text);
+  TLines lines(text);
   bool versionSeen = false, inFrames = false;
   std::set<std::string> fields;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const TLineError error(source, i + 1);
-    const std::string_view line = lines[i];
+  for (std::string_view line; lines.Next(line);) {
+    const TLineError error(source, lines.Number());
     if (Trim(line).empty() || Trim(line).front() == '#') continue;
     if (inFrames) {
       replay.Frames.push_back(replay.Version >= 2 ? ParseCommandFrame(line, error)
@@ -365,6 +376,8 @@ TReplay ParseReplay(std::string_view text, const std::string& source) {
         space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
     if (field == "frames" && Trim(value).empty()) {
       inFrames = true;
+      // One frame a line from here on: room for all of them at once, not grown by doubling.
+      replay.Frames.reserve(lines.LinesLeft());
       continue;
     }
     if (!fields.insert(field).second) throw EReplayError(error("\"" + field + "\" is given twice"));

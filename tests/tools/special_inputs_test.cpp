@@ -1,5 +1,5 @@
 // The files the tool's runs read (replays, input scripts, settings) refused at once when they are
-// named pipes or devices, and a replay larger than any match refused before it is parsed.
+// named pipes or devices, and one larger than any of its kind refused before it is parsed.
 #include <sys/stat.h>
 
 #include "tests/tools/tool_fixture.h"
@@ -47,6 +47,17 @@ TEST_P(SpecialInputTest, ALinkToADeviceIsRefusedWithoutReadingIt) {
   EXPECT_NE(run.Exit, 0);
   EXPECT_NE(run.Err.find("\"" + link.string() + "\". It is a device, not a file to read"),
             std::string::npos)
+      << run.Err;
+}
+
+TEST_P(SpecialInputTest, AFileLargerThanItsKindIsRefusedBeforeItIsRead) {
+  // Past every cap of these kinds (16 MiB); sparse, so it takes no room on the disk.
+  const fs::path huge = dir / "huge";
+  WriteBytes(huge, {'#'});
+  fs::resize_file(huge, (size_t(16) << 20) + 1);
+  const TToolRun run = RunWith(huge);
+  EXPECT_NE(run.Exit, 0);
+  EXPECT_NE(run.Err.find("\"" + huge.string() + "\". It is larger than "), std::string::npos)
       << run.Err;
 }
 
