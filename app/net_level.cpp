@@ -54,6 +54,8 @@ std::vector<uint8_t> ReadLevelBytes(const std::filesystem::path& dataDir,
 net::TLevelLookup LevelLookup(const std::filesystem::path& dataDir,
                               const std::filesystem::path& userMapDir) {
   return [=](const std::string& name) -> std::optional<std::vector<uint8_t>> {
+    // A name the level list would not show is no level of ours.
+    if (!IsLevelName(name)) return std::nullopt;
     const std::filesystem::path path =
         FindLevelFile(LevelFolders(dataDir, userMapDir), name + ".map");
     if (!files::Exists(path)) return std::nullopt;
@@ -68,6 +70,9 @@ net::TLevelLookup LevelLookup(const std::filesystem::path& dataDir,
 std::string KeepAgreedLevel(const net::TMatchAgreement& agreement,
                             const std::filesystem::path& dataDir,
                             const std::filesystem::path& userMapDir) {
+  if (!IsLevelName(agreement.LevelName))
+    throw EMapError("The host's level name \"" + agreement.LevelName +
+                    "\" cannot name a level file here. Nothing was kept.");
   if (!agreement.LevelReceived) return agreement.LevelName;
   // Unpacked and read in memory before anything is written: a level that is not whole is
   // never kept.

@@ -1,5 +1,7 @@
 #include "net/peer_text.h"
 
+#include "platform/utf8.h"
+
 namespace bb::net {
 namespace {
 
@@ -55,9 +57,12 @@ std::string SafeFileName(std::string_view name) {
   for (size_t i = 0; i < name.size();) {
     const size_t n = Utf8Length(name, i);
     const char c = name[i];
-    const bool keep = n > 1 || (n == 1 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                                           (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
-                                           c == '_' || c == '.'));
+    // Characters that are not drawn (a bidirectional override among them) would let the name
+    // look like another one.
+    const bool keep =
+        (n > 1 && !utf8::IsInvisibleControl(utf8::Decode(name, i, n))) ||
+        (n == 1 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == ' ' || c == '-' || c == '_' || c == '.'));
     if (keep && out.size() + n <= 64) out.append(name.substr(i, n));
     i += n == 0 ? 1 : n;
   }

@@ -13,7 +13,8 @@ namespace bb::net {
 std::string SanitiseName(std::string_view text, size_t maxBytes);
 
 // A file name made only of the last path component's letters, digits, spaces, '-', '_', '.'
-// and non-ASCII characters, with no leading or trailing dots or spaces, at most 64 bytes;
+// and non-ASCII characters that are drawn (no bidirectional overrides or other format
+// characters), with no leading or trailing dots or spaces, at most 64 bytes;
 // "level" when nothing is left. Never contains a path separator, never "." or "..".
 std::string SafeFileName(std::string_view name);
 

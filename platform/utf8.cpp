@@ -23,6 +23,30 @@ size_t SequenceLength(std::string_view s, size_t i) {
   return length;
 }
 
+uint32_t Decode(std::string_view s, size_t i, size_t length) {
+  static constexpr uint8_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  uint32_t cp = uint8_t(s[i]) & kLeadBits[length];
+  for (size_t k = 1; k < length; ++k) cp = cp << 6 | (uint8_t(s[i + k]) & 0x3F);
+  return cp;
+}
+
+bool IsInvisibleControl(uint32_t cp) {
+  // Unicode's control (Cc), format (Cf), line (Zl) and paragraph (Zp) separator characters.
+  static constexpr struct {
+    uint32_t First, Last;
+  } kRanges[] = {
+      {0x0000, 0x001F},   {0x007F, 0x009F},   {0x00AD, 0x00AD},   {0x0600, 0x0605},
+      {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},
+      {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
+      {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},
+      {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3},
+      {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+  };
+  for (const auto& range : kRanges)
+    if (cp >= range.First && cp <= range.Last) return true;
+  return false;
+}
+
 void Append(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
     out += char(cp);

@@ -7,6 +7,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/utf8.h"
 #include "resources/errors.h"
 #include "resources/packed_file.h"
 #include "resources/zlib_codec.h"
@@ -39,6 +40,17 @@ std::filesystem::path MapFolder(const std::filesystem::path& dataDir) {
   return files::Resolve(dataDir, kMapFolderName);
 }
 
+bool IsLevelName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxLevelNameBytes) return false;
+  for (size_t i = 0; i < name.size();) {
+    const size_t length = utf8::SequenceLength(name, i);
+    if (length == 0 || name[i] == '/' || utf8::IsInvisibleControl(utf8::Decode(name, i, length)))
+      return false;
+    i += length;
+  }
+  return true;
+}
+
 std::vector<std::string> ListMapNamesIn(std::span<const std::filesystem::path> folders) {
   const size_t extensionLength = std::strlen(kMapExtension);
   std::vector<std::string> names;
@@ -47,6 +59,7 @@ std::vector<std::string> ListMapNamesIn(std::span<const std::filesystem::path> f
     std::vector<std::string> found;
     for (const std::string& file : files::ListFiles(folder, kMapExtension)) {
       std::string name = file.substr(0, file.size() - extensionLength);
+      if (!IsLevelName(name)) continue;
       if (!earlierFolders.contains(files::AsciiLower(name))) found.push_back(std::move(name));
     }
     for (const std::string& name : found) earlierFolders.insert(files::AsciiLower(name));

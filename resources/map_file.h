@@ -40,8 +40,17 @@ inline constexpr const char* kMapExtension = ".map";
 // dataDir's level folder ("Map", found ignoring letter case); dataDir/"Map" when there is none.
 std::filesystem::path MapFolder(const std::filesystem::path& dataDir);
 
+// The longest level name: "<name>.map.tmp", the unpacked copy's name, must still be a file name.
+inline constexpr size_t kMaxLevelNameBytes = 255 - 8;
+
+// A name a level can be listed, played and kept under: 1 to kMaxLevelNameBytes bytes of valid
+// UTF-8 without a path separator and without characters that are not drawn (control and format
+// characters, bidirectional overrides among them), so that what the list shows is the file.
+bool IsLevelName(std::string_view name);
+
 // Level names of the given level folders: regular files ending in ".map" (any letter case),
-// without that extension ("x.y.map" -> "x.y"), sorted ignoring letter case. A name found in
+// without that extension ("x.y.map" -> "x.y"), when that is an IsLevelName, sorted ignoring
+// letter case. A name found in
 // several folders (ignoring letter case) is listed once, from the first folder. Missing folders
 // add nothing.
 std::vector<std::string> ListMapNamesIn(std::span<const std::filesystem::path> folders);

@@ -29,6 +29,13 @@ TEST(PeerText, LevelNamesFromThePeerCannotNameAPath) {
       {"tab\there:*?", "tabhere"},
       {"迷宫 2", "迷宫 2"},
       {"bad\xff\xfeutf8", "badutf8"},
+      // Characters that are not drawn would make the name look like another one.
+      {"\u202Egnp.exe", "gnp.exe"},
+      {"Mine\u2066\u2069\u200B\u200D\uFEFF", "Mine"},
+      {"a\u2028b\u00ADc", "abc"},
+      {"\xC2\x85"
+       "C1",
+       "C1"},
   };
   for (const auto& c : cases) EXPECT_EQ(SafeFileName(c.From), c.To) << c.From;
   EXPECT_EQ(SafeFileName(std::string(300, 'x')).size(), 64u);

@@ -251,6 +251,34 @@ TEST_F(MapFolderTest, ListsLevelFilesOnly) {
   EXPECT_EQ(start_, start);
 }
 
+TEST_F(MapFolderTest, ListsOnlyNamesThatCanBePlayedAndShowWhatTheFileIs) {
+  const std::string longest(kMaxLevelNameBytes, 'L'), tooLong(kMaxLevelNameBytes + 1, 'T');
+  const struct {
+    std::string name;  // the file is name + ".map"
+    bool listed;
+  } cases[] = {
+      {"", false},               // ".map": no name at all
+      {"迷宫 2", true},          // any drawn character
+      {longest, true},           // "<name>.map.tmp" is still a file name
+      {tooLong, false},          // its unpacked copy could not be made
+      {"\u202Egnp.txt", false},  // a right-to-left override
+      {"ab\u200Bcd", false},     // a zero-width space
+      {"tab\there", false},      // a control character
+      {"bad\xff", false},        // broken UTF-8
+      {"\u2066isolate\u2069", false},
+  };
+  for (const auto& c : cases) WritePacked(c.name + ".map", SerializeMap(RandomGrid(12), {}));
+  std::vector<std::string> expected;
+  for (const auto& c : cases)
+    if (c.listed) expected.push_back(c.name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ListMapNames(data_), expected);
+  for (const auto& c : cases) EXPECT_EQ(IsLevelName(c.name), c.listed) << c.name;
+  // What is listed plays.
+  for (const std::string& name : ListMapNames(data_))
+    EXPECT_NO_THROW(LoadMap(data_, name + kMapExtension, grid_, start_)) << name;
+}
+
 TEST_F(MapFolderTest, EmptyOrMissingFolderListsNothing) {
   EXPECT_TRUE(ListMapNames(data_).empty());
   fs::remove(maps_);
