@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <system_error>
@@ -129,6 +130,40 @@ std::unique_ptr<TTemporary> CreateTemporary(const Path& packed) {
 
 }  // namespace
 
+namespace {
+
+// A folder that is ours alone: a folder (no link), owned by us, closed to others (closed up
+// when it was not). False when it is not, or cannot be made so.
+bool PrivateToUs(const Path& folder) {
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return false;
+  return (info.st_mode & 077) == 0 || ::chmod(folder.c_str(), 0700) == 0;
+}
+
+// The folder of a name no one can guess, made once for this run when the usual name is taken by
+// someone else's folder or a link; removed again at exit when it is empty.
+class TUnguessableFolder {
+ public:
+  ~TUnguessableFolder() {
+    if (!path_.empty()) ::rmdir(path_.c_str());
+  }
+  Path Get(const Path& base, const Path& forFile) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!path_.empty() && PrivateToUs(path_)) return path_;
+    std::string pattern = (base / ("bangbang-" + std::to_string(::geteuid()) + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) CannotCreate(forFile, std::strerror(errno));
+    path_ = pattern;
+    return path_;
+  }
+
+ private:
+  std::mutex mutex_;
+  Path path_;
+};
+
+}  // namespace
+
 Path PrivateTempFolder(const Path& forFile) {
   Path base;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -139,18 +174,14 @@ Path PrivateTempFolder(const Path& forFile) {
     base = std::filesystem::temp_directory_path(ec);
     if (ec) base = "/tmp";
   }
-  const uid_t uid = ::geteuid();
-  const Path folder = base / ("bangbang-" + std::to_string(uid));
+  const Path folder = base / ("bangbang-" + std::to_string(::geteuid()));
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
     CannotCreate(forFile, std::strerror(errno));
-  struct stat info {};
-  if (::lstat(folder.c_str(), &info) != 0) CannotCreate(forFile, std::strerror(errno));
-  // Someone else's folder, or a link planted under our name, is never used.
-  if (!S_ISDIR(info.st_mode) || info.st_uid != uid)
-    CannotCreate(forFile, "The private folder \"" + folder.string() + "\" is not ours");
-  if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-    CannotCreate(forFile, std::strerror(errno));
-  return folder;
+  if (PrivateToUs(folder)) return folder;
+  // Someone else's folder, or a link planted under our name, is never used: the copy goes to a
+  // folder of our own that nobody can plant anything in beforehand.
+  static TUnguessableFolder unguessable;
+  return unguessable.Get(base, forFile);
 }
 
 void LoadPackedFile(const Path& path, const TPackedFileLimits& limits,

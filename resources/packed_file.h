@@ -47,8 +47,12 @@ inline void LoadPackedFile(const files::Path& path, const TPackedFileConsumer& c
   LoadPackedFile(path, kPackedFileLimits, consume);
 }
 
-// Where the temporary file goes when the data folder is not writable; created (0700) when
-// missing, refused (EFCreateError naming `forFile`) when it is not a private folder of ours.
+// Where the temporary file goes when the data folder is not writable: <base>/bangbang-<uid>
+// (created 0700 when missing, closed up when others could enter it), where base is
+// $XDG_RUNTIME_DIR, else the temporary directory. When that name is someone else's folder or
+// anything but a folder of ours, a folder of an unguessable name made for this run
+// (<base>/bangbang-<uid>-XXXXXX) instead. Throws EFCreateError naming `forFile` when neither can
+// be made.
 files::Path PrivateTempFolder(const files::Path& forFile);
 
 }  // namespace bb

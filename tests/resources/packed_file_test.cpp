@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -284,14 +285,59 @@ TEST_F(PackedFileTest, PrivateFolderFallsBackToTheTempDirAndIsNeverALink) {
   EXPECT_EQ(PrivateTempFolder(dir / "x.tmp"), expected);
   EXPECT_TRUE(fs::is_directory(expected));
 
-  // A folder of ours that others could enter is closed up; a link planted in its place is refused.
+  // A folder of ours that others could enter is closed up.
   fs::permissions(expected, fs::perms::all);
   EXPECT_EQ(PrivateTempFolder(dir / "x.tmp"), expected);
   EXPECT_EQ(fs::status(expected).permissions() & fs::perms::all, fs::perms::owner_all);
-  fs::remove(expected);
-  fs::create_directory(dir / "elsewhere");
-  fs::create_directory_symlink(dir / "elsewhere", expected);
-  EXPECT_THROW(PrivateTempFolder(dir / "x.tmp"), EFCreateError);
+}
+
+// Anything but a folder of ours under the usual name (planted by someone who knows our user
+// id) is never used, and never stops the game: a folder of a name nobody can guess takes its
+// place.
+TEST_F(PackedFileTest, PrivateFolderTakenBySomeoneElseGivesWayToAnUnguessableOne) {
+  TScopedEnv noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+  TScopedEnv tmp("TMPDIR", dir.Path().string());
+  const std::string usual = "bangbang-" + std::to_string(::geteuid());
+  const struct {
+    const char* What;
+    std::function<bool(const fs::path& name, const fs::path& elsewhere)> Plant;
+  } cases[] = {
+      {"a link to a folder",
+       [](const fs::path& name, const fs::path& elsewhere) {
+         fs::create_directory_symlink(elsewhere, name);
+         return true;
+       }},
+      {"a file",
+       [](const fs::path& name, const fs::path&) {
+         WriteFile(name, Bytes("x"));
+         return true;
+       }},
+      {"another user's folder",
+       [](const fs::path& name, const fs::path&) {
+         fs::create_directory(name);
+         // Only the superuser can give a folder away.
+         return ::chown(name.c_str(), 65534, 65534) == 0;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const fs::path name = dir / usual, elsewhere = dir / "elsewhere";
+    fs::create_directory(elsewhere);
+    if (!c.Plant(name, elsewhere)) continue;
+    const fs::path folder = PrivateTempFolder(dir / "x.tmp");
+    EXPECT_EQ(folder.parent_path(), dir.Path());
+    EXPECT_EQ(folder.filename().string().rfind(usual + "-", 0), 0u) << folder;
+    EXPECT_EQ(folder.filename().string().size(), usual.size() + 7) << folder;
+    struct stat info {};
+    ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(PrivateTempFolder(dir / "y.tmp"), folder) << "one folder for the run";
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    fs::remove_all(name);
+    fs::remove_all(elsewhere);
+  }
 }
 
 }  // namespace
