@@ -2,8 +2,13 @@
 #include "net/enet_link.h"
 
 #include <enet/enet.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 
 #include "net/messages.h"
@@ -28,6 +33,21 @@ void InitialiseEnetOnce() {
   });
 }
 
+// The link whose host is being serviced on this thread: ENet's datagram callback has no room
+// for a pointer of its own, and it runs only inside enet_host_service.
+thread_local TEnetLink* tServicing = nullptr;
+
+// Datagrams looked into for input packets, and the input packets remembered, at most.
+constexpr size_t kMaxSeenInputs = 64;
+
+uint16_t Net16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+
+int64_t SteadyUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 std::string AddressText(const ENetAddress& address) {
   char ip[64] = "?";
   enet_address_get_host_ip(&address, ip, sizeof ip);
@@ -42,6 +62,79 @@ TEnetLink::TEnetLink(_ENetHost* host, bool hosting, const TImpairment& impairmen
                      std::string peerName)
     : host_(host), hosting_(hosting), peerName_(std::move(peerName)), queue_(impairment) {
   host_->maximumPacketSize = kMaxPacketBytes;
+  host_->intercept = &TEnetLink::Intercept;
+}
+
+int TEnetLink::Intercept(_ENetHost* /*host*/, _ENetEvent* /*event*/) {
+  return tServicing != nullptr ? tServicing->OnDatagram() : 0;
+}
+
+uint32_t TEnetLink::KernelArrivalMs() const {
+  // The system's own time stamp of the datagram (the first ask turns them on): a frame that
+  // reads its packets late does not lengthen the round trip.
+  timeval stamp{};
+  if (ioctl(host_->socket, SIOCGSTAMP, &stamp) != 0) return ClockMs();
+  const int64_t realUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+  const int64_t ageUs =
+      std::clamp<int64_t>(realUs - (int64_t(stamp.tv_sec) * 1000000 + stamp.tv_usec), 0, 60000000);
+  return uint32_t((SteadyUs() - ageUs) / 1000);
+}
+
+int TEnetLink::OnDatagram() {
+  const uint8_t* data = host_->receivedData;
+  const size_t length = host_->receivedDataLength;
+  if (length < 2) return 0;
+  const uint16_t flags = Net16(data);
+  if ((flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) != 0) return 0;
+  size_t at = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2;
+  std::optional<uint32_t> arrived;
+  // The commands as ENet lays them out; anything that does not fit is left to ENet to refuse.
+  while (at + sizeof(ENetProtocolCommandHeader) <= length) {
+    const uint8_t command = data[at] & ENET_PROTOCOL_COMMAND_MASK;
+    const size_t size = enet_protocol_command_size(data[at]);
+    if (size == 0 || at + size > length) break;
+    size_t payload = 0;
+    switch (command) {
+      case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+        payload = Net16(data + at + 4);
+        break;
+      case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+      case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+      case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+        payload = Net16(data + at + 6);
+        break;
+      case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+        payload = Net16(data + at + 6);
+        if (data[at + 1] == kInputChannel && at + size + payload <= length) {
+          if (!arrived) arrived = KernelArrivalMs();
+          TSeenInput seen;
+          seen.KeyLength = std::min(payload, seen.Key.size());
+          std::memcpy(seen.Key.data(), data + at + size, seen.KeyLength);
+          seen.ArrivedMs = *arrived;
+          if (seenInputs_.size() == kMaxSeenInputs) seenInputs_.pop_front();
+          seenInputs_.push_back(seen);
+        }
+        break;
+      default:
+        break;
+    }
+    at += size + payload;
+  }
+  return 0;
+}
+
+uint32_t TEnetLink::ArrivalOf(const uint8_t* data, size_t length) {
+  for (auto it = seenInputs_.begin(); it != seenInputs_.end(); ++it) {
+    if (it->KeyLength != std::min(length, it->Key.size()) ||
+        std::memcmp(it->Key.data(), data, it->KeyLength) != 0)
+      continue;
+    const uint32_t arrived = it->ArrivedMs;
+    seenInputs_.erase(it);
+    return arrived;
+  }
+  return ClockMs();
 }
 
 TEnetLink::~TEnetLink() {
@@ -53,11 +146,7 @@ TEnetLink::~TEnetLink() {
   }
 }
 
-uint32_t TEnetLink::ClockMs() const {
-  return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count());
-}
+uint32_t TEnetLink::ClockMs() const { return uint32_t(SteadyUs() / 1000); }
 
 std::unique_ptr<TEnetLink> TEnetLink::Host(const std::string& bindAddress, uint16_t port,
                                            const TImpairment& impairment) {
@@ -137,6 +226,7 @@ void TEnetLink::Pump(uint32_t nowMs) {
 
 void TEnetLink::HandleEvents() {
   ENetEvent event;
+  tServicing = this;
   while (state_ != TLinkState::Closed && enet_host_service(host_.get(), &event, 0) > 0) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
@@ -156,8 +246,10 @@ void TEnetLink::HandleEvents() {
           ++counters_.PacketsReceived;
           counters_.BytesReceived += event.packet->dataLength;
           lastHeardMs_ = ClockMs();
-          inbox_.push_back(
-              {{event.packet->data, event.packet->data + event.packet->dataLength}, lastHeardMs_});
+          inbox_.push_back({{event.packet->data, event.packet->data + event.packet->dataLength},
+                            event.channelID == kInputChannel
+                                ? ArrivalOf(event.packet->data, event.packet->dataLength)
+                                : lastHeardMs_});
         }
         enet_packet_destroy(event.packet);
         break;
@@ -176,6 +268,7 @@ void TEnetLink::HandleEvents() {
         break;
     }
   }
+  tServicing = nullptr;
   enet_host_flush(host_.get());
 }
 

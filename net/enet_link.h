@@ -2,6 +2,7 @@
 // The link over UDP, by ENet: channel 0 reliable and ordered (the handshake), channel 1
 // unsequenced (the input packets, which order themselves). A host takes one joiner and turns
 // away anything that does not greet with this game's connect code. IPv4 only (ENet 1.3).
+#include <array>
 #include <deque>
 #include <memory>
 
@@ -10,6 +11,7 @@
 
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetEvent;
 
 namespace bb::net {
 
@@ -46,6 +48,12 @@ class TEnetLink : public INetLink {
 
  private:
   TEnetLink(_ENetHost* host, bool hosting, const TImpairment& impairment, std::string peerName);
+  // ENet's look at each datagram before it reads it: when the system took it in, and which input
+  // packets it carries.
+  static int Intercept(_ENetHost* host, _ENetEvent* event);
+  int OnDatagram();
+  uint32_t KernelArrivalMs() const;
+  uint32_t ArrivalOf(const uint8_t* data, size_t length);
   void HandleEvents();
   void Release();
   void CloseNow(TCloseCause cause, const std::string& reason);
@@ -67,6 +75,14 @@ class TEnetLink : public INetLink {
   };
   std::deque<TArrived> inbox_;
   uint32_t lastArrivalMs_ = 0;
+  // Input packets seen in datagrams and not yet handed out, known by their first bytes (the
+  // message type and sequence number), with the time the system took them in.
+  struct TSeenInput {
+    std::array<uint8_t, 9> Key{};
+    size_t KeyLength = 0;
+    uint32_t ArrivedMs = 0;
+  };
+  std::deque<TSeenInput> seenInputs_;
   // When anything last came from the other side (ClockMs), for the text of a lost connection.
   uint32_t lastHeardMs_ = 0;
   uint32_t now_ = 0;

@@ -166,7 +166,7 @@ void TNetSession::OnInput(const TInputMessage& in, uint32_t nowMs) {
     const uint32_t sample = arrivedMs - in.EchoStamp - in.EchoHoldMs;
     // A stamp from the future or from long ago is no measurement.
     if (int32_t(sample) >= 0 && sample < 60000)
-      rttMs_ = rttMs_ == 0 ? std::max(sample, 1u) : (7 * rttMs_ + sample) / 8;
+      rttMs_ = std::max((rttMs_ == 0 ? 8 * sample : 7 * rttMs_ + sample) / 8, 1u);
   }
   haveEcho_ = true;
   echoStamp_ = in.Stamp;

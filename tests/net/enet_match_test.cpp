@@ -92,6 +92,33 @@ TEST(EnetMatch, EveryMatchEndsOnItsResultOnBothSides) {
   EXPECT_EQ(ended, kMatches);
 }
 
+TEST(EnetMatch, TheRoundTripIsTheWiresEvenWhenFramesReadThePackets) {
+  // Each side looks at its link only at its frames, 16 ms apart, as the game's window does (it
+  // sleeps in its event loop, not on the socket): on 127.0.0.1 the round trip is still about
+  // nothing, not a frame or two.
+  auto hostLink = net::TEnetLink::Host("127.0.0.1", 0);
+  const uint16_t port = hostLink->Port();
+  TToyPeer host(std::move(hostLink), true, 150);
+  TToyPeer join(net::TEnetLink::Join("127.0.0.1", port), false, 150);
+  const auto framed = [](TToyPeer& peer, int phaseMs) {
+    const auto start = std::chrono::steady_clock::now() + std::chrono::milliseconds(phaseMs);
+    for (uint32_t frame = 0; frame < kLimitMs / net::kTickMs; ++frame) {
+      std::this_thread::sleep_until(start + std::chrono::milliseconds(frame * net::kTickMs));
+      if (peer.Step(frame * net::kTickMs)) return;
+    }
+  };
+  std::thread hostThread([&] { framed(host, 0); });
+  framed(join, 7);
+  hostThread.join();
+  const TToyPeerResult h = host.Result(), j = join.Result();
+  ASSERT_EQ(h.Error, "");
+  ASSERT_EQ(j.Error, "");
+  std::printf("round trip read at frames: host %u ms, joiner %u ms\n", h.RoundTripMs,
+              j.RoundTripMs);
+  EXPECT_LE(h.RoundTripMs, 5u);
+  EXPECT_LE(j.RoundTripMs, 5u);
+}
+
 TEST(EnetLink, AHostTakesOneJoinerAndTurnsAwayTheNext) {
   auto host = net::TEnetLink::Host("127.0.0.1", 0);
   auto first = net::TEnetLink::Join("127.0.0.1", host->Port());

@@ -202,6 +202,24 @@ TEST(NetSession, BothSidesStopWhenTheirStatesDiffer) {
   EXPECT_LT(h.Final.Tick, 20);
 }
 
+TEST(NetSession, TheRoundTripIsTheWiresNotTheFrames) {
+  // 20 ms each way; each side steps only at its frames, 16 ms apart and out of step with the
+  // other's: the packets' time stamps still tell 40 ms.
+  const net::TImpairment way{20, 0, 0, 0, 1};
+  auto [hostLink, joinLink] = MakeMemoryLinks(way, way);
+  test::TToyPeer host(std::move(hostLink), true, 300);
+  test::TToyPeer join(std::move(joinLink), false, 300);
+  bool hostDone = false, joinDone = false;
+  for (uint32_t now = 0; now < 30000 && !(hostDone && joinDone); ++now) {
+    if (now % kTickMs == 0) hostDone = host.Step(now);
+    if (now % kTickMs == 9) joinDone = join.Step(now);
+  }
+  ASSERT_EQ(host.Result().Error, "");
+  ASSERT_EQ(join.Result().Error, "");
+  EXPECT_EQ(host.Result().RoundTripMs, 40u);
+  EXPECT_EQ(join.Result().RoundTripMs, 40u);
+}
+
 TEST(NetSession, InputPacketsStaySmall) {
   // A full window of unacknowledged commands, echo and checksum: well inside one datagram.
   const test::TNetRun run = test::RunMemoryMatch(test::kNetConditions[4], 300);
