@@ -20,10 +20,26 @@ namespace {
 constexpr uint8_t kReliableChannel = 0, kInputChannel = 1, kChannels = 2;
 // The connect code: what a joiner of this game says when it knocks ("BBNG").
 constexpr uint32_t kConnectCode = 0x474E4242;
-// The same silence that ends a match ends ENet's connection.
-constexpr uint32_t kTimeoutMs = 5000;
-// What a side that closes the connection on purpose says with it ("BYE!").
-constexpr uint32_t kGoodbyeCode = 0x21455942;
+// ENet gives up on a connection when a reliable packet has gone unanswered this long (or has
+// been sent kTimeoutTries times and kTimeoutMinMs have passed). Its resends back off from half a
+// second (0.5, 1, 2, 4, 8 s) until it has measured the round trip: a loss that takes a few of
+// them must not end the connection, so these leave room for six tries; the match's own 5 s of
+// silence ends a match long before.
+constexpr uint32_t kTimeoutTries = 64, kTimeoutMinMs = 10000, kTimeoutMaxMs = 20000;
+// A joiner knocking at a host that does not answer gives up sooner.
+constexpr uint32_t kConnectTimeoutMs = 12000;
+// What ENet takes for the round trip before it has measured one: a connection's first resends
+// come after this rather than after half a second.
+constexpr uint32_t kFirstRoundTripMs = 100;
+// What a side that closes the connection on purpose says with it ("BYE!"), and what a host
+// says to a joiner it turns away because another one was taken ("FULL").
+constexpr uint32_t kGoodbyeCode = 0x21455942, kTakenCode = 0x4C4C5546;
+// A host's connection slots: any number of half-open ones only ever take the oldest slot.
+constexpr size_t kHostSlots = 32;
+// A connection that has not completed ENet's handshake by then is let go.
+constexpr uint32_t kPendingMs = 15000;
+// Packets kept for a candidate between two Pumps, at most.
+constexpr size_t kMaxCandidateInbox = 256;
 
 void InitialiseEnetOnce() {
   static std::once_flag once;
@@ -56,13 +72,60 @@ std::string AddressText(const ENetAddress& address) {
 
 }  // namespace
 
+// A host's connection before one is chosen: a link of its own on the host's ENet host.
+class TEnetLink::TCandidate : public INetLink {
+ public:
+  TCandidate(TEnetLink& owner, const TImpairment& impairment) : owner_(owner), Conn(impairment) {}
+  void Send(std::span<const uint8_t> bytes, bool reliable) override {
+    owner_.SendOn(Conn, bytes, reliable);
+  }
+  void Pump(uint32_t nowMs) override { owner_.Pump(nowMs); }
+  std::optional<std::vector<uint8_t>> Receive() override { return owner_.ReceiveFrom(Conn); }
+  uint32_t LastArrivalMs() const override { return Conn.LastArrivalMs; }
+  uint32_t ClockMs() const override { return owner_.ClockMs(); }
+  TLinkState State() const override { return Chosen ? owner_.State() : Conn.State; }
+  TCloseCause CloseCause() const override { return Chosen ? owner_.CloseCause() : Conn.Cause; }
+  std::string CloseReason() const override { return Chosen ? owner_.CloseReason() : Conn.Reason; }
+  std::string PeerName() const override { return Chosen ? owner_.PeerName() : Conn.Name; }
+  void Close() override {
+    if (Chosen)
+      owner_.Close();
+    else
+      owner_.CloseOn(Conn);
+  }
+  void Wait(uint32_t nowMs, uint32_t timeoutMs) override { owner_.Wait(nowMs, timeoutMs); }
+  TCounters Counters() const override { return Conn.Counters; }
+
+  TEnetLink& owner_;
+  TConnection Conn;
+  bool Chosen = false, Forgotten = false;
+  uint32_t ForgottenMs = 0;
+};
+
 void TEnetLink::THostDeleter::operator()(_ENetHost* host) const { enet_host_destroy(host); }
 
 TEnetLink::TEnetLink(_ENetHost* host, bool hosting, const TImpairment& impairment,
                      std::string peerName)
-    : host_(host), hosting_(hosting), peerName_(std::move(peerName)), queue_(impairment) {
+    : host_(host),
+      hosting_(hosting),
+      impairment_(impairment),
+      main_(impairment),
+      pendingSince_(host->peerCount, {0, 0}),
+      dropState_(impairment.Seed * 0x9E3779B97F4A7C15ull + 1) {
+  main_.Name = std::move(peerName);
   host_->maximumPacketSize = kMaxPacketBytes;
   host_->intercept = &TEnetLink::Intercept;
+}
+
+TEnetLink::~TEnetLink() {
+  // A last word so that the other side does not wait for the silence to end the match.
+  if (main_.Peer != nullptr && main_.State == TLinkState::Connected) {
+    ReleaseOn(main_);
+    enet_peer_disconnect_now(main_.Peer, kGoodbyeCode);
+  }
+  for (auto& candidate : candidates_)
+    if (candidate->Conn.Peer != nullptr) enet_peer_disconnect_now(candidate->Conn.Peer, 0);
+  enet_host_flush(host_.get());
 }
 
 int TEnetLink::Intercept(_ENetHost* /*host*/, _ENetEvent* /*event*/) {
@@ -83,6 +146,13 @@ uint32_t TEnetLink::KernelArrivalMs() const {
 }
 
 int TEnetLink::OnDatagram() {
+  if (impairment_.DropPercent > 0) {
+    // splitmix64: the same seed, the same datagrams lost.
+    uint64_t z = (dropState_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    if ((z ^ (z >> 31)) % 100 < impairment_.DropPercent) return 1;
+  }
   const uint8_t* data = host_->receivedData;
   const size_t length = host_->receivedDataLength;
   if (length < 2) return 0;
@@ -97,6 +167,9 @@ int TEnetLink::OnDatagram() {
     if (size == 0 || at + size > length) break;
     size_t payload = 0;
     switch (command) {
+      case ENET_PROTOCOL_COMMAND_CONNECT:
+        if (hosting_) MakeRoom();
+        break;
       case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
         payload = Net16(data + at + 4);
         break;
@@ -125,6 +198,44 @@ int TEnetLink::OnDatagram() {
   return 0;
 }
 
+void TEnetLink::MakeRoom() {
+  // A new connection needs a free slot: the one heard from longest ago that is not the joiner
+  // makes room, so half-open and idle connections never lock the door.
+  ENetPeer* oldest = nullptr;
+  for (size_t i = 0; i < host_->peerCount; ++i) {
+    ENetPeer* peer = &host_->peers[i];
+    if (peer->state == ENET_PEER_STATE_DISCONNECTED) return;
+    if (peer == main_.Peer) continue;
+    if (oldest == nullptr || int32_t(peer->lastReceiveTime - oldest->lastReceiveTime) < 0)
+      oldest = peer;
+  }
+  if (oldest == nullptr) return;
+  if (TConnection* c = ConnectionOf(oldest))
+    CloseNow(*c, TCloseCause::Lost, "let go to make room for another connection");
+  enet_peer_reset(oldest);
+}
+
+void TEnetLink::CutStalePending() {
+  for (size_t i = 0; i < host_->peerCount; ++i) {
+    ENetPeer* peer = &host_->peers[i];
+    const bool pending = peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+                         peer->state == ENET_PEER_STATE_CONNECTION_PENDING ||
+                         peer->state == ENET_PEER_STATE_CONNECTION_SUCCEEDED;
+    auto& [id, since] = pendingSince_[i];
+    if (!pending) {
+      id = 0;
+      continue;
+    }
+    if (id != peer->connectID) {
+      id = peer->connectID;
+      since = now_;
+    } else if (now_ - since > kPendingMs) {
+      enet_peer_reset(peer);
+      id = 0;
+    }
+  }
+}
+
 uint32_t TEnetLink::ArrivalOf(const uint8_t* data, size_t length) {
   for (auto it = seenInputs_.begin(); it != seenInputs_.end(); ++it) {
     if (it->KeyLength != std::min(length, it->Key.size()) ||
@@ -137,15 +248,6 @@ uint32_t TEnetLink::ArrivalOf(const uint8_t* data, size_t length) {
   return ClockMs();
 }
 
-TEnetLink::~TEnetLink() {
-  // A last word so that the other side does not wait for the silence to end the match.
-  if (peer_ != nullptr && state_ == TLinkState::Connected) {
-    Release();
-    enet_peer_disconnect_now(peer_, kGoodbyeCode);
-    enet_host_flush(host_.get());
-  }
-}
-
 uint32_t TEnetLink::ClockMs() const { return uint32_t(SteadyUs() / 1000); }
 
 std::unique_ptr<TEnetLink> TEnetLink::Host(const std::string& bindAddress, uint16_t port,
@@ -156,8 +258,7 @@ std::unique_ptr<TEnetLink> TEnetLink::Host(const std::string& bindAddress, uint1
   address.port = port;
   if (!bindAddress.empty() && enet_address_set_host_ip(&address, bindAddress.c_str()) != 0)
     throw ENetError("\"" + bindAddress + "\" is not an IPv4 address to listen on");
-  // Room for a second caller, only so that it can be told no at once instead of waiting.
-  ENetHost* host = enet_host_create(&address, 2, kChannels, 0, 0);
+  ENetHost* host = enet_host_create(&address, kHostSlots, kChannels, 0, 0);
   if (host == nullptr)
     throw ENetError("cannot listen on port " + std::to_string(port) +
                     " (is another program or game using it?)");
@@ -175,9 +276,10 @@ std::unique_ptr<TEnetLink> TEnetLink::Join(const std::string& hostName, uint16_t
   if (host == nullptr) throw ENetError("cannot open a network socket");
   std::unique_ptr<TEnetLink> link(
       new TEnetLink(host, false, impairment, hostName + ":" + std::to_string(port)));
-  link->peer_ = enet_host_connect(host, &address, kChannels, kConnectCode);
-  if (link->peer_ == nullptr) throw ENetError("cannot connect to " + link->peerName_);
-  enet_peer_timeout(link->peer_, 0, kTimeoutMs, kTimeoutMs);
+  link->main_.Peer = enet_host_connect(host, &address, kChannels, kConnectCode);
+  if (link->main_.Peer == nullptr) throw ENetError("cannot connect to " + link->main_.Name);
+  link->main_.Peer->roundTripTime = kFirstRoundTripMs;
+  enet_peer_timeout(link->main_.Peer, kTimeoutTries, kConnectTimeoutMs, kConnectTimeoutMs);
   return link;
 }
 
@@ -188,81 +290,124 @@ uint16_t TEnetLink::Port() const {
 }
 
 void TEnetLink::Send(std::span<const uint8_t> bytes, bool reliable) {
-  if (closing_ || state_ != TLinkState::Connected) return;
-  queue_.Push(now_, {bytes.begin(), bytes.end()}, reliable);
+  SendOn(main_, bytes, reliable);
+}
+
+void TEnetLink::SendOn(TConnection& c, std::span<const uint8_t> bytes, bool reliable) {
+  if (c.Closing || c.State != TLinkState::Connected) return;
+  c.Queue.Push(now_, {bytes.begin(), bytes.end()}, reliable);
   // Out now: waiting for the next frame's Pump would add a frame to every trip.
-  Release();
+  ReleaseOn(c);
   enet_host_flush(host_.get());
 }
 
-void TEnetLink::Release() {
-  if (state_ != TLinkState::Connected) return;
-  queue_.ReleaseDue(now_, [&](const std::vector<uint8_t>& bytes, bool reliable) {
+void TEnetLink::ReleaseOn(TConnection& c) {
+  if (c.State != TLinkState::Connected || c.Peer == nullptr) return;
+  c.Queue.ReleaseDue(now_, [&](const std::vector<uint8_t>& bytes, bool reliable) {
     ENetPacket* packet =
         enet_packet_create(bytes.data(), bytes.size(),
                            reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
     if (packet == nullptr) return;
-    if (enet_peer_send(peer_, reliable ? kReliableChannel : kInputChannel, packet) != 0) {
+    if (enet_peer_send(c.Peer, reliable ? kReliableChannel : kInputChannel, packet) != 0) {
       enet_packet_destroy(packet);
       return;
     }
-    ++counters_.PacketsSent;
-    counters_.BytesSent += bytes.size();
+    ++c.Counters.PacketsSent;
+    c.Counters.BytesSent += bytes.size();
   });
+}
+
+void TEnetLink::PumpConnection(TConnection& c) {
+  if (c.State != TLinkState::Connected) return;
+  ReleaseOn(c);
+  if (c.Closing && c.Queue.Empty() && !c.DisconnectSent && c.Peer != nullptr) {
+    // Leaves once ENet has delivered everything reliable that is still queued.
+    enet_peer_disconnect_later(c.Peer, kGoodbyeCode);
+    c.DisconnectSent = true;
+  }
 }
 
 void TEnetLink::Pump(uint32_t nowMs) {
   now_ = nowMs;
-  if (state_ == TLinkState::Connected) {
-    Release();
-    if (closing_ && queue_.Empty() && !disconnectSent_) {
-      // Leaves once ENet has delivered everything reliable that is still queued.
-      enet_peer_disconnect_later(peer_, kGoodbyeCode);
-      disconnectSent_ = true;
-    }
+  PumpConnection(main_);
+  for (auto& candidate : candidates_) PumpConnection(candidate->Conn);
+  if (hosting_) {
+    CutStalePending();
+    // A forgotten candidate goes once its last word has left (or after a while).
+    std::erase_if(candidates_, [&](const std::unique_ptr<TCandidate>& c) {
+      if (!c->Forgotten || c->Chosen) return false;
+      if (c->Conn.State != TLinkState::Closed && nowMs - c->ForgottenMs < 2000) return false;
+      if (c->Conn.Peer != nullptr) enet_peer_reset(c->Conn.Peer);
+      return true;
+    });
   }
   HandleEvents();
+}
+
+TEnetLink::TConnection* TEnetLink::ConnectionOf(_ENetPeer* peer) {
+  if (peer == nullptr) return nullptr;
+  if (peer == main_.Peer) return &main_;
+  for (auto& candidate : candidates_)
+    if (candidate->Conn.Peer == peer) return &candidate->Conn;
+  return nullptr;
 }
 
 void TEnetLink::HandleEvents() {
   ENetEvent event;
   tServicing = this;
-  while (state_ != TLinkState::Closed && enet_host_service(host_.get(), &event, 0) > 0) {
+  while (!(main_.State == TLinkState::Closed && !hosting_) &&
+         enet_host_service(host_.get(), &event, 0) > 0) {
+    TConnection* c = ConnectionOf(event.peer);
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
-        if (hosting_ && (peer_ != nullptr || event.data != kConnectCode)) {
-          // Not a joiner of this game, or one too many: turned away.
-          enet_peer_disconnect_now(event.peer, 0);
+        if (!hosting_) {
+          if (c != &main_) break;
+          enet_peer_timeout(main_.Peer, kTimeoutTries, kTimeoutMinMs, kTimeoutMaxMs);
+          main_.State = TLinkState::Connected;
+          main_.LastHeardMs = ClockMs();
           break;
         }
-        peer_ = event.peer;
-        if (hosting_) peerName_ = AddressText(event.peer->address);
-        enet_peer_timeout(peer_, 0, kTimeoutMs, kTimeoutMs);
-        state_ = TLinkState::Connected;
-        lastHeardMs_ = ClockMs();
+        if (chosen_ || event.data != kConnectCode) {
+          // Not a joiner of this game, or too late: turned away.
+          enet_peer_disconnect_now(event.peer, chosen_ ? kTakenCode : 0);
+          break;
+        } else {
+          auto candidate = std::make_unique<TCandidate>(*this, impairment_);
+          candidate->Conn.Peer = event.peer;
+          candidate->Conn.Name = AddressText(event.peer->address);
+          candidate->Conn.State = TLinkState::Connected;
+          candidate->Conn.LastHeardMs = ClockMs();
+          enet_peer_timeout(event.peer, kTimeoutTries, kTimeoutMinMs, kTimeoutMaxMs);
+          fresh_.push_back(candidate.get());
+          candidates_.push_back(std::move(candidate));
+        }
         break;
       case ENET_EVENT_TYPE_RECEIVE:
-        if (event.peer == peer_ && state_ == TLinkState::Connected) {
-          ++counters_.PacketsReceived;
-          counters_.BytesReceived += event.packet->dataLength;
-          lastHeardMs_ = ClockMs();
-          inbox_.push_back({{event.packet->data, event.packet->data + event.packet->dataLength},
-                            event.channelID == kInputChannel
-                                ? ArrivalOf(event.packet->data, event.packet->dataLength)
-                                : lastHeardMs_});
+        if (c != nullptr && c->State == TLinkState::Connected &&
+            (c == &main_ || c->Inbox.size() < kMaxCandidateInbox)) {
+          ++c->Counters.PacketsReceived;
+          c->Counters.BytesReceived += event.packet->dataLength;
+          c->LastHeardMs = ClockMs();
+          c->Inbox.push_back({{event.packet->data, event.packet->data + event.packet->dataLength},
+                              event.channelID == kInputChannel
+                                  ? ArrivalOf(event.packet->data, event.packet->dataLength)
+                                  : c->LastHeardMs});
         }
         enet_packet_destroy(event.packet);
         break;
       case ENET_EVENT_TYPE_DISCONNECT:
-        if (event.peer != peer_) break;
-        if (closing_)
-          CloseNow(TCloseCause::ThisSide, "this side closed the connection");
-        else if (state_ == TLinkState::Connecting)
-          CloseNow(TCloseCause::NoAnswer, "no answer from " + peerName_);
+        if (c == nullptr) break;
+        if (c->Closing)
+          CloseNow(*c, TCloseCause::ThisSide, "this side closed the connection");
+        else if (c->State == TLinkState::Connecting)
+          CloseNow(*c, TCloseCause::NoAnswer, "no answer from " + c->Name);
         else if (event.data == kGoodbyeCode)
-          CloseNow(TCloseCause::PeerClosed, peerName_ + " closed the connection");
+          CloseNow(*c, TCloseCause::PeerClosed, c->Name + " closed the connection");
+        else if (event.data == kTakenCode)
+          CloseNow(*c, TCloseCause::PeerClosed,
+                   c->Name + " is already playing with another player");
         else
-          CloseNow(TCloseCause::Lost, LostConnectionText(peerName_, ClockMs() - lastHeardMs_));
+          CloseNow(*c, TCloseCause::Lost, LostConnectionText(c->Name, ClockMs() - c->LastHeardMs));
         break;
       case ENET_EVENT_TYPE_NONE:
         break;
@@ -272,31 +417,89 @@ void TEnetLink::HandleEvents() {
   enet_host_flush(host_.get());
 }
 
-void TEnetLink::CloseNow(TCloseCause cause, const std::string& reason) {
-  state_ = TLinkState::Closed;
-  cause_ = cause;
-  reason_ = reason;
-  peer_ = nullptr;
+void TEnetLink::CloseNow(TConnection& c, TCloseCause cause, const std::string& reason) {
+  c.State = TLinkState::Closed;
+  c.Cause = cause;
+  c.Reason = reason;
+  c.Peer = nullptr;
 }
 
-std::optional<std::vector<uint8_t>> TEnetLink::Receive() {
-  if (inbox_.empty()) return std::nullopt;
-  TArrived packet = std::move(inbox_.front());
-  inbox_.pop_front();
-  lastArrivalMs_ = packet.ArrivedMs;
+std::optional<std::vector<uint8_t>> TEnetLink::Receive() { return ReceiveFrom(main_); }
+
+std::optional<std::vector<uint8_t>> TEnetLink::ReceiveFrom(TConnection& c) {
+  if (c.Inbox.empty()) return std::nullopt;
+  TArrived packet = std::move(c.Inbox.front());
+  c.Inbox.pop_front();
+  c.LastArrivalMs = packet.ArrivedMs;
   return std::move(packet.Bytes);
 }
 
 void TEnetLink::Close() {
-  if (state_ == TLinkState::Connecting) {
-    if (peer_ != nullptr) enet_peer_reset(peer_);
-    CloseNow(TCloseCause::ThisSide, "this side closed the connection");
+  if (hosting_ && !chosen_) {
+    // Nobody was chosen: every candidate goes, and so does the listening.
+    for (auto& candidate : candidates_) CloseOn(candidate->Conn);
+    chosen_ = true;
+    CloseNow(main_, TCloseCause::ThisSide, "this side closed the connection");
+    return;
   }
-  closing_ = true;
+  CloseOn(main_);
+}
+
+void TEnetLink::CloseOn(TConnection& c) {
+  if (c.State == TLinkState::Connecting) {
+    if (c.Peer != nullptr) enet_peer_reset(c.Peer);
+    CloseNow(c, TCloseCause::ThisSide, "this side closed the connection");
+  }
+  c.Closing = true;
+}
+
+INetLink* TEnetLink::NextCandidate() {
+  while (!fresh_.empty()) {
+    TCandidate* candidate = fresh_.front();
+    fresh_.pop_front();
+    if (!candidate->Forgotten) return candidate;
+  }
+  return nullptr;
+}
+
+void TEnetLink::Choose(INetLink& chosen) {
+  for (auto& candidate : candidates_) {
+    if (candidate.get() == &chosen) {
+      main_ = std::move(candidate->Conn);
+      candidate->Conn = TConnection(impairment_);
+      candidate->Chosen = true;
+    } else if (candidate->Conn.Peer != nullptr) {
+      enet_peer_disconnect(candidate->Conn.Peer, kTakenCode);
+      candidate->Forgotten = true;
+      candidate->ForgottenMs = now_;
+      CloseNow(candidate->Conn, TCloseCause::ThisSide, "another joiner was taken");
+    }
+  }
+  chosen_ = true;
+  fresh_.clear();
+  // Whoever is still knocking is turned away.
+  for (size_t i = 0; i < host_->peerCount; ++i) {
+    ENetPeer* peer = &host_->peers[i];
+    if (peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+        peer->state == ENET_PEER_STATE_CONNECTION_PENDING ||
+        peer->state == ENET_PEER_STATE_CONNECTION_SUCCEEDED)
+      enet_peer_reset(peer);
+  }
+  enet_host_flush(host_.get());
+}
+
+void TEnetLink::Forget(INetLink& forgotten) {
+  for (auto& candidate : candidates_) {
+    if (candidate.get() != &forgotten || candidate->Chosen) continue;
+    candidate->Forgotten = true;
+    candidate->ForgottenMs = now_;
+    CloseOn(candidate->Conn);
+  }
 }
 
 void TEnetLink::Wait(uint32_t nowMs, uint32_t timeoutMs) {
-  const uint32_t held = queue_.WaitMs(nowMs);
+  uint32_t held = main_.Queue.WaitMs(nowMs);
+  for (auto& candidate : candidates_) held = std::min(held, candidate->Conn.Queue.WaitMs(nowMs));
   enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
   enet_socket_wait(host_->socket, &condition, held < timeoutMs ? held : timeoutMs);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The link over UDP, by ENet: channel 0 reliable and ordered (the handshake), channel 1
-// unsequenced (the input packets, which order themselves). A host takes one joiner and turns
-// away anything that does not greet with this game's connect code. IPv4 only (ENet 1.3).
+// unsequenced (the input packets, which order themselves). A host takes every connection that
+// greets with this game's connect code as a candidate, keeps the one that agrees on the match
+// first and turns away the rest. IPv4 only (ENet 1.3).
 #include <array>
 #include <deque>
 #include <memory>
@@ -24,7 +25,7 @@ class TEnetLink : public INetLink {
   // Throws ENetError when the port cannot be had.
   static std::unique_ptr<TEnetLink> Host(const std::string& bindAddress, uint16_t port,
                                          const TImpairment& impairment = {});
-  // Starts connecting to host:port; Pump until Connected or Closed (no answer in about 5 s).
+  // Starts connecting to host:port; Pump until Connected or Closed (no answer in 12 s).
   // Throws ENetError when the host name does not resolve.
   static std::unique_ptr<TEnetLink> Join(const std::string& host, uint16_t port,
                                          const TImpairment& impairment = {});
@@ -36,45 +37,78 @@ class TEnetLink : public INetLink {
   void Send(std::span<const uint8_t> bytes, bool reliable) override;
   void Pump(uint32_t nowMs) override;
   std::optional<std::vector<uint8_t>> Receive() override;
-  uint32_t LastArrivalMs() const override { return lastArrivalMs_; }
+  uint32_t LastArrivalMs() const override { return main_.LastArrivalMs; }
   uint32_t ClockMs() const override;
-  TLinkState State() const override { return state_; }
-  TCloseCause CloseCause() const override { return cause_; }
-  std::string CloseReason() const override { return reason_; }
-  std::string PeerName() const override { return peerName_; }
+  TLinkState State() const override { return main_.State; }
+  TCloseCause CloseCause() const override { return main_.Cause; }
+  std::string CloseReason() const override { return main_.Reason; }
+  std::string PeerName() const override { return main_.Name; }
   void Close() override;
   void Wait(uint32_t nowMs, uint32_t timeoutMs) override;
-  TCounters Counters() const override { return counters_; }
+  TCounters Counters() const override { return main_.Counters; }
+
+  // Hosting: every connection that greets with the game's connect code is a candidate until
+  // one has agreed on the match; a connection that never completes ENet's own handshake is let
+  // go after a while, or as soon as its slot is needed.
+  bool TakesCandidates() const override { return hosting_ && !chosen_; }
+  INetLink* NextCandidate() override;
+  void Choose(INetLink& candidate) override;
+  void Forget(INetLink& candidate) override;
 
  private:
+  class TCandidate;
+  struct TArrived {
+    std::vector<uint8_t> Bytes;
+    uint32_t ArrivedMs;
+  };
+  // One ENet connection: its peer, what it sends and what came from it.
+  struct TConnection {
+    explicit TConnection(const TImpairment& impairment) : Queue(impairment) {}
+    _ENetPeer* Peer = nullptr;  // belongs to host_
+    std::string Name;
+    TLinkState State = TLinkState::Connecting;
+    TCloseCause Cause = TCloseCause::Open;
+    std::string Reason;
+    TImpairedQueue Queue;
+    std::deque<TArrived> Inbox;
+    uint32_t LastArrivalMs = 0;
+    // When anything last came from the other side (ClockMs), for the text of a lost connection.
+    uint32_t LastHeardMs = 0;
+    bool Closing = false, DisconnectSent = false;
+    TCounters Counters;
+  };
+
   TEnetLink(_ENetHost* host, bool hosting, const TImpairment& impairment, std::string peerName);
-  // ENet's look at each datagram before it reads it: when the system took it in, and which input
-  // packets it carries.
+  // ENet's look at each datagram before it reads it: when the system took it in, which input
+  // packets it carries, and room for a new connection.
   static int Intercept(_ENetHost* host, _ENetEvent* event);
   int OnDatagram();
   uint32_t KernelArrivalMs() const;
   uint32_t ArrivalOf(const uint8_t* data, size_t length);
+  void MakeRoom();
+  void CutStalePending();
   void HandleEvents();
-  void Release();
-  void CloseNow(TCloseCause cause, const std::string& reason);
+  TConnection* ConnectionOf(_ENetPeer* peer);
+  void SendOn(TConnection& c, std::span<const uint8_t> bytes, bool reliable);
+  void ReleaseOn(TConnection& c);
+  void PumpConnection(TConnection& c);
+  std::optional<std::vector<uint8_t>> ReceiveFrom(TConnection& c);
+  void CloseOn(TConnection& c);
+  static void CloseNow(TConnection& c, TCloseCause cause, const std::string& reason);
 
   struct THostDeleter {
     void operator()(_ENetHost* host) const;
   };
   std::unique_ptr<_ENetHost, THostDeleter> host_;
-  _ENetPeer* peer_ = nullptr;  // belongs to host_
   bool hosting_;
-  std::string peerName_;
-  TLinkState state_ = TLinkState::Connecting;
-  TCloseCause cause_ = TCloseCause::Open;
-  std::string reason_;
-  TImpairedQueue queue_;
-  struct TArrived {
-    std::vector<uint8_t> Bytes;
-    uint32_t ArrivedMs;
-  };
-  std::deque<TArrived> inbox_;
-  uint32_t lastArrivalMs_ = 0;
+  TImpairment impairment_;
+  TConnection main_;
+  // A host's connections until one is chosen, each seen as a link of its own.
+  std::vector<std::unique_ptr<TCandidate>> candidates_;
+  std::deque<TCandidate*> fresh_;
+  bool chosen_ = false;
+  // When each of the host's peers was first seen connecting (by its slot), and under which id.
+  std::vector<std::pair<uint32_t, uint32_t>> pendingSince_;
   // Input packets seen in datagrams and not yet handed out, known by their first bytes (the
   // message type and sequence number), with the time the system took them in.
   struct TSeenInput {
@@ -83,12 +117,9 @@ class TEnetLink : public INetLink {
     uint32_t ArrivedMs = 0;
   };
   std::deque<TSeenInput> seenInputs_;
-  // When anything last came from the other side (ClockMs), for the text of a lost connection.
-  uint32_t lastHeardMs_ = 0;
+  // Datagrams dropped on arrival (the impairment's drop), decided by a seeded generator.
+  uint64_t dropState_;
   uint32_t now_ = 0;
-  bool closing_ = false;
-  bool disconnectSent_ = false;
-  TCounters counters_;
 };
 
 }  // namespace bb::net

@@ -85,7 +85,12 @@ bool THandshake::Service(uint32_t nowMs) {
     link_.Pump(nowMs);
     return true;
   }
-  if (link_.State() == TLinkState::Closed) throw ENetError(link_.CloseReason());
+  if (link_.State() == TLinkState::Closed) {
+    if (link_.CloseCause() == TCloseCause::Lost)
+      throw ENetLostError(LostConnectionText(link_.PeerName(), nowMs - lastHeardMs_),
+                          SilentSeconds(nowMs - lastHeardMs_));
+    throw ENetError(link_.CloseReason());
+  }
   if (step_ != TStep::Connecting && nowMs - lastHeardMs_ > kHandshakeTimeoutMs)
     Refuse("no answer in time", "the other side did not answer within " +
                                     std::to_string(kHandshakeTimeoutMs / 1000) + " s");

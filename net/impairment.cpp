@@ -27,7 +27,7 @@ TImpairment ParseImpairment(std::string_view text) {
     const size_t eq = part.find('=');
     if (eq == std::string_view::npos)
       throw ENetError("bad impairment \"" + std::string(part) +
-                      "\": delay=MS,jitter=MS,loss=PCT,reorder=PCT,seed=N expected");
+                      "\": delay=MS,jitter=MS,loss=PCT,reorder=PCT,seed=N,drop=PCT expected");
     const std::string_view name = part.substr(0, eq), value = part.substr(eq + 1);
     constexpr uint64_t kMaxMs = 10000;
     if (name == "delay")
@@ -40,9 +40,11 @@ TImpairment ParseImpairment(std::string_view text) {
       im.ReorderPercent = uint32_t(Number(name, value, 100));
     else if (name == "seed")
       im.Seed = Number(name, value, UINT64_MAX);
+    else if (name == "drop")
+      im.DropPercent = uint32_t(Number(name, value, 100));
     else
       throw ENetError("unknown impairment \"" + std::string(name) +
-                      "\" (delay, jitter, loss, reorder, seed)");
+                      "\" (delay, jitter, loss, reorder, seed, drop)");
   }
   return im;
 }
@@ -50,7 +52,8 @@ TImpairment ParseImpairment(std::string_view text) {
 std::string FormatImpairment(const TImpairment& im) {
   return "delay=" + std::to_string(im.DelayMs) + ",jitter=" + std::to_string(im.JitterMs) +
          ",loss=" + std::to_string(im.LossPercent) +
-         ",reorder=" + std::to_string(im.ReorderPercent) + ",seed=" + std::to_string(im.Seed);
+         ",reorder=" + std::to_string(im.ReorderPercent) + ",seed=" + std::to_string(im.Seed) +
+         (im.DropPercent ? ",drop=" + std::to_string(im.DropPercent) : "");
 }
 
 TImpairedQueue::TImpairedQueue(const TImpairment& impairment)

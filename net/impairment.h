@@ -21,12 +21,15 @@ struct TImpairment {
   // Held back long enough for later packets to overtake it.
   uint32_t ReorderPercent = 0;
   uint64_t Seed = 1;
-  bool Any() const { return DelayMs || JitterMs || LossPercent || ReorderPercent; }
+  // Over ENet: datagrams that reach this side and are lost before ENet reads them, ENet's own
+  // (connecting, acknowledgements, resends) included, as on a network that loses packets.
+  uint32_t DropPercent = 0;
+  bool Any() const { return DelayMs || JitterMs || LossPercent || ReorderPercent || DropPercent; }
   bool operator==(const TImpairment&) const = default;
 };
 
-// Reads "delay=MS,jitter=MS,loss=PCT,reorder=PCT,seed=N" (any of them, any order; empty is no
-// impairment). Throws ENetError naming the bad part.
+// Reads "delay=MS,jitter=MS,loss=PCT,reorder=PCT,seed=N,drop=PCT" (any of them, any order; empty
+// is no impairment). Throws ENetError naming the bad part.
 TImpairment ParseImpairment(std::string_view text);
 std::string FormatImpairment(const TImpairment& impairment);
 

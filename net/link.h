@@ -52,6 +52,18 @@ class INetLink {
     uint64_t PacketsSent = 0, BytesSent = 0, PacketsReceived = 0, BytesReceived = 0;
   };
   virtual TCounters Counters() const = 0;
+
+  // A host's link that takes several connections at once until one of them has agreed on the
+  // match: each is a link of its own (owned by this one), so that one that never finishes the
+  // handshake holds up no one. Other links are their own only candidate.
+  virtual bool TakesCandidates() const { return false; }
+  // A connection that came since the last call (nullptr: none).
+  virtual INetLink* NextCandidate() { return nullptr; }
+  // This candidate is the joiner: the link is connected to it from now on, and every other
+  // connection, now or later, is turned away.
+  virtual void Choose(INetLink& /*candidate*/) {}
+  // This candidate is gone (closed, or turned away): the link lets go of it.
+  virtual void Forget(INetLink& /*candidate*/) {}
 };
 
 }  // namespace bb::net

@@ -11,6 +11,8 @@ TNetPeer::TNetPeer(std::unique_ptr<INetLink> link, bool hosting, TWarningSink wa
 
 TNetPeer TNetPeer::Host(std::unique_ptr<INetLink> link, TMatchOffer offer, TWarningSink warn) {
   TNetPeer peer(std::move(link), true, warn);
+  peer.offer_ = offer;
+  // With candidates this one only holds the offer (and checks it) until one is chosen.
   peer.handshake_.emplace(THandshake::Host(*peer.link_, std::move(offer), std::move(warn)));
   return peer;
 }
@@ -23,7 +25,42 @@ TNetPeer TNetPeer::Join(std::unique_ptr<INetLink> link, std::string name, std::s
   return peer;
 }
 
-bool TNetPeer::Agreed(uint32_t nowMs) { return handshake_->Service(nowMs); }
+bool TNetPeer::Agreed(uint32_t nowMs) {
+  if (hosting_ && link_->TakesCandidates()) return ServiceCandidates(nowMs);
+  return handshake_->Service(nowMs);
+}
+
+bool TNetPeer::ServiceCandidates(uint32_t nowMs) {
+  link_->Pump(nowMs);
+  while (INetLink* link = link_->NextCandidate()) {
+    if (candidates_.size() == kMaxCandidates) {
+      link_->Forget(*candidates_.front()->Link);
+      candidates_.erase(candidates_.begin());
+    }
+    candidates_.push_back(
+        std::make_unique<TCandidate>(TCandidate{link, THandshake::Host(*link, offer_, warn_)}));
+  }
+  for (auto it = candidates_.begin(); it != candidates_.end();) {
+    TCandidate& candidate = **it;
+    try {
+      if (candidate.Handshake.Service(nowMs)) {
+        link_->Choose(*candidate.Link);
+        handshake_.emplace(std::move(candidate.Handshake));
+        for (auto& other : candidates_)
+          if (other.get() != &candidate) link_->Forget(*other->Link);
+        candidates_.clear();
+        return true;
+      }
+      ++it;
+    } catch (const ENetError& error) {
+      // This connection is not the joiner: the host goes on waiting for one.
+      if (warn_) warn_(candidate.Link->PeerName() + ": " + error.what());
+      link_->Forget(*candidate.Link);
+      it = candidates_.erase(it);
+    }
+  }
+  return false;
+}
 
 void TNetPeer::Start(IRollbackGame& game, const TRollbackOptions& options, uint32_t nowMs) {
   session_ = std::make_unique<TNetSession>(*link_, game, hosting_ ? 0 : 1, options, warn_);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "net/handshake.h"
 #include "net/link.h"
@@ -20,6 +21,8 @@
 
 namespace bb::net {
 
+// A host's handshakes under way at once; a newer connection pushes out the oldest.
+constexpr size_t kMaxCandidates = 8;
 // How long a closing side waits for its last packets to leave (and a side that finished, for the
 // other side to finish too).
 constexpr uint32_t kCloseGraceMs = 2000;
@@ -31,7 +34,9 @@ class TNetPeer {
                        TLevelLookup lookup, TWarningSink warn = {});
 
   bool Hosting() const { return hosting_; }
-  // Runs the handshake; true once the match is agreed. Throws ENetError as THandshake does.
+  // Runs the handshake; true once the match is agreed. Throws ENetError as THandshake does; a
+  // host whose link takes candidates runs one handshake with each, turns away (with a warning)
+  // each that fails, and agrees with the first one that is ready.
   bool Agreed(uint32_t nowMs);
   const TMatchAgreement& Agreement() const { return handshake_->Agreement(); }
   // Play begins now, on game as the agreement made it; this side plays player one when hosting.
@@ -59,9 +64,19 @@ class TNetPeer {
  private:
   TNetPeer(std::unique_ptr<INetLink> link, bool hosting, TWarningSink warn);
 
+  // A host's handshake with each connection that may be the joiner.
+  struct TCandidate {
+    INetLink* Link;
+    THandshake Handshake;
+  };
+  bool ServiceCandidates(uint32_t nowMs);
+
   std::unique_ptr<INetLink> link_;
   bool hosting_;
   TWarningSink warn_;
+  // The offer, for each candidate's handshake.
+  TMatchOffer offer_;
+  std::vector<std::unique_ptr<TCandidate>> candidates_;
   std::optional<THandshake> handshake_;
   std::unique_ptr<TNetSession> session_;
   uint32_t nextFrameMs_ = 0;

@@ -308,7 +308,8 @@ const TRegisterCommand kSim(
      "[--frames N] [--until-result] [--lag-ms MS] [--clock-start T] [--rolls LIST] "
      "[--state-every K] [--screenshot FRAME:OUT.png ...] [--record FILE] [--p1 PLAYER] [--p2 "
      "PLAYER] [--synctest K] [--settings FILE] [--net host[:PORT]|join:HOST[:PORT] "
-     "[--net-impair delay=MS,jitter=MS,loss=PCT,reorder=PCT,seed=N] [--net-delay TICKS]]",
+     "[--net-impair delay=MS,jitter=MS,loss=PCT,reorder=PCT,seed=N,drop=PCT] [--net-delay "
+     "TICKS]]",
      0,
      {"--until-result"},
      RunSim,

@@ -197,7 +197,9 @@ TEST(NetForm, NoHostToJoinIsToldAndTheTitleStays) {
   const uint16_t unused = probe->Port();
   probe.reset();
   auto join = NetGame(false, unused);
-  for (int i = 0; i < 2000 && join->Form().NetPlaying(); ++i) {
+  const auto start = std::chrono::steady_clock::now();
+  while (join->Form().NetPlaying() &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
     join->PlayFrame(16);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

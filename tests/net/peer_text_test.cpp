@@ -69,8 +69,10 @@ TEST(Impairment, SettingsReadInAnyOrderAndRefuseNonsense) {
             (TImpairment{100, 20, 5, 10, 9}));
   EXPECT_EQ(ParseImpairment(""), TImpairment{});
   EXPECT_EQ(ParseImpairment(FormatImpairment({1, 2, 3, 4, 5})), (TImpairment{1, 2, 3, 4, 5}));
+  EXPECT_EQ(ParseImpairment("drop=40,seed=3"), (TImpairment{0, 0, 0, 0, 3, 40}));
+  EXPECT_EQ(ParseImpairment(FormatImpairment({1, 2, 3, 4, 5, 6})), (TImpairment{1, 2, 3, 4, 5, 6}));
   for (const char* bad :
-       {"delay", "delay=", "delay=-1", "loss=101", "lag=3", "delay=1x", "delay=99999"})
+       {"delay", "delay=", "delay=-1", "loss=101", "lag=3", "delay=1x", "delay=99999", "drop=101"})
     EXPECT_THROW(ParseImpairment(bad), ENetError) << bad;
 }
 
