@@ -34,7 +34,7 @@ class TOptionsScreen : public TScreen {
 
   const TOptionsMenu& Menu() const { return menu_; }
 
-  uint8_t GameState() const override { return 0; }
+  uint8_t GameState() const override { return kStateTitle; }
   // Takes every event but the screenshot key and Alt+Enter.
   bool HandleEvent(const TEvent& event) override;
   bool NeedsFrame(bool eventsSinceFrame) override;

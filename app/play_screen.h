@@ -17,7 +17,7 @@ class TPlayScreen : public TScreen {
  public:
   TPlayScreen(IScreenHost& host, TScreenParts& parts) : host_(host), parts_(parts) {}
 
-  uint8_t GameState() const override { return 1; }
+  uint8_t GameState() const override { return kStatePlaying; }
   void KeyDown(uint16_t key, TShiftState shift) override;
   void MouseMove(int32_t x, int32_t y) override;
   void MouseUp(TMouseButton button, int32_t x, int32_t y) override;

@@ -16,7 +16,7 @@ class TResultScreen : public TScreen {
  public:
   TResultScreen(IScreenHost& host, TScreenParts& parts) : host_(host), parts_(parts) {}
 
-  uint8_t GameState() const override { return 2; }
+  uint8_t GameState() const override { return kStateResult; }
   void KeyDown(uint16_t key, TShiftState shift) override;
   void MouseUp(TMouseButton button, int32_t x, int32_t y) override;
   void Draw() override;

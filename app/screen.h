@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/game_state.h"
 #include "platform/input.h"
 
 namespace bb {

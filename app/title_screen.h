@@ -19,7 +19,7 @@ class TTitleScreen : public TScreen {
  public:
   TTitleScreen(IScreenHost& host, TScreenParts& parts);
 
-  uint8_t GameState() const override { return 0; }
+  uint8_t GameState() const override { return kStateTitle; }
   // The widgets' turn at an event, with the click or tick of what it changed; true when one
   // took it.
   bool WidgetsEvent(const TEvent& event) override;

@@ -339,7 +339,7 @@ void TComputerPlayer::Unstick(const TPlayerCommand& cmd) {
 }
 
 TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
-  if (hub.FGameState != kStatePlaying) return {};
+  if (hub.FMatchPhase != kMatchPlaying) return {};
   ReadBoard(hub, board_);
   const TBoardPlayer& self = board_.Players[size_t(me_)];
   if (self.Defeated) return {};

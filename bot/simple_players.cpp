@@ -21,7 +21,7 @@ class TRandomPlayer : public TCommandSource {
       : me_(std::clamp(player, 0, kMaxSeats - 1)), random_(seed * 2 + 7 + uint64_t(me_)) {}
 
   TPlayerCommand Decide(TGameHub& hub) override {
-    if (hub.FGameState != kStatePlaying) return {};
+    if (hub.FMatchPhase != kMatchPlaying) return {};
     // A direction (or none) held for a random while.
     if (hold_ <= 0) {
       keys_ = TPlayerCommand::FromBits(uint8_t(1u << (random_() % 5)) & 15);

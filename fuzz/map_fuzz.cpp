@@ -66,7 +66,7 @@ int bb::fuzz::MapOneInput(const uint8_t* data, size_t size) {
   TMatch match(fuzz::GameImages(), std::move(setup));
   TSurface screen(kMatchViewWidth, kMatchViewHeight);
   const size_t frames = std::min(script.size() / 2 + kFramesAfterScript, kMaxFrames);
-  for (size_t f = 0; f < frames && match.FGameState == kStatePlaying; ++f) {
+  for (size_t f = 0; f < frames && match.FMatchPhase == kMatchPlaying; ++f) {
     const bool scripted = 2 * f + 1 < script.size();
     const uint8_t one = scripted ? script[2 * f] : 0x60;
     const uint8_t two = scripted ? script[2 * f + 1] : 0;

@@ -29,7 +29,9 @@ struct TTaggedSprite {
 };
 using TSpriteList = std::vector<TTaggedSprite>;
 
-enum : uint8_t { kStateTitle = 0, kStatePlaying = 1, kStateResult = 2 };
+// Where the match stands: being built, played, or over (a player's defeat delay has run out).
+// Kept in the match's state and checksum as one byte.
+enum : uint8_t { kMatchNotStarted = 0, kMatchPlaying = 1, kMatchOver = 2 };
 
 // A match has two to four seats, each played by one player.
 constexpr int32_t kMinSeats = 2;
@@ -46,7 +48,7 @@ class TGameHub {
   TSpriteList FPlayerList;
   // The players by seat; refer, never own.
   std::vector<TPlayerSprite*> FPlayers;
-  uint8_t FGameState = kStateTitle;
+  uint8_t FMatchPhase = kMatchNotStarted;
 
   // The image of that name (ASCII letter case ignored, the last of equal names); throws
   // EPictureCollectionError "Image '%s' not found".

@@ -15,7 +15,7 @@ TMatch::TMatch(TPictureCollection& images, TMatchSetup setup)
     throw EMatchError("A match has at most " + std::to_string(kMaxSeats) + " seats");
   FStartPos.assign(setup.StartPos.begin(), setup.StartPos.end());
   FStartPos.insert(FStartPos.end(), setup.MoreStarts.begin(), setup.MoreStarts.end());
-  FGameState = kStatePlaying;
+  FMatchPhase = kMatchPlaying;
   if (setup.BeforeLevel) setup.BeforeLevel(engine_);
   BuildLevel(*this);
   CreatePlayers(*this);

@@ -67,7 +67,7 @@ class TMatch : public TGameHub {
   // The sound events of the last tick, in the order they happened.
   const std::vector<TSoundCue>& Cues() const { return cues_; }
   // Whether a player's defeat delay has run out and the result is in.
-  bool Over() const { return FGameState == kStateResult; }
+  bool Over() const { return FMatchPhase == kMatchOver; }
 
   // The frame picture and floor tiles, kept drawn between ticks.
   TGroundLayer Ground;

@@ -112,7 +112,7 @@ TPlayerSprite::TPlayerSprite(TSprite* parent, TGameHub& hub) : TImageSprite(pare
 
 void TPlayerSprite::Step(int32_t lag) {
   // Once the match is over (this player or the other ended it in this update) nobody acts.
-  if (Stopped || hub_.FGameState == kStateResult) return;
+  if (Stopped || hub_.FMatchPhase == kMatchOver) return;
   const uint32_t now = hub_.Now();
   if (Defeated) {
     // The delay runs from the dead figure's first showing, never from an unset DeathTick.
@@ -167,7 +167,7 @@ void TPlayerSprite::EndMatch() {
   // Both players stay in the tree until the program ends: the form, the result screen and the
   // other player's bombs go on reading them, and nothing is stepped or painted after this frame,
   // so the last picture is the one a removed player would have left as well.
-  hub_.FGameState = kStateResult;
+  hub_.FMatchPhase = kMatchOver;
   hub_.Cue(TSoundEvent::Result);
 }
 

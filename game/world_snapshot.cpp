@@ -341,7 +341,7 @@ static void RecordRest(TGameHub& hub, const TCodes& codes, Rest& rest) {
   record(hub.FPlayerList, rest.PlayerList);
   rest.Players.resize(hub.FPlayers.size());
   for (size_t i = 0; i < rest.Players.size(); ++i) rest.Players[i] = codes.Of(hub.FPlayers[i]);
-  rest.GameState = hub.FGameState;
+  rest.GameState = hub.FMatchPhase;
 }
 
 void TWorldSnapshot::Save(TGameHub& hub) {
@@ -423,7 +423,7 @@ void TWorldSnapshot::Restore(TGameHub& hub) const {
   hub.FPlayers.resize(rest_.Players.size());
   for (size_t i = 0; i < rest_.Players.size(); ++i)
     hub.FPlayers[i] = static_cast<TPlayerSprite*>(codes.At(rest_.Players[i]));
-  hub.FGameState = rest_.GameState;
+  hub.FMatchPhase = rest_.GameState;
 }
 
 uint64_t TWorldSnapshot::Checksum() const {

@@ -182,7 +182,7 @@ TEST_F(FormTest, KeysByState) {
     if (c.state != kStateTitle) fresh.StartMatch("Ann", "Bob", fresh.Form().ComboBox1.Items[0]);
     if (c.state == kStateResult) {
       // The match decided: its next frame brings the result screen.
-      fresh.Form().Match()->FGameState = kStateResult;
+      fresh.Form().Match()->FMatchPhase = kMatchOver;
       fresh.RunFrame();
       ASSERT_EQ(fresh.Form().FGameState, kStateResult);
     }

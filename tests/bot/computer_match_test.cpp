@@ -42,7 +42,7 @@ TOutcome PlayAgainstIdle(bot::TStrength strength, int32_t side, uint64_t seed) {
   TPlayerSprite& rival = side == 0 ? hub.P2() : hub.P1();
   TOutcome out;
   int32_t hp = self.HitPoints, rivalHp = rival.HitPoints, bombs = 0;
-  for (int32_t frame = 0; frame < 37500 && hub.FGameState == kStatePlaying; ++frame) {
+  for (int32_t frame = 0; frame < 37500 && hub.FMatchPhase == kMatchPlaying; ++frame) {
     HoldCommand(hub, side, computer.Decide(hub));
     hub.Frame();
     // Hit points only fall by fire, and the only bombs are the computer's.
@@ -94,7 +94,7 @@ TEST(AgainstIdleTest, TakesTheSpeedPowerUpThatWallsTheOtherPlayerOff) {
   self.Speed = 5000;
   const int32_t rivalHp = rival.HitPoints;
   bot::TComputerPlayer computer(0, bot::TStrength::Hard, 1);
-  for (int32_t frame = 0; frame < 1500 && hub.FGameState == kStatePlaying; ++frame) {
+  for (int32_t frame = 0; frame < 1500 && hub.FMatchPhase == kMatchPlaying; ++frame) {
     HoldCommand(hub, 0, computer.Decide(hub));
     hub.Frame();
   }
@@ -117,7 +117,7 @@ TEST(CommandSourceTest, TheSameSeedPlaysTheSameMatch) {
     auto a = bot::MakeCommandSource("computer:normal", 0, seed);
     auto b = bot::MakeCommandSource("random", 1, seed);
     std::vector<uint8_t> commands;
-    for (int32_t frame = 0; frame < 1500 && hub.FGameState == kStatePlaying; ++frame) {
+    for (int32_t frame = 0; frame < 1500 && hub.FMatchPhase == kMatchPlaying; ++frame) {
       const TPlayerCommand c1 = a->Decide(hub), c2 = b->Decide(hub);
       HoldCommand(hub, 0, c1);
       HoldCommand(hub, 1, c2);
@@ -145,7 +145,7 @@ TEST(ComputerThinking, EachTickStaysWithinTheWorkBound) {
     BuildBoard(hub, kYard);
     bot::TComputerPlayer computer(0, bot::TStrength::Hard, 5);
     std::vector<int64_t> work;
-    for (int32_t frame = 0; frame < 3000 && hub.FGameState == kStatePlaying; ++frame) {
+    for (int32_t frame = 0; frame < 3000 && hub.FMatchPhase == kMatchPlaying; ++frame) {
       const int64_t before = computer.Work();
       HoldCommand(hub, 0, computer.Decide(hub));
       work.push_back(computer.Work() - before);

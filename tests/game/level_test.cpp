@@ -49,7 +49,7 @@ TEST(BuildLevelTest, TilesComeColumnByColumn) {
     EXPECT_TRUE(tile->Wrap);
     EXPECT_EQ(tile->FirstFrame, tile->Col == 3 && tile->Row == 7 ? 3 : 0);
   }
-  hub.FGameState = kStatePlaying;
+  hub.FMatchPhase = kMatchPlaying;
   hub.Frame();
   EXPECT_EQ(hub.Screen().Pixel(CellX(3) + 1, CellY(7) + 1), hub.ColourOf("tile", 3));
   EXPECT_EQ(hub.Screen().Pixel(CellX(0), CellY(0)), hub.ColourOf("tile", 0));
@@ -155,7 +155,7 @@ TEST(BuildLevelTest, ValuesTheArtCannotShowDrawNothing) {
   hub.Cell(3, 0).Obstacle = -7;  // no obstacle
   BuildLevel(hub);
   EXPECT_EQ(hub.FLevelSprites.size(), 3u);
-  hub.FGameState = kStatePlaying;
+  hub.FMatchPhase = kMatchPlaying;
   EXPECT_NO_THROW(hub.Frame());
   for (int32_t c = 0; c < 3; ++c) EXPECT_EQ(hub.Screen().Pixel(CellX(c) + 5, CellY(0) + 5), 0) << c;
 }
@@ -164,7 +164,7 @@ TEST(BuildLevelTest, ValuesTheArtCannotShowDrawNothing) {
 
 class DestroyTest : public ::testing::Test {
  protected:
-  DestroyTest() { hub.FGameState = kStatePlaying; }
+  DestroyTest() { hub.FMatchPhase = kMatchPlaying; }
   TTestHub hub;
 };
 

@@ -37,7 +37,7 @@ TMatchSetup BoxField(uint64_t seed) {
 std::string Digest(TMatch& match) {
   std::ostringstream out;
   out.precision(17);
-  out << match.FGameState << " " << match.Now() << "\n";
+  out << match.FMatchPhase << " " << match.Now() << "\n";
   for (const TPlayerSprite* p : match.FPlayers)
     out << p->X << "," << p->Y << " hp" << p->HitPoints << " d" << p->Defeated << " pw" << p->Power
         << " b" << p->BombCount << "/" << p->MaxBombs << " s" << p->Speed << " dir"

@@ -52,11 +52,11 @@ TEST(DefeatTest, DeadFigureThenTheResultAfter6000Ms) {
   w.hub.Hold(kR);
   w.hub.Hold(kA);
   w.hub.Frames(375);  // exactly 6000 ms
-  EXPECT_EQ(w.hub.FGameState, kStatePlaying);
+  EXPECT_EQ(w.hub.FMatchPhase, kMatchPlaying);
   EXPECT_EQ((std::pair{p.X, p.Y}), (std::pair{x, y}));
   EXPECT_TRUE(p.Bombs.empty());
   w.hub.Frame();
-  EXPECT_EQ(w.hub.FGameState, kStateResult);
+  EXPECT_EQ(w.hub.FMatchPhase, kMatchOver);
   // Both players stay for the result screen and the program's end.
   EXPECT_FALSE(p.IsDead());
   EXPECT_FALSE(p.Body->IsDead());
@@ -73,13 +73,13 @@ TEST(DefeatTest, TheDelayStartsOnlyWithTheDeadFigure) {
     w.hub.Advance(10000);
     w.hub.Engine().Update(1);
   }
-  EXPECT_EQ(w.hub.FGameState, kStatePlaying);
+  EXPECT_EQ(w.hub.FMatchPhase, kMatchPlaying);
   w.hub.Frame();
   ASSERT_TRUE(p.DeadShown);
   w.hub.Frames(375);
-  EXPECT_EQ(w.hub.FGameState, kStatePlaying);
+  EXPECT_EQ(w.hub.FMatchPhase, kMatchPlaying);
   w.hub.Frame();
-  EXPECT_EQ(w.hub.FGameState, kStateResult);
+  EXPECT_EQ(w.hub.FMatchPhase, kMatchOver);
 }
 
 TEST(DefeatTest, BothDefeatedInOneFrameEndTheMatchOnce) {
@@ -89,11 +89,11 @@ TEST(DefeatTest, BothDefeatedInOneFrameEndTheMatchOnce) {
   ASSERT_TRUE(w.hub.P1().Defeated && w.hub.P2().Defeated);
   ASSERT_EQ(w.hub.P1().DeathTick, w.hub.P2().DeathTick);
   w.hub.Frames(375);
-  EXPECT_EQ(w.hub.FGameState, kStatePlaying);
+  EXPECT_EQ(w.hub.FMatchPhase, kMatchPlaying);
   // One update: the first player's step ends the match, the second's sees it ended.
   w.hub.Advance(kFrameMs);
   w.hub.Engine().Update(1);
-  EXPECT_EQ(w.hub.FGameState, kStateResult);
+  EXPECT_EQ(w.hub.FMatchPhase, kMatchOver);
   EXPECT_FALSE(w.hub.P1().IsDead());
   EXPECT_FALSE(w.hub.P2().IsDead());
   EXPECT_TRUE(w.hub.Engine().KilledList().empty());
@@ -161,7 +161,7 @@ TRun PlayScript(uint32_t clock) {
                             hub.P2().HitPoints, hub.P1().BombCount,
                             int32_t(hub.Living<TFireSprite>().size()),
                             int32_t(hub.Living<TGoodsSprite>().size()), hub.P1().Body->FrameIndex(),
-                            hub.P2().Body->FrameIndex(), hub.FGameState});
+                            hub.P2().Body->FrameIndex(), hub.FMatchPhase});
     }
   }
   return run;
@@ -171,7 +171,7 @@ TEST(ClockWrapTest, AMatchPlaysTheSameAnywhereOnTheClock) {
   const TRun base = PlayScript(kDefaultClock);
   // The script does what it says: an explosion, a power-up taken, a defeat, the result.
   ASSERT_GT(base.DeathFrame, 0);
-  EXPECT_EQ(base.Frames.back().State, kStateResult);
+  EXPECT_EQ(base.Frames.back().State, kMatchOver);
   EXPECT_EQ(base.Frames.back().Hp2, 0);
   EXPECT_EQ(base.Frames.back().Hp1, 13);
   EXPECT_EQ(base.Frames.back().Goods, 0);

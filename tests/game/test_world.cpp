@@ -132,7 +132,7 @@ void TTestHub::StartOn(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
 }
 
 void TTestHub::StartMatch() {
-  FGameState = kStatePlaying;
+  FMatchPhase = kMatchPlaying;
   BuildLevel(*this);
   CreatePlayers(*this);
 }
@@ -140,7 +140,7 @@ void TTestHub::StartMatch() {
 void TTestHub::Frame(int32_t lag) {
   now_ += kFrameMs * uint32_t(lag);
   input_.Update();
-  if (FGameState != kStatePlaying) return;
+  if (FMatchPhase != kMatchPlaying) return;
   for (TPlayerSprite* player : FPlayers) player->Command = ReadControls(input_, player->Seat);
   surface_.Fill(0);
   engine_.Update(lag);

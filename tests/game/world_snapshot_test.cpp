@@ -155,7 +155,7 @@ TEST(WorldSnapshot, TheChecksumSeesEveryKindOfChange) {
       {"a hit point", [&] { w.hub.P2().HitPoints -= 1; }},
       {"a cell", [&] { w.hub.Cell(3, 3).Breakable ^= 1; }},
       {"a frame", [&] { w.hub.P1().Body->FramePos += 0.5; }},
-      {"the state", [&] { w.hub.FGameState = kStateResult; }},
+      {"the state", [&] { w.hub.FMatchPhase = kMatchOver; }},
       {"a new bomb", [&] { w.hub.LayBomb(w.hub.P2(), 7, 7); }},
   };
   for (const auto& [what, change] : changes) {
