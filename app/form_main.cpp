@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <utility>
 
 #include "app/data_paths.h"
@@ -41,6 +42,15 @@ TInput::TAssigns KeyAssigns() {
   assigns[5] = {vk::Letter('X'), vk::Return, 0};
   assigns[12] = {uint16_t(vk::F1 + 1), 0, 0};
   return assigns;
+}
+
+// Why a level could not start, as the player is told it.
+std::string LevelFailure(const std::string& level, const std::exception& error) {
+  if (level.empty()) return std::string(Text(TTextId::NoLevelChosen));
+  if (dynamic_cast<const std::bad_alloc*>(&error) || dynamic_cast<const EOutOfMemory*>(&error))
+    return std::string(Text(TTextId::OutOfMemory));
+  if (dynamic_cast<const EFOpenError*>(&error)) return std::string(Text(TTextId::LevelUnreadable));
+  return std::string(Text(TTextId::LevelDamaged));
 }
 
 // Whether pattern 0 of item, drawn at (0, 0), sets every pixel of surface.
@@ -283,7 +293,7 @@ void TFormMain::DXDrawMouseUp(TMouseButton button, int32_t x, int32_t y) {
 }
 
 void TFormMain::ShowInformation(const std::string& text) {
-  Application.Backend().ShowMessage(TMessageKind::Information, kInfoCaption, text);
+  Application.Backend().ShowMessage(TMessageKind::Information, std::string(kInfoCaption), text);
   // The box held the program: do not hand the match the time it stood open.
   Application.ResetTimer();
   DXDraw.Invalidate();
@@ -295,7 +305,7 @@ void TFormMain::StartMatch(bool rematch) {
     return;
   }
   if (Edit1.Text.empty()) {
-    ShowInformation("请输入《玩家一》的姓名");
+    ShowInformation(std::string(Text(TTextId::EnterNameOne)));
     if (Edit1.CanFocus()) {
       Edit1.SetFocus();
       Edit1.SelectAll();
@@ -303,7 +313,7 @@ void TFormMain::StartMatch(bool rematch) {
     return;
   }
   if (Edit2.Text.empty()) {
-    ShowInformation("请输入《玩家二》的姓名");
+    ShowInformation(std::string(Text(TTextId::EnterNameTwo)));
     if (Edit2.CanFocus()) {
       Edit2.SetFocus();
       Edit2.SelectAll();
@@ -338,7 +348,7 @@ bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool r
     if (rematch) {
       session_.Rematch(now_, random_, beforeLevel);
     } else {
-      if (level.empty()) throw EFOpenError("没有选择关卡");
+      if (level.empty()) throw EFOpenError(std::string(Text(TTextId::NoLevelChosen)));
       TMatchPlan plan;
       plan.Level = level;
       plan.LevelFile =
@@ -354,9 +364,12 @@ bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool r
       previousCursor->Kill();
       DXSpriteEngine.Purge();
     }
-  } catch (const Exception& error) {
+  } catch (const std::exception& error) {
     AbandonMatch(previousCursor);
-    ShowInformation("无法开始关卡“" + level + "”：" + error.what());
+    // The player reads why in a sentence of the game's; the file's own error goes to stderr.
+    std::fprintf(stderr, "warning: level \"%s\" cannot start: %s\n", level.c_str(),
+                 ErrorMessage(error).c_str());
+    ShowInformation(Text(TTextId::LevelCannotStart, {level, LevelFailure(level, error)}));
     return false;
   }
   return true;
@@ -365,7 +378,7 @@ bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool r
 std::string TFormMain::NoLevelsMessage() const {
   std::string where = (options_.DataDir / "Map").string();
   if (!options_.UserMapDir.empty()) where += "\n" + options_.UserMapDir.string();
-  return "没有找到任何关卡。请把关卡文件（*.map）放进：\n" + where;
+  return Text(TTextId::NoLevels, {where});
 }
 
 void TFormMain::AbandonMatch(TCursorSprite* previousCursor) {

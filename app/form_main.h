@@ -31,6 +31,7 @@
 #include "sound/sound_board.h"
 #include "sprites/dx_sprite_engine.h"
 #include "sprites/image_list.h"
+#include "texts/texts.h"
 #include "ui/widgets.h"
 
 namespace bb {
@@ -62,8 +63,8 @@ struct TFormOptions {
   std::optional<TNetRole> Net;
 };
 
-constexpr const char* kCaption = "砰砰屋单机测试版";
-constexpr const char* kInfoCaption = "提示";
+inline const std::string_view kCaption = Text(TTextId::Caption);
+inline const std::string_view kInfoCaption = Text(TTextId::InfoCaption);
 
 class TFormMain : public IMainWindow, private IScreenHost {
  public:

@@ -17,18 +17,25 @@
 #include "net/enet_link.h"
 #include "net/net_errors.h"
 #include "platform/files.h"
+#include "texts/texts.h"
 
 namespace bb {
 namespace {
 
 void Warn(const std::string& text) { std::fprintf(stderr, "network: %s\n", text.c_str()); }
 
-// Why the match ended, in the game's words where the network says it plainly.
-std::string EndReason(const Exception& error) {
-  if (dynamic_cast<const ENetLeftError*>(&error)) return "对方已离开对局";
+// Why the match ended, in the game's words: the other side left, fell silent, or otherwise the
+// sentence given. The network's own words go to stderr.
+std::string EndReason(const Exception& error, TTextId otherwise) {
+  Warn(error.what());
+  if (dynamic_cast<const ENetLeftError*>(&error)) return std::string(Text(TTextId::NetOtherLeft));
   if (const auto* lost = dynamic_cast<const ENetLostError*>(&error))
-    return "与对方的连接已中断（" + std::to_string(lost->SilentSeconds) + " 秒没有收到对方的消息）";
-  return error.what();
+    return Text(TTextId::NetFellSilent, {std::to_string(lost->SilentSeconds)});
+  return std::string(Text(otherwise));
+}
+
+std::string Endpoint(const TNetRole& role) {
+  return role.Address + ":" + std::to_string(role.Port);
 }
 
 }  // namespace
@@ -40,38 +47,56 @@ void TFormMain::BeginNetPlay() {
   const TNetRole& role = *options_.Net;
   TEdit& own = role.Hosting ? Edit1 : Edit2;
   if (own.Text.empty()) {
-    ShowInformation(role.Hosting ? "请输入《玩家一》的姓名" : "请输入《玩家二》的姓名");
+    ShowInformation(
+        std::string(Text(role.Hosting ? TTextId::EnterNameOne : TTextId::EnterNameTwo)));
     if (own.CanFocus()) own.SetFocus();
     return;
   }
   now_ = Application.Backend().TickCount();
+  if (role.Hosting && ComboBox1.Items.empty()) return ShowInformation(NoLevelsMessage());
+  const std::string level = ComboBox1.Text();
+  if (role.Hosting && level.empty())
+    return ShowInformation(std::string(Text(TTextId::NoLevelChosen)));
+  net::TMatchOffer offer;
+  if (role.Hosting) {
+    try {
+      offer.LevelBytes = ReadLevelBytes(options_.DataDir, options_.UserMapDir, level);
+    } catch (const Exception& error) {
+      Warn(error.what());
+      return ShowInformation(Text(TTextId::NetLevelUnreadable, {level}));
+    }
+  }
+  // Each step that can fail is told in its own sentence; the network's own words go to stderr.
+  TTextId failure = role.Hosting ? TTextId::NetCannotHost : TTextId::NetCannotJoin;
   try {
     if (role.Hosting) {
-      if (ComboBox1.Items.empty()) return ShowInformation(NoLevelsMessage());
-      const std::string level = ComboBox1.Text();
-      if (level.empty()) throw EFOpenError("没有选择关卡");
-      net::TMatchOffer offer;
       offer.HostName = Edit1.Text;
       offer.GameVersion = kVersion;
       offer.LevelName = level;
-      offer.LevelBytes = ReadLevelBytes(options_.DataDir, options_.UserMapDir, level);
       offer.Seed =
           options_.Seed != 0 ? options_.Seed : Application.Backend().HighResolutionCounter() ^ now_;
       offer.StartTick = now_;
       auto link = net::TEnetLink::Host("", role.Port);
+      failure = TTextId::NetLevelNotSent;
       netPort_ = link->Port();
-      netStatus_ = "等待对方加入：端口 " + std::to_string(link->Port()) + "（Esc 退出）";
+      netStatus_ = Text(TTextId::NetWaiting, {std::to_string(link->Port())});
       session_.Connect(
           std::make_unique<TNetMatch>(net::TNetPeer::Host(std::move(link), offer, Warn)));
     } else {
       session_.Connect(std::make_unique<TNetMatch>(
           net::TNetPeer::Join(net::TEnetLink::Join(role.Address, role.Port), Edit2.Text, kVersion,
                               LevelLookup(options_.DataDir, options_.UserMapDir), Warn)));
-      netStatus_ = "正在连接 " + role.Address + ":" + std::to_string(role.Port) + " …";
+      netStatus_ = Text(TTextId::NetConnecting, {Endpoint(role)});
     }
   } catch (const Exception& error) {
     session_.Connect(nullptr);
-    ShowInformation(std::string("无法开始联网对局：") + error.what());
+    netStatus_.clear();
+    netPort_ = 0;
+    Warn(error.what());
+    ShowInformation(
+        Text(failure, {role.Hosting && failure == TTextId::NetCannotHost ? std::to_string(role.Port)
+                       : role.Hosting                                    ? level
+                                                                         : Endpoint(role)}));
   }
   eventsSinceFrame_ = true;
 }
@@ -83,7 +108,7 @@ void TFormMain::ServiceNetPlay() {
   try {
     if (net->Agreed(now_)) StartAgreedMatch();
   } catch (const Exception& error) {
-    EndNetPlay(EndReason(error));
+    EndNetPlay(EndReason(error, TTextId::NetNotAgreed));
   }
 }
 
@@ -135,10 +160,12 @@ void TFormMain::MatchFailed(std::exception_ptr failure) {
         Warn(failed.what());
       }
     }
-    EndNetPlay(std::string(error.what()) + (kept.empty() ? "" : "\n对局记录：" + kept.string()));
+    Warn(error.what());
+    EndNetPlay(std::string(Text(TTextId::NetDesync)) +
+               (kept.empty() ? "" : "\n" + Text(TTextId::NetRecordKept, {kept.string()})));
   } catch (const Exception& error) {
     KeepNetRecording(false);
-    EndNetPlay(EndReason(error));
+    EndNetPlay(EndReason(error, TTextId::NetLinkLost));
   }
 }
 
@@ -168,7 +195,7 @@ void TFormMain::EndNetPlay(const std::string& message) {
   netPort_ = 0;
   eventsSinceFrame_ = true;
   if (FGameState != kStateTitle) AbandonMatch(nullptr);
-  if (!message.empty()) ShowInformation("联网对局结束：" + message);
+  if (!message.empty()) ShowInformation(Text(TTextId::NetEnded, {message}));
 }
 
 }  // namespace bb

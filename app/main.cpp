@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <future>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -24,7 +23,9 @@
 #include "platform/files.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_backend.h"
+#include "platform/soon.h"
 #include "sound/sound_board.h"
+#include "ui/window_messages.h"
 
 namespace {
 
@@ -126,13 +127,12 @@ int main(int argc, char** argv) {
   // long. Their errors come out where they would have without this, after the display's.
   bb::TArchivePreload preload(options.DataDir);
   options.Preload = &preload;
-  auto fontsLater =
-      std::async(std::launch::async, [] { return bb::TFontRenderer::CreateDefault(); });
+  auto fontsLater = bb::RunSoon([] { return bb::TFontRenderer::CreateDefault(); });
 
   std::unique_ptr<bb::IBackend> backend;
   try {
     bb::TSdlOptions sdl;
-    sdl.Caption = bb::kCaption;
+    sdl.Caption = std::string(bb::kCaption);
     const auto icon = options.DataDir / "icon.png";
     if (bb::files::Exists(icon)) sdl.IconPath = icon.string();
     // For measuring start-up: the milliseconds from here to the first frame on the screen.
@@ -156,14 +156,17 @@ int main(int argc, char** argv) {
   options.Sound = &sound;
 
   bb::TApplication application(*backend);
-  application.Title = bb::kCaption;
+  application.Title = std::string(bb::kCaption);
   try {
     auto fonts = fontsLater.get();
     bb::TFormMain form(application, *fonts, options);
+    // Every box from here on is drawn in the game's window with the game's font.
+    bb::TWindowMessages messages(form.DXDraw);
+    const bb::TMessageViewScope messageView(*backend, messages);
     try {
       form.FormCreate();
     } catch (const std::exception& error) {
-      application.Fail(error, bb::kCaption);
+      application.Fail(error, std::string(bb::kCaption));
       return 1;
     }
     if (recordPath.empty()) return application.Run(form);
@@ -171,7 +174,7 @@ int main(int argc, char** argv) {
     const int status = application.Run(recorder);
     return bb::SaveRecording(recorder, recordPath) ? status : 1;
   } catch (const std::exception& error) {
-    application.Fail(error, bb::kCaption);
+    application.Fail(error, std::string(bb::kCaption));
     return 1;
   }
 }

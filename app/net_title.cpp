@@ -1,10 +1,13 @@
 #include "app/net_title.h"
 
+#include <cstdio>
+
 #include "app/screens.h"
 #include "app/title_screen.h"
 #include "net/endpoint.h"
 #include "net/enet_link.h"
 #include "net/net_errors.h"
+#include "texts/texts.h"
 
 namespace bb {
 
@@ -13,6 +16,24 @@ void SetUpNetAddress(TEdit& box, TControlSet& controls) {
   box.TabOrder = 6;
   box.Visible = false;
   controls.Add(box);
+}
+
+namespace {
+
+// The address box's text for a role: the port to host on, or HOST:PORT to join.
+std::string AddressText(const TNetRole& role) {
+  if (role.Hosting) return std::to_string(role.Port);
+  return role.Address + ":" + std::to_string(role.Port);
+}
+
+}  // namespace
+
+void TTitleScreen::ShowNetRole() {
+  const std::optional<TNetRole>& role = host_.NetRole();
+  if (!role) return;
+  hosting_ = role->Hosting;
+  parts_.NetAddress.Visible = true;
+  parts_.NetAddress.Text = AddressText(*role);
 }
 
 void TTitleScreen::CycleNetRole() {
@@ -37,6 +58,9 @@ void TTitleScreen::CycleNetRole() {
 bool TTitleScreen::ReadNetAddress() {
   if (!hosting_) return true;
   std::optional<TNetRole>& role = host_.NetRole();
+  // The role from the command line, its box as it was given: nothing to read again.
+  if (role && role->Hosting == *hosting_ && parts_.NetAddress.Text == AddressText(*role))
+    return true;
   const std::filesystem::path record = role ? role->Record : "";
   try {
     if (*hosting_) {
@@ -47,7 +71,9 @@ bool TTitleScreen::ReadNetAddress() {
     }
     return true;
   } catch (const ENetError& error) {
-    host_.ShowInformation(error.what());
+    std::fprintf(stderr, "network: %s\n", error.what());
+    host_.ShowInformation(Text(*hosting_ ? TTextId::NetBadPort : TTextId::NetBadAddress,
+                               {parts_.NetAddress.Text}));
     if (parts_.NetAddress.CanFocus()) parts_.NetAddress.SetFocus();
     return false;
   }
@@ -60,7 +86,10 @@ void TTitleScreen::DrawNetTitle() {
     canvas.Font = TFont{};
     canvas.Font.Color = clBlack;
     canvas.TextOut(10, kNetAddressBounds.Top + 3,
-                   *hosting_ ? "联网主机 端口 (F5)" : "加入联网 地址 (F5)");
+                   Text(*hosting_ ? TTextId::NetHostRole : TTextId::NetJoinRole));
+    // The host plays player one, the joiner player two.
+    canvas.TextOut(kNetAddressBounds.Right + 8, kNetAddressBounds.Top + 3,
+                   Text(*hosting_ ? TTextId::NetThisSideOne : TTextId::NetThisSideTwo));
     canvas.Release();
   }
   if (!host_.NetStatus().empty()) DrawNetStatus(canvas, host_.NetStatus());

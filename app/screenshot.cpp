@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -13,6 +14,7 @@
 #include "platform/color.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "texts/texts.h"
 
 namespace bb {
 
@@ -127,13 +129,16 @@ fs::path SaveScreenshot(const TSurface& surface, const fs::path& folder, std::ti
 std::optional<fs::path> TakeScreenshot(TDisplay& display,
                                        const std::function<void(const std::string&)>& tell) {
   if (!display.Ready()) return std::nullopt;
+  const fs::path folder = ScreenshotDir();
   try {
-    const fs::path folder = ScreenshotDir();
     if (folder.empty())
       throw EFCreateError("Cannot create file \"screenshot\". No home folder is known");
     return SaveScreenshot(display.Surface(), folder, std::time(nullptr));
   } catch (const Exception& error) {
-    tell(std::string("无法保存截图：") + error.what());
+    // The player is told where it could not go; the file system's own words go to stderr.
+    std::fprintf(stderr, "warning: no screenshot: %s\n", error.what());
+    tell(folder.empty() ? std::string(Text(TTextId::ScreenshotNoHome))
+                        : Text(TTextId::ScreenshotNotSaved, {folder.string()}));
     return std::nullopt;
   }
 }

@@ -16,6 +16,7 @@ TTitleScreen::TTitleScreen(IScreenHost& host, TScreenParts& parts) : host_(host)
     choices_[i] = parts_.PlayerChoice[i].ItemIndex;
     parts_.PlayerChoice[i].OnChange = [this, i] { PlayerChoiceChanged(i); };
   }
+  ShowNetRole();
 }
 
 bool TTitleScreen::WidgetsEvent(const TEvent& event) {

@@ -54,6 +54,8 @@ class TTitleScreen : public TScreen {
   // A player's choice changed: a name box still empty or holding the name the computer was
   // given takes the new choice's default name.
   void PlayerChoiceChanged(size_t player);
+  // A role from the command line shows from the start, as F5 would show it (net_title.cpp).
+  void ShowNetRole();
   // F5: local, host, join, local again (net_title.cpp).
   void CycleNetRole();
   void DrawNetTitle();

@@ -52,7 +52,7 @@ void TApplication::Fail(const std::exception& error, const std::string& caption)
   status_ = 1;
   std::cerr << DescribeError(error) << std::endl;
   try {
-    backend_.ShowMessage(TMessageKind::Error, caption, error.what());
+    backend_.ShowMessage(TMessageKind::Error, caption, ErrorMessage(error));
   } catch (const std::exception& boxError) {
     std::cerr << DescribeError(boxError) << std::endl;
   }

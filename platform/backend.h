@@ -64,6 +64,22 @@ struct TWindowPlacement {
 
 enum class TMessageKind { Information, Error };
 
+// How a message box drawn in the game's window ended.
+enum class TMessageOutcome {
+  NotShown,  // it could not be drawn there (no window): the system's box is shown instead
+  Closed,    // OK, Enter, Space, Esc
+  Quit,      // the window was closed, or the program was asked to end (SIGTERM, SIGINT)
+};
+
+// Draws message boxes in the game's own window, in the game's look and font, and runs them
+// modally on the backend's events.
+class IMessageView {
+ public:
+  virtual ~IMessageView() = default;
+  virtual TMessageOutcome Show(TMessageKind kind, const std::string& caption,
+                               const std::string& text) = 0;
+};
+
 class IBackend {
  public:
   virtual ~IBackend() = default;
@@ -121,8 +137,16 @@ class IBackend {
   virtual std::string ClipboardText() = 0;
 
   // --- Modal message box with one OK button; returns when it is closed ---
+  // Drawn by the message view when one is set, else the system's box. A request to end the
+  // program while it is shown closes it and comes as the next event (Quit).
   virtual void ShowMessage(TMessageKind kind, const std::string& caption,
                            const std::string& text) = 0;
+  // The view message boxes are drawn with (not owned; none: the system's box).
+  void SetMessageView(IMessageView* view) { messageView_ = view; }
+  IMessageView* MessageView() const { return messageView_; }
+
+ private:
+  IMessageView* messageView_ = nullptr;
 };
 
 }  // namespace bb

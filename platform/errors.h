@@ -30,8 +30,13 @@ BB_DECLARE_ERROR(EListError, Exception)  // "List index out of bounds (%d)"
 BB_DECLARE_ERROR(ERangeError, Exception)
 BB_DECLARE_ERROR(EDisplayError, Exception)  // display could not be set up
 BB_DECLARE_ERROR(EFontError, Exception)     // no usable font
+BB_DECLARE_ERROR(EOutOfMemory, Exception)   // "Out of memory": the machine, not the display
 
-// "error: <Class>: <message>" for any exception, our own or not.
+// The message of any error as the player is shown it: std::bad_alloc is "Out of memory".
+std::string ErrorMessage(const std::exception& error);
+
+// "error: <Class>: <message>" for any exception, our own or not (std::bad_alloc reads as
+// EOutOfMemory).
 std::string DescribeError(const std::exception& error);
 
 }  // namespace bb

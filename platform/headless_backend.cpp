@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/keys.h"
+
 namespace bb {
 
 THeadlessBackend::THeadlessBackend(uint32_t clockStart) : now_(clockStart) {}
@@ -72,6 +74,11 @@ void THeadlessBackend::StartTextInput(const TRect&) { textInput_ = true; }
 void THeadlessBackend::ShowMessage(TMessageKind kind, const std::string& caption,
                                    const std::string& text) {
   messages_.push_back({kind, caption, text});
+  if (!MessageView()) return;
+  // A box nobody scripted an answer for is closed as Enter would close it.
+  if (events_.empty()) PushKeyDown(vk::Return);
+  if (MessageView()->Show(kind, caption, text) == TMessageOutcome::Quit)
+    events_.push_front(TEvent{.Kind = TEventKind::Quit});
 }
 
 void THeadlessBackend::PushKeyDown(uint16_t key, TShiftState shift) {

@@ -1,7 +1,7 @@
 #pragma once
 // The backend for tests and the command line: no window, a virtual millisecond clock that only
-// moves when waited on or advanced, scripted events and key states, recorded message boxes and
-// presented frames. Deterministic.
+// moves when waited on or advanced, scripted events and key states, recorded message boxes (run
+// by the message view too when one is set) and presented frames. Deterministic.
 #include <deque>
 #include <memory>
 #include <string>

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -79,6 +80,29 @@ class TSdlLibrary {
 
  private:
   bool controllersStarted_ = false;
+};
+
+// The system's message box runs an event loop of its own, deaf to the quit SDL makes of SIGTERM
+// and SIGINT: while it is up, those signals end the program as they end any program.
+class TDefaultEndSignals {
+ public:
+  TDefaultEndSignals() {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(SIGTERM, &byDefault, &term_);
+    sigaction(SIGINT, &byDefault, &interrupt_);
+  }
+  ~TDefaultEndSignals() {
+    sigaction(SIGTERM, &term_, nullptr);
+    sigaction(SIGINT, &interrupt_, nullptr);
+  }
+  TDefaultEndSignals(const TDefaultEndSignals&) = delete;
+  TDefaultEndSignals& operator=(const TDefaultEndSignals&) = delete;
+
+ private:
+  struct sigaction term_ {
+  }, interrupt_{};
 };
 
 TShiftState ShiftOf(uint16_t mod) {
@@ -194,6 +218,10 @@ class TSdlBackend final : public IBackend {
   // --- Events ---
 
   bool WaitEvent(TEvent& event, uint32_t timeoutMs) override {
+    if (std::exchange(quitPending_, false)) {
+      event = TEvent{.Kind = TEventKind::Quit};
+      return true;
+    }
     const uint32_t start = SDL_GetTicks();
     for (;;) {
       const uint32_t waited = SDL_GetTicks() - start;
@@ -261,6 +289,12 @@ class TSdlBackend final : public IBackend {
 
   void ShowMessage(TMessageKind kind, const std::string& caption,
                    const std::string& text) override {
+    if (window_ && MessageView()) {
+      const TMessageOutcome outcome = MessageView()->Show(kind, caption, text);
+      if (outcome == TMessageOutcome::Quit) quitPending_ = true;
+      if (outcome != TMessageOutcome::NotShown) return;
+    }
+    const TDefaultEndSignals endSignals;
     const Uint32 flags =
         kind == TMessageKind::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), window_.get()) != 0)
@@ -304,8 +338,7 @@ class TSdlBackend final : public IBackend {
     pending_.reset();
     const Uint32 flags = SDL_WINDOW_HIDDEN | (resizable_ ? SDL_WINDOW_RESIZABLE : 0);
     window_.reset(SDL_CreateWindow(options_.Caption.c_str(), p.X, p.Y, p.Width, p.Height, flags));
-    if (!window_)
-      throw EDisplayError(std::string("Cannot open the game window: ") + SDL_GetError());
+    if (!window_) ThrowVideoError("Cannot open the game window", SDL_GetError());
     try {
       RequireVisibleDriver();
       if (!options_.IconPath.empty()) {
@@ -318,8 +351,7 @@ class TSdlBackend final : public IBackend {
       SDL_RendererInfo info;
       softwareRenderer_ = renderer_ && SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
                           (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-      if (!renderer_)
-        throw EDisplayError(std::string("Cannot draw into the game window: ") + SDL_GetError());
+      if (!renderer_) ThrowVideoError("Cannot draw into the game window", SDL_GetError());
       CreateTexture(width, height);
     } catch (...) {
       CloseVideo();
@@ -363,8 +395,7 @@ class TSdlBackend final : public IBackend {
   void CreateTexture(int32_t width, int32_t height) {
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB565,
                                      SDL_TEXTUREACCESS_STREAMING, width, height));
-    if (!texture_)
-      throw EDisplayError(std::string("Cannot make the picture texture: ") + SDL_GetError());
+    if (!texture_) ThrowVideoError("Cannot make the picture texture", SDL_GetError());
     ApplyScaleMode();
     width_ = width;
     height_ = height;
@@ -602,6 +633,8 @@ class TSdlBackend final : public IBackend {
   bool smooth_ = false;
   bool pointerVisible_ = true;
   bool active_ = true;
+  // The program was asked to end while a message box was up: the next event says so.
+  bool quitPending_ = false;
   TWindowPlacement normal_;                  // the windowed placement (current or remembered)
   std::optional<TWindowPlacement> pending_;  // asked for while in full screen or before the window
 };
@@ -610,6 +643,16 @@ class TSdlBackend final : public IBackend {
 
 std::unique_ptr<IBackend> CreateSdlBackend(const TSdlOptions& options) {
   return std::make_unique<TSdlBackend>(options);
+}
+
+void ThrowVideoError(const std::string& what, const std::string& sdlError) {
+  // SDL_OutOfMemory's own wording: the player is told the machine's memory ran out, not that
+  // the display cannot do the mode.
+  if (sdlError == "Out of memory") {
+    std::fprintf(stderr, "display: %s: %s\n", what.c_str(), sdlError.c_str());
+    throw EOutOfMemory("Out of memory");
+  }
+  throw EDisplayError(what + ": " + sdlError);
 }
 
 }  // namespace bb

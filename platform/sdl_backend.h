@@ -19,4 +19,8 @@ struct TSdlOptions {
 // (SDL's invisible offscreen or dummy drivers are refused).
 std::unique_ptr<IBackend> CreateSdlBackend(const TSdlOptions& options);
 
+// The error for a window, renderer or texture SDL could not make: EOutOfMemory (what failed on
+// stderr) when SDL ran out of memory, else EDisplayError "<what>: <SDL's reason>".
+[[noreturn]] void ThrowVideoError(const std::string& what, const std::string& sdlError);
+
 }  // namespace bb

@@ -1,5 +1,6 @@
 #include "resources/archive_preload.h"
 
+#include <system_error>
 #include <utility>
 
 #include "resources/load_resources.h"
@@ -8,15 +9,22 @@
 namespace bb {
 
 TArchivePreload::TArchivePreload(files::Path dataDir) : dataDir_(std::move(dataDir)) {
-  thread_ = std::thread([this] {
-    try {
-      ReadArchiveFile(loaded_, dataDir_);
-      loaded_.ForEachItem([](TPictureCollectionItem& item) { item.Prepare(); });
-      loaded_.BuildColorTable();
-    } catch (...) {
-      error_ = std::current_exception();
-    }
-  });
+  try {
+    thread_ = std::thread([this] { Load(); });
+  } catch (const std::system_error&) {
+    // No thread to be had (a memory limit): the archive is loaded when it is taken.
+    deferred_ = true;
+  }
+}
+
+void TArchivePreload::Load() {
+  try {
+    ReadArchiveFile(loaded_, dataDir_);
+    loaded_.ForEachItem([](TPictureCollectionItem& item) { item.Prepare(); });
+    loaded_.BuildColorTable();
+  } catch (...) {
+    error_ = std::current_exception();
+  }
 }
 
 TArchivePreload::~TArchivePreload() {
@@ -25,6 +33,7 @@ TArchivePreload::~TArchivePreload() {
 
 void TArchivePreload::TakeInto(TPictureCollection& collection) {
   if (thread_.joinable()) thread_.join();
+  if (std::exchange(deferred_, false)) Load();
   taken_ = true;
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
   collection.Adopt(loaded_);

@@ -29,11 +29,14 @@ class TArchivePreload {
   void TakeInto(TPictureCollection& collection);
 
  private:
+  void Load();
+
   files::Path dataDir_;
   TPictureCollection loaded_;
   std::exception_ptr error_;
   bool taken_ = false;
-  std::thread thread_;  // last: starts once everything it uses exists
+  bool deferred_ = false;  // no thread could be started: TakeInto loads
+  std::thread thread_;     // last: starts once everything it uses exists
 };
 
 }  // namespace bb

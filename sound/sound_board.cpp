@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <system_error>
 
 #include "sound/music_stream.h"
 
@@ -34,7 +35,19 @@ TSoundBoard::TSoundBoard(std::filesystem::path dataDir, TDeviceOpener openDevice
       finished_(shared_->Finished.get_future()) {}
 
 void TSoundBoard::Start() {
-  if (loader_.joinable() || ready_) return;
+  if (loader_.joinable() || ready_ || shared_->Done.load(std::memory_order_acquire)) return;
+  try {
+    StartLoader();
+  } catch (const std::system_error& error) {
+    // No thread to be had (a memory limit): the game plays on silent.
+    warnings_ << "warning: no sound (" << error.what() << ")\n";
+    shared_->Loaded.Device = std::make_unique<TSilentAudioDevice>();
+    shared_->Done.store(true, std::memory_order_release);
+    shared_->Finished.set_value();
+  }
+}
+
+void TSoundBoard::StartLoader() {
   loader_ = std::thread(
       [shared = shared_, dataDir = dataDir_, openDevice = openDevice_, &warnings = warnings_] {
         TLoaded& loaded = shared->Loaded;
@@ -77,7 +90,7 @@ TSoundBoard::~TSoundBoard() {
 bool TSoundBoard::Update() {
   if (ready_) return true;
   if (!shared_->Done.load(std::memory_order_acquire)) return false;
-  loader_.join();
+  if (loader_.joinable()) loader_.join();
   loaded_ = &shared_->Loaded;
   ready_ = true;
   ApplyVolumes();

@@ -70,6 +70,8 @@ class TSoundBoard {
   struct TShared;
   void ApplyVolumes();
   void StartMusic();
+  // The loader thread; throws std::system_error when none can be started.
+  void StartLoader();
 
   std::filesystem::path dataDir_;
   TDeviceOpener openDevice_;

@@ -7,6 +7,7 @@
 
 #include "platform/keys.h"
 #include "platform/utf8.h"
+#include "ui/classic_look.h"
 
 namespace bb {
 namespace {
@@ -19,19 +20,19 @@ constexpr int32_t kDropDownCount = 8;   // entries shown at once in a dropped-do
 constexpr int32_t kItemPadding = 4;     // added to ItemHeight: the 12-pixel font's cell is 16 high
 constexpr int32_t kScreenHeight = 600;  // the display the controls lie on
 
-constexpr TColor kWindow = clWhite;
-constexpr TColor kWindowText = clBlack;
-constexpr TColor kFace = RGB(192, 192, 192);
-constexpr TColor kShadow = RGB(128, 128, 128);
-constexpr TColor kDarkShadow = clBlack;
-constexpr TColor kHighlight = RGB(0, 0, 128);
-constexpr TColor kHighlightText = clWhite;
-constexpr TColor kGrayText = RGB(128, 128, 128);
-constexpr TColor kTrack = RGB(224, 224, 224);
-
-TRect Inflate(const TRect& r, int32_t by) {
-  return {r.Left - by, r.Top - by, r.Right + by, r.Bottom + by};
-}
+using look::Button;
+using look::Edge;
+using look::Fill;
+using look::Inflate;
+using look::kDarkShadow;
+using look::kFace;
+using look::kGrayText;
+using look::kHighlight;
+using look::kHighlightText;
+using look::kShadow;
+using look::kTrack;
+using look::kWindow;
+using look::kWindowText;
 
 // The canvas belongs to the back buffer and keeps its settings for the game's own drawing:
 // the controls put them back when they are done.
@@ -57,33 +58,9 @@ class TCanvasBlock {
   TBrush brush_;
 };
 
-void Fill(TTextCanvas& canvas, const TRect& r, TColor color) {
-  canvas.Pen = {color, 1};
-  canvas.Brush = {color, TBrushStyle::Solid};
-  canvas.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
-}
-
-// A two-pixel 3-D edge: top and left in the first colours, bottom and right in the second.
-void Edge(TTextCanvas& canvas, TRect r, TColor outerTopLeft, TColor outerBottomRight,
-          TColor innerTopLeft, TColor innerBottomRight) {
-  for (auto [topLeft, bottomRight] :
-       {std::pair{outerTopLeft, outerBottomRight}, std::pair{innerTopLeft, innerBottomRight}}) {
-    Fill(canvas, {r.Left, r.Top, r.Right, r.Top + 1}, topLeft);
-    Fill(canvas, {r.Left, r.Top, r.Left + 1, r.Bottom}, topLeft);
-    Fill(canvas, {r.Left, r.Bottom - 1, r.Right, r.Bottom}, bottomRight);
-    Fill(canvas, {r.Right - 1, r.Top, r.Right, r.Bottom}, bottomRight);
-    r = Inflate(r, -1);
-  }
-}
-
 void SunkenBox(TTextCanvas& canvas, const TRect& r, bool enabled) {
   Fill(canvas, r, enabled ? kWindow : kFace);
   Edge(canvas, r, kShadow, clWhite, kDarkShadow, kFace);
-}
-
-void Button(TTextCanvas& canvas, const TRect& r) {
-  Fill(canvas, r, kFace);
-  Edge(canvas, r, kFace, kDarkShadow, clWhite, kShadow);
 }
 
 // A small solid triangle centred in r, pointing down (or up).

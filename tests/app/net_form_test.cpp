@@ -270,5 +270,35 @@ TEST(NetTitle, ABadAddressIsToldAndALocalTitleLooksAsBefore) {
             EncodeScreenshotPng(local->Form().DXDraw.Surface()));
 }
 
+TEST(NetTitle, ARoleFromTheCommandLineShowsOnTheTitleFromTheStart) {
+  // --host 24680 and --join 127.0.0.1:24680 look as F5 and the same address typed look.
+  struct {
+    const char* name;
+    bool hosting;
+    int presses;
+    std::string address;
+  } const cases[] = {{"host", true, 1, "24680"}, {"join", false, 2, "127.0.0.1:24680"}};
+  auto local = TitleGame(0, "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    THeadlessOptions options{BuiltDataDir()};
+    options.Net = TNetRole{c.hosting, "127.0.0.1", 24680, {}};
+    THeadlessGame given(options);
+    given.Start();
+    given.PlayFrame(16);
+    EXPECT_TRUE(given.Form().NetAddress.Visible);
+    EXPECT_EQ(given.Form().NetAddress.Text, c.address);
+    EXPECT_NE(EncodeScreenshotPng(given.Form().DXDraw.Surface()),
+              EncodeScreenshotPng(local->Form().DXDraw.Surface()));
+
+    auto chosen = TitleGame(c.presses, c.address);
+    // The command line's game has the focus in the first name box.
+    chosen->Form().Controls.SetFocus(&chosen->Form().Edit1);
+    chosen->PlayFrame(16);
+    EXPECT_EQ(EncodeScreenshotPng(given.Form().DXDraw.Surface()),
+              EncodeScreenshotPng(chosen->Form().DXDraw.Surface()));
+  }
+}
+
 }  // namespace
 }  // namespace bb::test

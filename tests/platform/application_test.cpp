@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -220,6 +221,15 @@ TEST_F(ApplicationTest, ErrorsOfOtherKindsAreDescribedAsPlainExceptions) {
   EXPECT_FALSE(app.RunFrame(window));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "error: Exception: vector\n");
   EXPECT_EQ(app.ExitStatus(), 1);
+}
+
+TEST_F(ApplicationTest, RunningOutOfMemoryIsToldAsThat) {
+  window.onFrame = [](size_t) { throw std::bad_alloc(); };
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(app.RunFrame(window));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "error: EOutOfMemory: Out of memory\n");
+  ASSERT_EQ(backend.Messages().size(), 1u);
+  EXPECT_EQ(backend.Messages()[0].Text, "Out of memory");
 }
 
 TEST_F(ApplicationTest, FailOverridesAnEarlierCloseAndShowsOnlyTheFirstError) {

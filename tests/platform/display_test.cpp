@@ -179,6 +179,19 @@ TEST(DisplayFailure, AFailedSetUpLeavesTheDisplayFinalisedAndTellsNobody) {
   display.Unregister(&client);
 }
 
+class TNoMemoryBackend : public THeadlessBackend {
+ public:
+  void OpenVideo(int32_t, int32_t, bool) override { throw EOutOfMemory("Out of memory"); }
+};
+
+TEST(DisplayFailure, RunningOutOfMemoryIsNotToldAsADisplayMode) {
+  TNoMemoryBackend backend;
+  TBlankFontRenderer fonts;
+  TDisplay display(backend, fonts);
+  EXPECT_THROW(display.Initialize(), EOutOfMemory);
+  EXPECT_FALSE(display.Initialized());
+}
+
 TEST_F(DisplayTest, FlipPresentsOnlyFramesThatChanged) {
   EXPECT_FALSE(display->Flip()) << "nothing is presented before set-up";
   display->Initialize();

@@ -15,6 +15,32 @@
 namespace bb {
 namespace {
 
+TEST(SdlVideoError, SdlRunningOutOfMemoryIsNotADisplayError) {
+  struct {
+    const char* sdlError;
+    bool outOfMemory;
+  } const cases[] = {{"Out of memory", true}, {"Couldn't find matching GLX visual", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sdlError);
+    ::testing::internal::CaptureStderr();
+    try {
+      ThrowVideoError("Cannot make the picture texture", c.sdlError);
+    } catch (const EOutOfMemory& error) {
+      EXPECT_TRUE(c.outOfMemory);
+      EXPECT_STREQ(error.what(), "Out of memory");
+    } catch (const EDisplayError& error) {
+      EXPECT_FALSE(c.outOfMemory);
+      EXPECT_EQ(std::string(error.what()),
+                std::string("Cannot make the picture texture: ") + c.sdlError);
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    // What failed is kept for whoever looks at the terminal.
+    if (c.outOfMemory) {
+      EXPECT_NE(err.find("Cannot make the picture texture"), std::string::npos);
+    }
+  }
+}
+
 // SDL scancodes are USB HID keyboard usage IDs.
 TEST(SdlKeymapTest, PhysicalKeysGiveTheClassicCodes) {
   struct Case {

@@ -1,0 +1,59 @@
+#pragma once
+// Every text the player can see, in one table keyed by an id. Text() is the one lookup: today it
+// gives the game's own Chinese text, which is also the key a translation catalogue would map
+// (the msgid); nothing else in the game spells a visible text out.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace bb {
+
+enum class TTextId : uint16_t {
+  // --- Captions ---
+  Caption,
+  InfoCaption,
+  OkButton,
+  // --- Information boxes ---
+  EnterNameOne,
+  EnterNameTwo,
+  NoLevels,
+  NoLevelChosen,
+  LevelCannotStart,
+  LevelUnreadable,
+  LevelDamaged,
+  OutOfMemory,
+  ScreenshotNotSaved,
+  ScreenshotNoHome,
+  // --- Network play ---
+  NetHostRole,
+  NetJoinRole,
+  NetThisSideOne,
+  NetThisSideTwo,
+  NetWaiting,
+  NetConnecting,
+  NetBadPort,
+  NetBadAddress,
+  NetCannotHost,
+  NetCannotJoin,
+  NetLevelUnreadable,
+  NetLevelNotSent,
+  NetEnded,
+  NetNotAgreed,
+  NetLinkLost,
+  NetOtherLeft,
+  NetFellSilent,
+  NetDesync,
+  NetRecordKept,
+  Count  // not a text: the number of them
+};
+
+// The text of id in the game's language.
+std::string_view Text(TTextId id);
+// Text(id) with "{1}", "{2}", ... replaced by args in order; a placeholder without its argument
+// is left as it is.
+std::string Text(TTextId id, std::initializer_list<std::string_view> args);
+// The text with its placeholders filled, for a text already looked up.
+std::string FillPlaceholders(std::string_view text, std::initializer_list<std::string_view> args);
+
+}  // namespace bb
