@@ -9,6 +9,7 @@
 #include "app/screens.h"
 #include "game/player.h"
 #include "platform/keys.h"
+#include "ui/message_box.h"
 
 namespace bb {
 
@@ -77,7 +78,8 @@ void DrawNetStatus(TTextCanvas& canvas, const std::string& text) {
   canvas.Brush.Style = TBrushStyle::Clear;
   canvas.Font = TFont{};
   canvas.Font.Color = clBlack;
-  canvas.TextOut(10, 34, text);
+  // An address as long as a host name may be stays on the screen.
+  canvas.TextOut(10, 34, FitToWidth(canvas.Fonts(), canvas.Font.PixelHeight(), text, 780));
   canvas.Release();
 }
 

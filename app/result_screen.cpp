@@ -2,6 +2,7 @@
 
 #include "app/screens.h"
 #include "platform/keys.h"
+#include "ui/message_box.h"
 
 namespace bb {
 
@@ -37,9 +38,13 @@ void DrawRematchOffer(TTextCanvas& canvas, const TRect& button, const std::strin
   canvas.Font.Color = RGB(120, 60, 20);
   canvas.TextOut(button.Left + 14, button.Top + 6, "再来一局 (空格)");
   canvas.Font.Color = clWhite;
-  canvas.TextOut(button.Right + 16, button.Top + 6,
-                 "本次战绩  " + name1 + " " + std::to_string(tally[0]) + " : " +
-                     std::to_string(tally[1]) + " " + name2);
+  // Names of any length: the line stops at the screen's edge with "…".
+  const int32_t left = button.Right + 16;
+  canvas.TextOut(left, button.Top + 6,
+                 FitToWidth(canvas.Fonts(), canvas.Font.PixelHeight(),
+                            "本次战绩  " + name1 + " " + std::to_string(tally[0]) + " : " +
+                                std::to_string(tally[1]) + " " + name2,
+                            800 - 10 - left));
   canvas.Release();
 }
 

@@ -186,6 +186,12 @@ std::vector<std::string> WrapText(TFontRenderer& fonts, int32_t pixelHeight, std
   return lines;
 }
 
+std::string FitToWidth(TFontRenderer& fonts, int32_t pixelHeight, std::string_view text,
+                       int32_t width) {
+  if (RenderedWidth(fonts, pixelHeight, text) <= width) return std::string(text);
+  return WithEllipsis(fonts, pixelHeight, std::string(text), width);
+}
+
 TMessageLayout LayOutMessage(TFontRenderer& fonts, std::string_view caption,
                              std::string_view text) {
   TMessageLayout layout;

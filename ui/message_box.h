@@ -32,6 +32,11 @@ struct TMessageLayout {
 std::vector<std::string> WrapText(TFontRenderer& fonts, int32_t pixelHeight, std::string_view text,
                                   int32_t width);
 
+// text as it is when it is no wider than width pixels at pixelHeight, else cut short to fit with
+// "…" at its end: for one-line texts on the screens.
+std::string FitToWidth(TFontRenderer& fonts, int32_t pixelHeight, std::string_view text,
+                       int32_t width);
+
 // The box for caption and text. A text too long for the display ends its last line with "…".
 TMessageLayout LayOutMessage(TFontRenderer& fonts, std::string_view caption,
                              std::string_view text);

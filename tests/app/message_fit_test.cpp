@@ -4,6 +4,7 @@
 // shows are its own, in its language, and a quit while one is up ends the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 
 #include "app/headless_game.h"
 #include "app/net_title.h"
+#include "app/screens.h"
 #include "net/enet_link.h"
 #include "platform/text_canvas.h"
 #include "tests/app/form_test_support.h"
@@ -91,6 +93,26 @@ TEST_F(MessageFitTest, EveryTextFitsItsBoxWithTheLongestNames) {
   // The error box shows the errors' own messages, a file's path among them.
   ExpectFits(std::string(Text(TTextId::Caption)),
              "Cannot open file \"" + kLongestPath + "\". No such file or directory");
+}
+
+// The one-line texts of the screens that hold a name or an address stop at the screen's edge.
+TEST_F(MessageFitTest, ScreenLinesWithTheLongestNamesStayOnTheScreen) {
+  const std::string name = Repeat("名", 200);
+  const auto inkRight = [](const TSurface& picture) {
+    int32_t right = -1;
+    for (int32_t y = 0; y < picture.Height(); ++y)
+      for (int32_t x = 0; x < picture.Width(); ++x)
+        if (picture.Pixel(x, y) != 0) right = std::max(right, x);
+    return right;
+  };
+  TSurface tally(800, 600);
+  TTextCanvas tallyCanvas(tally, *fonts_);
+  DrawRematchOffer(tallyCanvas, kRematchButton, name, name, {12, 34});
+  EXPECT_LT(inkRight(tally), 800 - 5);
+  TSurface status(800, 600);
+  TTextCanvas statusCanvas(status, *fonts_);
+  DrawNetStatus(statusCanvas, Text(TTextId::NetConnecting, {kLongestAddress}));
+  EXPECT_LT(inkRight(status), 800 - 5);
 }
 
 // No English sentence inside a Chinese message: no word of three or more Latin letters, but for
