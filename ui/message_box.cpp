@@ -27,7 +27,9 @@ constexpr const char* kEllipsis = "…";
 constexpr uint32_t kFirstWideCodePoint = 0x2E80;
 
 // The length of the character at s[i]; a byte that starts no valid character is one.
-size_t CharLength(std::string_view s, size_t i) { return std::max<size_t>(utf8::SequenceLength(s, i), 1); }
+size_t CharLength(std::string_view s, size_t i) {
+  return std::max<size_t>(utf8::SequenceLength(s, i), 1);
+}
 
 uint32_t CodePoint(std::string_view ch) {
   const uint8_t lead = uint8_t(ch[0]);
@@ -197,8 +199,8 @@ TMessageLayout LayOutMessage(TFontRenderer& fonts, std::string_view caption,
   TMessageLayout layout;
   layout.LineHeight = std::max(fonts.Render(kMessageFontPx, "").Height, kMessageFontPx);
   layout.Lines = WrapText(fonts, kMessageFontPx, text, kMessageTextWidth);
-  const int32_t fixedHeight = 2 * kEdge + kCaptionHeight + kTextTop + kButtonGap + kButtonHeight +
-                              kBottomPadding;
+  const int32_t fixedHeight =
+      2 * kEdge + kCaptionHeight + kTextTop + kButtonGap + kButtonHeight + kBottomPadding;
   const int32_t maxLines =
       std::max((kDisplayHeight - 2 * kDisplayMargin - fixedHeight) / layout.LineHeight, 1);
   if (int32_t(layout.Lines.size()) > maxLines) {
@@ -252,8 +254,8 @@ void DrawMessageBox(TTextCanvas& canvas, const TMessageLayout& layout, bool okPu
   const int32_t labelWidth = canvas.TextExtent(okLabel).X;
   const int32_t shift = okPushed ? 1 : 0;
   PutText(canvas, layout.OkButton.Left + (layout.OkButton.Width() - labelWidth) / 2 + shift,
-          layout.OkButton.Top + (layout.OkButton.Height() - layout.LineHeight) / 2 + shift,
-          okLabel, look::kWindowText);
+          layout.OkButton.Top + (layout.OkButton.Height() - layout.LineHeight) / 2 + shift, okLabel,
+          look::kWindowText);
 
   canvas.Release();
   canvas.Font = font;

@@ -38,8 +38,7 @@ std::string FitToWidth(TFontRenderer& fonts, int32_t pixelHeight, std::string_vi
                        int32_t width);
 
 // The box for caption and text. A text too long for the display ends its last line with "…".
-TMessageLayout LayOutMessage(TFontRenderer& fonts, std::string_view caption,
-                             std::string_view text);
+TMessageLayout LayOutMessage(TFontRenderer& fonts, std::string_view caption, std::string_view text);
 
 // Draws the laid-out box (the OK button pushed in while the mouse holds it). The canvas's font,
 // pen and brush are left as they were.

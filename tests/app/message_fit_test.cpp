@@ -84,9 +84,8 @@ TFontRenderer* MessageFitTest::fonts_ = nullptr;
 TEST_F(MessageFitTest, EveryTextFitsItsBoxWithTheLongestNames) {
   for (size_t id = 0; id < size_t(TTextId::Count); ++id)
     for (const auto& filling : Fillings()) {
-      const auto args = filling.size() == 2
-                            ? Text(TTextId(id), {filling[0], filling[1]})
-                            : Text(TTextId(id), {filling[0]});
+      const auto args = filling.size() == 2 ? Text(TTextId(id), {filling[0], filling[1]})
+                                            : Text(TTextId(id), {filling[0]});
       SCOPED_TRACE(std::string(Text(TTextId(id))));
       ExpectFits(std::string(Text(TTextId::InfoCaption)), args);
     }

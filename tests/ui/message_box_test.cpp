@@ -40,11 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
         TWrapCase{"WordsBreakAtSpaces", "one two three", 60, {"one two", "three"}},
         TWrapCase{"LineBreaksAreKept", "a\n\nb", 60, {"a", "", "b"}},
         TWrapCase{"ChineseBreaksBetweenCharacters", "联网对局结束", 36, {"联网对", "局结束"}},
-        TWrapCase{"AWordWiderThanALineIsCut", "/a/very/long/path", 36,
-                  {"/a/ver", "y/long", "/path"}},
+        TWrapCase{
+            "AWordWiderThanALineIsCut", "/a/very/long/path", 36, {"/a/ver", "y/long", "/path"}},
         // The quotation marks stay with the word they hold.
-        TWrapCase{"ChineseNextToAQuotedWord", "关卡“Yard”无法打开", 60,
-                  {"关卡", "“Yard”无", "法打开"}}),
+        TWrapCase{
+            "ChineseNextToAQuotedWord", "关卡“Yard”无法打开", 60, {"关卡", "“Yard”无", "法打开"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(MessageLayout, ACentredBoxInsideTheDisplayHoldsEveryLine) {
@@ -109,9 +109,8 @@ TEST_F(WindowMessagesTest, TheBoxIsDrawnOverThePictureAndTakenAwayWhenClosed) {
 TEST_F(WindowMessagesTest, AClickOnOkClosesItAndOnlyInsideTheBoxIsDrawn) {
   const TMessageLayout layout = LayOutMessage(fonts, "提示", "一句话");
   // Pressed on OK, the box is shown with the button pushed: look at that picture.
-  backend.Push(TEvent{.Kind = TEventKind::MouseDown,
-                      .X = layout.OkButton.Left + 5,
-                      .Y = layout.OkButton.Top + 5});
+  backend.Push(TEvent{
+      .Kind = TEventKind::MouseDown, .X = layout.OkButton.Left + 5, .Y = layout.OkButton.Top + 5});
   backend.Push(TEvent{.Kind = TEventKind::Quit});
   EXPECT_EQ(view.Show(TMessageKind::Information, "提示", "一句话"), TMessageOutcome::Quit);
 
