@@ -72,8 +72,8 @@ bool TTitleScreen::ReadNetAddress() {
     return true;
   } catch (const ENetError& error) {
     std::fprintf(stderr, "network: %s\n", error.what());
-    host_.ShowInformation(Text(*hosting_ ? TTextId::NetBadPort : TTextId::NetBadAddress,
-                               {parts_.NetAddress.Text}));
+    host_.ShowInformation(
+        Text(*hosting_ ? TTextId::NetBadPort : TTextId::NetBadAddress, {parts_.NetAddress.Text}));
     if (parts_.NetAddress.CanFocus()) parts_.NetAddress.SetFocus();
     return false;
   }
