@@ -139,7 +139,9 @@ TEST(GameMessages, ANetworkFailureIsToldInTheGamesOwnWords) {
   game.TypeName(2, "乙");
   game.ClickStart();
   game.HandlePendingEvents();
-  for (int i = 0; i < 2000 && game.Form().NetPlaying(); ++i) {
+  const auto start = std::chrono::steady_clock::now();
+  while (game.Form().NetPlaying() &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
     game.PlayFrame(16);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
