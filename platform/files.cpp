@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <system_error>
 
 #include "platform/errors.h"
@@ -214,6 +215,28 @@ bool CreateNew(const Path& path, std::span<const uint8_t> bytes) {
   if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS)
     return CreateNewInPlace(path, bytes, 0666 & ~mask);
   CannotCreate(path, errno);
+}
+
+void RemoveStaleReplacements(const Path& path, int64_t minAgeSeconds) {
+  const std::string prefix = path.filename().string() + ".";
+  const auto isNameLetter = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
+  const Path dir = path.has_parent_path() ? path.parent_path() : Path(".");
+  const time_t now = ::time(nullptr);
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end(), isNameLetter))
+      continue;
+    struct stat info {};
+    if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != ::geteuid() || now - info.st_mtime < minAgeSeconds)
+      continue;
+    ::unlink(it->path().c_str());
+  }
 }
 
 bool Exists(const Path& path) {

@@ -54,6 +54,10 @@ void WriteReplacing(const Path& path, std::span<const uint8_t> bytes);
 // file beside it and linked into place, so the name never shows a half-written file. Throws
 // EFCreateError "Cannot create file "<path>". <system text>" (nothing is left behind then).
 bool CreateNew(const Path& path, std::span<const uint8_t> bytes);
+// Removes the new files WriteReplacing left beside path when the program was killed while
+// writing (path + "." + six letters or digits: regular files of ours), once they are older than
+// minAgeSeconds, so that a write still in progress in another program is left alone.
+void RemoveStaleReplacements(const Path& path, int64_t minAgeSeconds = 60);
 bool Exists(const Path& path);
 bool IsDirectory(const Path& path);
 // Deletes a file; false when it could not be deleted (missing included).

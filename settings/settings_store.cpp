@@ -64,6 +64,7 @@ TSettingsStore::TLoaded TSettingsStore::Load(bool repair) {
       " (" + ListProblems(parsed.Problems) + ").";
   if (!repair) return {std::move(parsed.Settings), std::move(warning)};
   try {
+    files::RemoveStaleReplacements(path_);
     files::WriteReplacing(BackupPath(), Bytes(text));
     files::WriteReplacing(path_, Bytes(FormatSettings(parsed.Settings)));
     warning += " The file as it was is kept as \"" + files::FullPath(BackupPath()) + "\".";
@@ -80,6 +81,8 @@ bool TSettingsStore::Save(const TSettings& settings) {
   if (error)
     throw EFCreateError("Cannot create file \"" + files::FullPath(path_) + "\". " +
                         error.message());
+  // A save that was killed half-way left its new file beside this one: gone with the next save.
+  files::RemoveStaleReplacements(path_);
   files::WriteReplacing(path_, Bytes(FormatSettings(settings)));
   held_ = settings;
   return true;

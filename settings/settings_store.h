@@ -33,7 +33,8 @@ class TSettingsStore {
   TLoaded Load(bool repair = true);
 
   // Writes the settings (creating the folder) unless the file already holds them; returns
-  // whether it wrote. Throws EFCreateError when it cannot (the file is then as it was).
+  // whether it wrote. New files an earlier save left beside it when it was killed (older than a
+  // minute) are removed first. Throws EFCreateError when it cannot (the file is then as it was).
   bool Save(const TSettings& settings);
 
  private:

@@ -2,6 +2,7 @@
 // leaves the old file whole and nothing beside it), and a damaged file never stops the game.
 #include "settings/settings_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <string>
 
 #include "platform/errors.h"
@@ -173,6 +175,56 @@ TEST_F(SettingsStoreTest, AWriteThatFailsHalfWayLeavesTheOldFileWholeAndNothingB
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was not reported";
   EXPECT_EQ(ReadText(file), before);
   EXPECT_EQ(Entries(file.parent_path()), std::vector<std::string>{kSettingsFileName});
+}
+
+// A save killed while it writes leaves its new file beside the settings; the next save (in a
+// later run) removes it, and nothing else that looks alike.
+TEST_F(SettingsStoreTest, ASaveKilledHalfWayLeavesNothingBehindOnceTheNextSaveRuns) {
+  TSettingsStore store(file);
+  store.Load();
+  ASSERT_TRUE(store.Save(Remapped()));
+  TSettings longer = Remapped();
+  for (int i = 0; i < 200; ++i)
+    longer.Unknown.emplace_back("future.entry" + std::to_string(i), "a value");
+  // A child killed by the system in the middle of the write, as by kill -9: no clean-up runs.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit noCore{0, 0}, limit{300, 300};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::setrlimit(RLIMIT_FSIZE, &limit);  // SIGXFSZ ends the process at the limit
+    store.Save(longer);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::vector<std::string> left = Entries(file.parent_path());
+  ASSERT_EQ(left.size(), 2u) << "the killed save left no file behind";
+  const fs::path stale = file.parent_path() / left[1];
+  // From a run an hour ago; beside it, names that only look alike, and a save in progress now.
+  const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  const auto makeOld = [&](const fs::path& path) {
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), hourAgo, 0), 0);
+  };
+  makeOld(stale);
+  const std::vector<std::string> kept = {"settings.conf.bak", "settings.conf.abc12",
+                                         "settings.conf.abc_12", "settings.conf.abcd123",
+                                         "other.conf.Ab12Cd"};
+  for (const std::string& name : kept) {
+    WriteFile(file.parent_path() / name, Bytes("x"));
+    makeOld(file.parent_path() / name);
+  }
+  WriteFile(file.parent_path() / "settings.conf.NowXyz", Bytes("in progress"));
+
+  TSettings changed = Remapped();
+  changed.MusicVolume = 10;
+  ASSERT_TRUE(store.Save(changed));
+  std::vector<std::string> expected = kept;
+  expected.push_back(kSettingsFileName);
+  expected.push_back("settings.conf.NowXyz");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(file.parent_path()), expected);
 }
 
 }  // namespace
