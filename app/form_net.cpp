@@ -176,12 +176,10 @@ std::filesystem::path TFormMain::KeepNetRecording(bool desync) {
   if (path.empty() && desync && !UserDataDir().empty())
     path = UserDataDir() / (net->Hosting() ? "desync-host.replay" : "desync-join.replay");
   if (path.empty()) return {};
-  const std::string text = FormatReplay(net->Recording(netLevel_, Edit1.Text, Edit2.Text));
   try {
     std::error_code ignored;
     std::filesystem::create_directories(path.parent_path(), ignored);
-    files::WriteReplacing(path,
-                          std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    if (!WriteReplayFile(path, net->Recording(netLevel_, Edit1.Text, Edit2.Text))) return {};
   } catch (const Exception& error) {
     Warn(error.what());
     return {};

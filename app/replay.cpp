@@ -479,14 +479,18 @@ void TReplayRecorder::Frame(int32_t lagCount) {
   replay_.Frames.push_back(std::move(frame));
 }
 
+bool WriteReplayFile(const std::filesystem::path& path, const TReplay& replay) {
+  if (replay.Frames.empty()) return false;
+  const std::string text = FormatReplay(replay);
+  files::WriteReplacing(path,
+                        std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  return true;
+}
+
 bool SaveRecording(const TReplayRecorder& recorder, const std::filesystem::path& path) {
-  if (!recorder.Started()) {
-    std::cerr << "bangbang: no match was played; nothing recorded in " << path.string() << "\n";
-    return true;
-  }
-  const std::string text = FormatReplay(recorder.Replay());
   try {
-    files::WriteAll(path, std::vector<uint8_t>(text.begin(), text.end()));
+    if (!recorder.Started() || !WriteReplayFile(path, recorder.Replay()))
+      std::cerr << "bangbang: no match was played; nothing recorded in " << path.string() << "\n";
   } catch (const std::exception& error) {
     std::cerr << DescribeError(error) << "\n";
     return false;

@@ -119,8 +119,13 @@ class TReplayRecorder : public IMainWindow {
   std::vector<uint16_t> formKeys_;
 };
 
+// Writes the replay to path in one step (a failed write leaves the file as it was). A replay
+// without a frame is not written at all: no match was played, and an empty replay never
+// replaces one kept before. Returns whether it wrote; throws EFCreateError when it cannot.
+bool WriteReplayFile(const std::filesystem::path& path, const TReplay& replay);
+
 // Writes the recorder's match to path as a replay file (nothing, with a note on stderr, when no
-// match was started). Returns false, with the error on stderr, when the file cannot be written.
+// match was played). Returns false, with the error on stderr, when the file cannot be written.
 bool SaveRecording(const TReplayRecorder& recorder, const std::filesystem::path& path);
 
 }  // namespace bb

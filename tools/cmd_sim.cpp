@@ -122,6 +122,13 @@ void CheckEnding(TSimulation& sim, const TRunOptions& run, int32_t maxFrames) {
 
 // --net host[:PORT] / join:HOST[:PORT]: this side of a networked match, headless, on the real
 // clock; the state lines are those of confirmed ticks.
+// The run kept as a replay (also when it did not end as asked: it shows what happened), unless
+// no match was played: an empty replay is no record, and never replaces one.
+void KeepRecording(const TReplay& replay, const std::string& path) {
+  if (!WriteReplayFile(path, replay))
+    std::cerr << "no match was played; nothing recorded in " << path << "\n";
+}
+
 void RunNetSim(const TArgs& args, const std::string& how, std::ostream& out) {
   for (const char* alone :
        {"--lag-ms", "--rolls", "--synctest", "--p1", "--p2", "--screenshot", "--settings"})
@@ -189,12 +196,7 @@ void RunNetSim(const TArgs& args, const std::string& how, std::ostream& out) {
     peer.Wait(now, 5);
   }
   std::cerr << DescribeNetPeer(peer) << "\n";
-  // The replay is kept even when the match failed: it shows what happened.
-  if (!run.Record.empty()) {
-    const std::string text = FormatReplay(peer.Recording());
-    WriteFileReplacing(run.Record,
-                       std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-  }
+  if (!run.Record.empty()) KeepRecording(peer.Recording(), run.Record);
   if (!peer.Error().empty()) throw ESimError("The network match ended: " + peer.Error());
 }
 
@@ -281,12 +283,7 @@ void RunSim(const TArgs& args, std::ostream& out) {
   TSimulation sim(std::move(setup), std::move(script));
   const int32_t maxFrames = run.Frames.value_or(kDefaultMaxFrames);
   Play(sim, run, maxFrames, out);
-  // The replay is kept even when the run did not end as asked: it shows what happened.
-  if (!run.Record.empty()) {
-    const std::string text = FormatReplay(sim.Recording());
-    WriteFileReplacing(run.Record,
-                       std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-  }
+  if (!run.Record.empty()) KeepRecording(sim.Recording(), run.Record);
   CheckEnding(sim, run, maxFrames);
 }
 

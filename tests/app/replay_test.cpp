@@ -12,6 +12,7 @@
 #include "app/simulation.h"
 #include "form_test_support.h"
 #include "game/player.h"
+#include "platform/files.h"
 #include "platform/keys.h"
 
 namespace bb {
@@ -153,6 +154,24 @@ TEST(ReplayFile, NoRollsAndNoFramesReadBackEmpty) {
   replay.Name1 = "a";
   replay.Name2 = "b";
   EXPECT_EQ(ParseReplay(FormatReplay(replay), "r.txt"), replay);
+}
+
+TEST(ReplayFile, AReplayWithoutFramesIsNeverWrittenOverAKeptOne) {
+  test::TTempDir dir;
+  const std::filesystem::path path = dir.Path() / "kept.replay";
+  TReplay played;
+  played.Level = "Classic";
+  played.Frames.resize(3);
+  ASSERT_TRUE(WriteReplayFile(path, played));
+  const std::vector<uint8_t> kept = files::ReadAll(path, kMaxReplayFileBytes);
+  EXPECT_EQ(ParseReplay(std::string(kept.begin(), kept.end()), "kept.replay"), played);
+
+  TReplay none = played;
+  none.Frames.clear();
+  EXPECT_FALSE(WriteReplayFile(path, none));
+  EXPECT_EQ(files::ReadAll(path, kMaxReplayFileBytes), kept);
+  EXPECT_FALSE(WriteReplayFile(dir.Path() / "new.replay", none));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "new.replay"));
 }
 
 TEST(ReplayFile, MistakesAreNamedWithTheirLine) {

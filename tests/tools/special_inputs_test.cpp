@@ -1,5 +1,6 @@
 // The files the tool's runs read (replays, input scripts, settings) refused at once when they are
-// named pipes or devices, and one larger than any of its kind refused before it is parsed.
+// named pipes or devices, and one larger than any of its kind refused before it is parsed; and
+// the record of a run that played no match never written over a kept one.
 #include <sys/stat.h>
 
 #include "tests/tools/tool_fixture.h"
@@ -63,6 +64,22 @@ TEST_P(SpecialInputTest, AFileLargerThanItsKindIsRefusedBeforeItIsRead) {
 
 INSTANTIATE_TEST_SUITE_P(Files, SpecialInputTest, ::testing::ValuesIn(kInputs),
                          [](const auto& input) { return std::string(input.param.name); });
+
+// A network run that never reaches a match keeps no record, and the replay kept before under
+// that name stays as it was.
+TEST_F(ToolTest, AFailedNetworkRunLeavesTheRecordFileAlone) {
+  const fs::path record = dir / "match.replay";
+  WriteBytes(record, {'k', 'e', 'e', 'p'});
+  // Nobody answers on this port of the loopback address.
+  const TToolRun run = Run({"sim", "--net", "join:127.0.0.1:9", "--level", "Classic", "--names",
+                            "a,b", "--data", BB_BINARY_DIR, "--record", record.string()});
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_NE(run.Err.find("no match was played; nothing recorded in " + record.string()),
+            std::string::npos)
+      << run.Err;
+  EXPECT_EQ(ReadText(record), "keep");
+  EXPECT_EQ(Listing(dir), std::vector<std::string>{"match.replay"});
+}
 
 }  // namespace
 }  // namespace bb::test
