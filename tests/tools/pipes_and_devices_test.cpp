@@ -10,7 +10,7 @@ namespace {
 
 struct TInputCase {
   const char* name;
-  std::vector<std::string> args;  // "@" stands for the special file
+  std::vector<std::string> args;  // "@" stands for the odd file
 };
 
 const TInputCase kInputs[] = {
@@ -21,17 +21,17 @@ const TInputCase kInputs[] = {
      {"sim", "--level", "Classic", "--names", "a,b", "--data", BB_BINARY_DIR, "--settings", "@"}},
 };
 
-class SpecialInputTest : public ToolTest, public ::testing::WithParamInterface<TInputCase> {
+class OddInputTest : public ToolTest, public ::testing::WithParamInterface<TInputCase> {
  protected:
-  TToolRun RunWith(const fs::path& special) {
+  TToolRun RunWith(const fs::path& odd) {
     std::vector<std::string> args = GetParam().args;
     for (std::string& arg : args)
-      if (arg == "@") arg = special.string();
+      if (arg == "@") arg = odd.string();
     return Run(args);
   }
 };
 
-TEST_P(SpecialInputTest, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+TEST_P(OddInputTest, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
   const fs::path pipe = dir / "pipe";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const TToolRun run = RunWith(pipe);
@@ -41,7 +41,7 @@ TEST_P(SpecialInputTest, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
       << run.Err;
 }
 
-TEST_P(SpecialInputTest, ALinkToADeviceIsRefusedWithoutReadingIt) {
+TEST_P(OddInputTest, ALinkToADeviceIsRefusedWithoutReadingIt) {
   const fs::path link = dir / "zero";
   fs::create_symlink("/dev/zero", link);
   const TToolRun run = RunWith(link);
@@ -51,7 +51,7 @@ TEST_P(SpecialInputTest, ALinkToADeviceIsRefusedWithoutReadingIt) {
       << run.Err;
 }
 
-TEST_P(SpecialInputTest, AFileLargerThanItsKindIsRefusedBeforeItIsRead) {
+TEST_P(OddInputTest, AFileLargerThanItsKindIsRefusedBeforeItIsRead) {
   // Past every cap of these kinds (16 MiB); sparse, so it takes no room on the disk.
   const fs::path huge = dir / "huge";
   WriteBytes(huge, {'#'});
@@ -62,7 +62,7 @@ TEST_P(SpecialInputTest, AFileLargerThanItsKindIsRefusedBeforeItIsRead) {
       << run.Err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SpecialInputTest, ::testing::ValuesIn(kInputs),
+INSTANTIATE_TEST_SUITE_P(Files, OddInputTest, ::testing::ValuesIn(kInputs),
                          [](const auto& input) { return std::string(input.param.name); });
 
 // A network run that never reaches a match keeps no record, and the replay kept before under

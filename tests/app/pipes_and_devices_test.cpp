@@ -40,20 +40,20 @@ class TDeadline {
 
 enum class TKind { NamedPipe, LinkToDevZero, Huge };
 
-struct TSpecialCase {
+struct TOddFileCase {
   const char* name;
   TKind kind;
   const char* reason;  // what the error says
 };
 
-const TSpecialCase kSpecials[] = {
+const TOddFileCase kOddFiles[] = {
     {"NamedPipe", TKind::NamedPipe, "It is a named pipe, not a file to read"},
     {"LinkToDevZero", TKind::LinkToDevZero, "It is a device, not a file to read"},
     // Larger than every kind of file the game reads (sparse: it takes no room on the disk).
     {"Huge", TKind::Huge, "It is larger than "},
 };
 
-void MakeSpecial(const fs::path& path, TKind kind) {
+void MakeOddFile(const fs::path& path, TKind kind) {
   fs::create_directories(path.parent_path());
   switch (kind) {
     case TKind::NamedPipe:
@@ -69,12 +69,12 @@ void MakeSpecial(const fs::path& path, TKind kind) {
   }
 }
 
-class SpecialFileTest : public ::testing::TestWithParam<TSpecialCase> {
+class OddFileTest : public ::testing::TestWithParam<TOddFileCase> {
  protected:
-  // Makes the special file at dir/relative and returns its path.
+  // Makes the odd file at dir/relative and returns its path.
   fs::path Make(const std::string& relative) {
     const fs::path path = dir_ / relative;
-    MakeSpecial(path, GetParam().kind);
+    MakeOddFile(path, GetParam().kind);
     return path;
   }
   // The error names the file by its full path and says what is wrong with it.
@@ -96,7 +96,7 @@ class SpecialFileTest : public ::testing::TestWithParam<TSpecialCase> {
   TDeadline deadline_{20};
 };
 
-TEST_P(SpecialFileTest, TheSettingsFileGivesTheDefaultsAndAWarning) {
+TEST_P(OddFileTest, TheSettingsFileGivesTheDefaultsAndAWarning) {
   const fs::path path = Make("config/settings.conf");
   const TSettingsStore::TLoaded loaded = TSettingsStore(path).Load();
   EXPECT_EQ(loaded.Settings, TSettings{});
@@ -104,13 +104,13 @@ TEST_P(SpecialFileTest, TheSettingsFileGivesTheDefaultsAndAWarning) {
   EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << "left as it is";
 }
 
-TEST_P(SpecialFileTest, TheImageArchiveIsRefused) {
+TEST_P(OddFileTest, TheImageArchiveIsRefused) {
   const fs::path path = Make("Data/gameRes.Dat");
   TPictureCollection images;
   ExpectNamed(OpenError([&] { ReadArchiveFile(images, dir_.Path()); }), path);
 }
 
-TEST_P(SpecialFileTest, ALevelFileIsRefused) {
+TEST_P(OddFileTest, ALevelFileIsRefused) {
   const fs::path path = Make("Map/Mine.map");
   TMapGrid grid{};
   TStartPositions start{};
@@ -118,12 +118,12 @@ TEST_P(SpecialFileTest, ALevelFileIsRefused) {
   ExpectNamed(OpenError([&] { ReadLevelBytes(dir_.Path(), {}, "Mine"); }), path);
 }
 
-TEST_P(SpecialFileTest, ALevelTheHostNamesCountsAsMissing) {
+TEST_P(OddFileTest, ALevelTheHostNamesCountsAsMissing) {
   Make("user/Mine.map");
   EXPECT_EQ(LevelLookup(dir_.Path(), dir_ / "user")("Mine"), std::nullopt);
 }
 
-TEST_P(SpecialFileTest, ASoundSourceIsLeftOut) {
+TEST_P(OddFileTest, ASoundSourceIsLeftOut) {
   const fs::path path = Make(std::string(kEffectsFolder) + "/boom.txt");
   std::ostringstream warnings;
   const TSoundLibrary library = LoadSoundLibrary(dir_.Path(), warnings);
@@ -132,7 +132,7 @@ TEST_P(SpecialFileTest, ASoundSourceIsLeftOut) {
   if (GetParam().kind == TKind::Huge) ExpectNamed(warnings.str(), path);
 }
 
-TEST_P(SpecialFileTest, TheUserFoldersFileSetsNothing) {
+TEST_P(OddFileTest, TheUserFoldersFileSetsNothing) {
   Make("config/user-dirs.dirs");
   test::TScopedEnvironment environment;
   environment.Set("HOME", dir_.Path().string());
@@ -141,10 +141,10 @@ TEST_P(SpecialFileTest, TheUserFoldersFileSetsNothing) {
   EXPECT_EQ(XdgPicturesDir(), fs::path());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFileTest, ::testing::ValuesIn(kSpecials),
+INSTANTIATE_TEST_SUITE_P(Kinds, OddFileTest, ::testing::ValuesIn(kOddFiles),
                          [](const auto& kind) { return std::string(kind.param.name); });
 
-TEST(SpecialFileCap, AFileOfExactlyTheCapReadsAndOneByteMoreDoesNot) {
+TEST(ReadCap, AFileOfExactlyTheCapReadsAndOneByteMoreDoesNot) {
   test::TTempDir dir;
   test::WriteFile(dir / "f", std::vector<uint8_t>(1000, 7));
   EXPECT_EQ(files::ReadAll(dir / "f", 1000).size(), 1000u);
