@@ -332,7 +332,7 @@ void TFormMain::StartMatch(bool rematch) {
 }
 
 bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool rematch,
-                            std::optional<std::array<std::string, 2>> kinds) {
+                            std::optional<std::vector<std::string>> kinds) {
   // Everything made from here on is undone if any step fails: the title screen stays.
   TCursorSprite* previousCursor = FCursor;
   try {
@@ -354,9 +354,9 @@ bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool r
       plan.LevelFile =
           FindLevelFile(LevelFolders(options_.DataDir, options_.UserMapDir), level + ".map");
       plan.Players = kinds ? *kinds
-                           : session_.SeatKinds.value_or(std::array<std::string, 2>{
-                                 PlayerKindOf(PlayerChoice[0].ItemIndex),
-                                 PlayerKindOf(PlayerChoice[1].ItemIndex)});
+                           : session_.SeatKinds.value_or(
+                                 std::vector<std::string>{PlayerKindOf(PlayerChoice[0].ItemIndex),
+                                                          PlayerKindOf(PlayerChoice[1].ItemIndex)});
       session_.Begin(plan, startTick, random_, beforeLevel);
     }
     ShowPlayControls();

@@ -186,7 +186,7 @@ class TFormMain : public IMainWindow, private IScreenHost {
   // start.
   // kinds: who plays each seat (none: the title screen's choice).
   bool LaunchMatch(const std::string& level, uint32_t startTick, bool rematch = false,
-                   std::optional<std::array<std::string, 2>> kinds = std::nullopt);
+                   std::optional<std::vector<std::string>> kinds = std::nullopt);
   void AbandonMatch(TCursorSprite* previousCursor);
   // --- Network play (form_net.cpp) ---
   // The start button with a network role: listens or connects.

@@ -126,8 +126,8 @@ void TFormMain::StartAgreedMatch() {
   // This side's seat is played at the keys (either set, any controller); the other side's comes
   // over the network.
   const bool hosting = session_.Net()->Hosting();
-  const std::array<std::string, 2> kinds = hosting ? std::array<std::string, 2>{"", kRemoteSeat}
-                                                   : std::array<std::string, 2>{kRemoteSeat, ""};
+  const std::vector<std::string> kinds = hosting ? std::vector<std::string>{"", kRemoteSeat}
+                                                 : std::vector<std::string>{kRemoteSeat, ""};
   if (!LaunchMatch(level, agreement.StartTick, false, kinds)) {
     EndNetPlay("");
     return;
@@ -148,10 +148,10 @@ void TFormMain::MatchFailed(std::exception_ptr failure) {
     if (!kept.empty()) {
       const TNetMatch* net = session_.Net();
       const int32_t tick = net ? int32_t(net->Peer().Session().Rollback().Tick()) : -1;
-      const std::string text =
-          std::string(error.what()) + "\n" +
-          MatchStateLine(CaptureMatchState(Match(), FGameState, now_, tick, {}, session_.Tally())) +
-          "\n";
+      const std::string text = std::string(error.what()) + "\n" +
+                               MatchStateLine(CaptureMatchState(Match(), FGameState, now_, tick, {},
+                                                                session_.TallyOfTwo())) +
+                               "\n";
       try {
         files::WriteReplacing(
             std::filesystem::path(kept).concat(".txt"),

@@ -26,11 +26,24 @@ void TMatchSession::Begin(const TMatchPlan& plan, uint32_t startTick, const TRan
     setup.StartTick = startTick;
     setup.Random = random;
     setup.BeforeLevel = std::move(beforeLevel);
+    setup.MoreStarts = plan_.MoreStarts;
+    const size_t seats = plan_.Players.size();
+    if (seats != size_t(kMinSeats) + plan_.MoreStarts.size())
+      throw EMatchError(std::to_string(seats) + " seats with " +
+                        std::to_string(size_t(kMinSeats) + plan_.MoreStarts.size()) +
+                        " start positions");
+    // The rollback under the sync test plays two seats.
+    if (syncTestDepth_ > 0 && seats != 2)
+      throw EMatchError("the sync test plays two seats, not " + std::to_string(seats));
     paused_ = false;
     match_ = std::make_unique<TMatch>(images_, std::move(setup));
     int32_t people = 0;
     for (const std::string& kind : plan_.Players) people += IsPersonKind(kind) ? 1 : 0;
-    for (size_t seat = 0; seat < seats_.size(); ++seat)
+    seats_.resize(seats);
+    lastCommands_.assign(seats, TPlayerCommand{});
+    // The tally belongs to the seats of the run: it starts again when their number changes.
+    if (tally_.size() != seats) tally_.assign(seats, 0);
+    for (size_t seat = 0; seat < seats; ++seat)
       seats_[seat] = MakePlayerInput(
           plan_.Players[seat],
           TSeatContext{int32_t(seat), &bindings_, people, random.SeedValue(), &feed_});
@@ -50,15 +63,13 @@ void TMatchSession::Rematch(uint32_t now, const TRandom& random,
 void TMatchSession::End() {
   syncTest_.reset();
   syncGame_.reset();
-  seats_ = {};
+  seats_.clear();
   match_.reset();
 }
 
-std::array<TPlayerCommand, 2> TMatchSession::SeatCommands(const TInput& devices) {
-  std::array<TPlayerCommand, 2> commands{};
+void TMatchSession::ReadSeats(const TInput& devices) {
   for (size_t seat = 0; seat < seats_.size(); ++seat)
-    if (seats_[seat]) commands[seat] = seats_[seat]->Command(devices, *match_);
-  return commands;
+    lastCommands_[seat] = seats_[seat] ? seats_[seat]->Command(devices, *match_) : TPlayerCommand{};
 }
 
 bool TMatchSession::Frame(uint32_t now, int32_t lag, const TInput& devices, TSurface* canvas) {
@@ -69,7 +80,7 @@ bool TMatchSession::Frame(uint32_t now, int32_t lag, const TInput& devices, TSur
     clockOffset_ = now - match_->Now();
     return false;
   }
-  lastCommands_ = SeatCommands(devices);
+  ReadSeats(devices);
   const uint32_t elapsed = GameTime(now) - match_->Now();
   if (syncTestDepth_ > 0) {
     if (!syncGame_) {
@@ -94,7 +105,7 @@ bool TMatchSession::NetFrame(uint32_t now, const TInput& devices, TSurface* canv
     if (seat) command |= seat->Command(devices, *match_).Bits();
   const int64_t before = net_->Peer().Session().Rollback().Tick();
   net_->Step(now, command, canvas);
-  lastCommands_ = {};
+  ForgetCommands();
   for (const TSoundCue& cue : net_->TakeCues()) frameCues_.push_back(cue);
   if (net_->Finished() && !netDecided_) {
     netDecided_ = true;
@@ -123,6 +134,11 @@ void TMatchSession::CloseNet(uint32_t now) {
   closingNet_ = std::move(net_);
 }
 
+std::optional<uint32_t> TMatchSession::RoundTripMs() const {
+  if (!net_ || !net_->Started()) return std::nullopt;
+  return net_->RoundTripMs();
+}
+
 void TMatchSession::ServiceNet(uint32_t now) {
   if (closingNet_ && closingNet_->Closed(now)) closingNet_.reset();
 }
@@ -135,9 +151,14 @@ void TMatchSession::SetPaused(bool paused) {
 }
 
 void TMatchSession::Decided() {
-  const bool oneDown = match_->Player(0) && match_->Player(0)->Defeated;
-  const bool twoDown = match_->Player(1) && match_->Player(1)->Defeated;
-  if (oneDown != twoDown) ++tally_[oneDown ? 1 : 0];
+  // The one seat still standing wins; none or several standing: nobody's win.
+  int32_t standing = -1, count = 0;
+  for (int32_t seat = 0; seat < match_->Seats(); ++seat)
+    if (!match_->Player(seat)->Defeated) {
+      standing = seat;
+      ++count;
+    }
+  if (count == 1 && size_t(standing) < tally_.size()) ++tally_[size_t(standing)];
   // Nobody acts once the result is in.
   for (TPlayerSprite* player : match_->FPlayers) player->Stopped = true;
 }

@@ -32,8 +32,10 @@ struct TMatchPlan {
   // The level's name as listed, and its file.
   std::string Level;
   std::filesystem::path LevelFile;
-  // A kind per seat: "" a person, else a computer kind (see MakePlayerInput).
-  std::array<std::string, 2> Players;
+  // A kind per seat, two to four: "" a person, else another kind (see MakePlayerInput).
+  std::vector<std::string> Players = std::vector<std::string>(2);
+  // Where the seats past the level's two start (one each).
+  std::vector<TPoint> MoreStarts;
 };
 
 class TMatchSession {
@@ -46,8 +48,10 @@ class TMatchSession {
   TMatchSession& operator=(const TMatchSession&) = delete;
 
   // A new match of plan starting at startTick, drawing from random; beforeLevel runs on its empty
-  // engine (see TMatchSetup). The last match goes first. Throws what loading the level, building
-  // the match or making a seat's input throws; no match is left then.
+  // engine (see TMatchSetup). The last match goes first. Throws EMatchError for a plan whose
+  // seats and start positions do not agree (or more than two seats under the sync test), and
+  // what loading the level, building the match or making a seat's input throws; no match is
+  // left then.
   void Begin(const TMatchPlan& plan, uint32_t startTick, const TRandom& random,
              std::function<void(TSpriteEngine&)> beforeLevel);
   // The same level and seats again, from the game's time at now (paused time left out, so that
@@ -84,13 +88,15 @@ class TMatchSession {
   // The game's time starts again from the clock's (a first match).
   void RestartClock() { clockOffset_ = 0; }
 
-  // Wins of player one and player two in this run.
-  const std::array<int32_t, 2>& Tally() const { return tally_; }
+  // Wins of each seat in this run.
+  const std::vector<int32_t>& Tally() const { return tally_; }
+  // The wins of seats one and two, as the result screen and the state line show them.
+  std::array<int32_t, 2> TallyOfTwo() const { return {tally_[0], tally_[1]}; }
   // The match is decided: the player still standing wins, and nobody acts any more.
   void Decided();
   // The commands handed to the last tick; none after a frame that ran no local tick.
-  const std::array<TPlayerCommand, 2>& LastCommands() const { return lastCommands_; }
-  void ForgetCommands() { lastCommands_ = {}; }
+  const std::vector<TPlayerCommand>& LastCommands() const { return lastCommands_; }
+  void ForgetCommands() { lastCommands_.assign(lastCommands_.size(), TPlayerCommand{}); }
   // The sound events of the ticks run in this frame, in order (the caller clears them).
   std::vector<TSoundCue>& FrameCues() { return frameCues_; }
   const std::vector<TSoundCue>& FrameCues() const { return frameCues_; }
@@ -111,13 +117,15 @@ class TMatchSession {
   void DropNet();
   // Every frame: a closing link is let go once it is closed.
   void ServiceNet(uint32_t now);
+  // The round trip to the other side of the network match being played (none: local play).
+  std::optional<uint32_t> RoundTripMs() const;
 
   // The kinds that play the seats of every match from now on, whatever the title screen chose
   // ("" a person at the keys); none: the title screen's choice.
-  std::optional<std::array<std::string, 2>> SeatKinds;
+  std::optional<std::vector<std::string>> SeatKinds;
 
  private:
-  std::array<TPlayerCommand, 2> SeatCommands(const TInput& devices);
+  void ReadSeats(const TInput& devices);
   bool NetFrame(uint32_t now, const TInput& devices, TSurface* canvas);
 
   TPictureCollection& images_;
@@ -126,13 +134,13 @@ class TMatchSession {
   TMatchPlan plan_;
   std::string levelMusic_;
   std::unique_ptr<TMatch> match_;
-  std::array<std::unique_ptr<IPlayerInput>, 2> seats_;
+  std::vector<std::unique_ptr<IPlayerInput>> seats_;
   TCommandFeed feed_;
   bool paused_ = false;
   // The tick count minus the game's time: grows by the time spent paused.
   uint32_t clockOffset_ = 0;
-  std::array<int32_t, 2> tally_{};
-  std::array<TPlayerCommand, 2> lastCommands_{};
+  std::vector<int32_t> tally_ = std::vector<int32_t>(2);
+  std::vector<TPlayerCommand> lastCommands_ = std::vector<TPlayerCommand>(2);
   std::vector<TSoundCue> frameCues_;
   // The sync test of the current match, made with its first tick.
   std::unique_ptr<TMatchRollback> syncGame_;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "app/net_match.h"
 #include "app/screens.h"
 #include "game/player.h"
 #include "platform/keys.h"
@@ -122,8 +121,7 @@ void TPlayScreen::Update(int32_t lag) {
     host_.MatchFailed(std::current_exception());
     return;
   }
-  roundTrip_.reset();
-  if (const TNetMatch* net = session.Net()) roundTrip_ = net->RoundTripMs();
+  roundTrip_ = session.RoundTripMs();
   for (size_t i = heard; i < session.FrameCues().size(); ++i)
     host_.PlaySound(SoundEventName(session.FrameCues()[i].Event), session.FrameCues()[i].Variant);
   if (session.ResultIn()) host_.ShowResult();

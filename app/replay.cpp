@@ -471,7 +471,11 @@ void TReplayRecorder::Frame(int32_t lagCount) {
   frame.ElapsedMs = ticked ? match->Now() - matchClockBefore : form_.GameNow() - lastTick_;
   lastTick_ = form_.GameNow();
   frame.Lag = lagCount;
-  frame.Commands = ticked ? form_.Session().LastCommands() : std::array<TPlayerCommand, 2>{};
+  // A replay keeps the first two seats' commands.
+  const std::vector<TPlayerCommand>& commands = form_.Session().LastCommands();
+  if (ticked)
+    for (size_t seat = 0; seat < frame.Commands.size() && seat < commands.size(); ++seat)
+      frame.Commands[seat] = commands[seat];
   frame.Mouse = mouse_;
   mouse_.reset();
   frame.FormKeys = std::move(formKeys_);

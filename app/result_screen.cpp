@@ -64,7 +64,7 @@ void TResultScreen::Draw() {
                    match ? match->Player(0) : nullptr, match ? match->Player(1) : nullptr,
                    parts_.Edit1.Text, parts_.Edit2.Text);
   DrawRematchOffer(display.Canvas(), kRematchButton, parts_.Edit1.Text, parts_.Edit2.Text,
-                   host_.Session().Tally());
+                   host_.Session().TallyOfTwo());
 }
 
 }  // namespace bb

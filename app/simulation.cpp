@@ -15,7 +15,8 @@ TSimulation::TSimulation(TSimSetup setup, std::vector<TKeyEvent> script)
     game_->SetWindow(recorder_.get());
   }
   if (!setup.Players[0].empty() || !setup.Players[1].empty())
-    game_->Form().Session().SeatKinds = setup.Players;
+    game_->Form().Session().SeatKinds =
+        std::vector<std::string>(setup.Players.begin(), setup.Players.end());
   StartMatch(setup.Name1, setup.Name2, setup.Level);
 }
 
@@ -34,7 +35,8 @@ TSimulation::TSimulation(const std::filesystem::path& dataDir, TReplay replay,
   rolls_ = replay.Rolls;
   replay_ = std::move(replay);
   // A replay of commands plays whatever keys are bound: the keyboard is not read.
-  if (replay_->Version >= 2) game_->Form().Session().SeatKinds = {{kFedSeat, kFedSeat}};
+  if (replay_->Version >= 2)
+    game_->Form().Session().SeatKinds = std::vector<std::string>{kFedSeat, kFedSeat};
   StartMatch(replay_->Name1, replay_->Name2, replay_->Level);
 }
 

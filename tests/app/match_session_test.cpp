@@ -26,7 +26,7 @@ class SessionTest : public ::testing::Test {
     game->Start();
     random.Seed(7);
   }
-  TMatchPlan Plan(std::array<std::string, 2> players = {}) {
+  TMatchPlan Plan(std::vector<std::string> players = {"", ""}) {
     TMatchPlan plan;
     plan.Level = "Classic";
     plan.LevelFile = FindLevelFile(LevelFolders(BuiltDataDir(), {}), "Classic.map");
@@ -47,7 +47,7 @@ class SessionTest : public ::testing::Test {
 
 struct SeatCase {
   const char* name;
-  std::array<std::string, 2> players;
+  std::vector<std::string> players;
   std::initializer_list<uint16_t> down;
   // Whether seat one and seat two go up.
   bool up1, up2;
@@ -112,7 +112,7 @@ TEST_F(SessionTest, TheTallyCountsTheOneStandingAndTheRematchKeepsLevelSeatsAndT
   session.Frame(kStart + 500, 1, Keys({}), nullptr);  // 500 ms paused
   session.Match()->Player(0)->Defeated = true;
   session.Decided();
-  EXPECT_EQ(session.Tally(), (std::array<int32_t, 2>{0, 1}));
+  EXPECT_EQ(session.Tally(), (std::vector<int32_t>{0, 1}));
   EXPECT_TRUE(session.Match()->Player(1)->Stopped);
 
   // A rematch a second later starts at the game's time then, the paused time left out.
@@ -126,7 +126,56 @@ TEST_F(SessionTest, TheTallyCountsTheOneStandingAndTheRematchKeepsLevelSeatsAndT
   session.Match()->Player(0)->Defeated = true;
   session.Match()->Player(1)->Defeated = true;
   session.Decided();
-  EXPECT_EQ(session.Tally(), (std::array<int32_t, 2>{0, 1}));
+  EXPECT_EQ(session.Tally(), (std::vector<int32_t>{0, 1}));
+}
+
+}  // namespace
+}  // namespace bb
+
+namespace bb {
+namespace {
+
+// Four seats, each fed by its own kind of input; the seats past the level's two start where the
+// plan puts them.
+TEST_F(SessionTest, FourSeatsEachTakeTheirInputsCommandAndTheOneStandingWins) {
+  TMatchSession session(game->Form().Images, bindings, 0);
+  TMatchPlan plan = Plan({"", "idle", kFedSeat, kFedSeat});
+  plan.MoreStarts = {TPoint{0, 40 * 12}, TPoint{40 * 14, 0}};
+  session.Begin(plan, kStart, random, nullptr);
+  ASSERT_EQ(session.Match()->Seats(), 4);
+  session.Feed().Commands = {{}, {}, TPlayerCommand::FromBits(2), TPlayerCommand::FromBits(8)};
+  ASSERT_TRUE(session.Frame(kStart + 16, 1, Keys({vk::Letter('R')}), nullptr));
+  ASSERT_EQ(session.LastCommands().size(), 4u);
+  EXPECT_EQ(session.LastCommands()[0].Bits(), 1);  // the one person, at either key set
+  EXPECT_EQ(session.LastCommands()[1].Bits(), 0);
+  EXPECT_EQ(session.LastCommands()[2].Bits(), 2);
+  EXPECT_EQ(session.LastCommands()[3].Bits(), 8);
+  for (int32_t seat : {0, 1, 3}) session.Match()->Player(seat)->Defeated = true;
+  session.Decided();
+  EXPECT_EQ(session.Tally(), (std::vector<int32_t>{0, 0, 1, 0}));
+}
+
+struct BadPlanCase {
+  const char* name;
+  std::vector<std::string> players;
+  size_t moreStarts;
+  int32_t syncTestDepth;
+};
+
+TEST_F(SessionTest, SeatsWithoutStartPositionsOrMoreThanTwoUnderTheSyncTestAreRefused) {
+  const BadPlanCase cases[] = {
+      {"three seats, two starts", {"", "", "idle"}, 0, 0},
+      {"two seats, three starts", {"", ""}, 1, 0},
+      {"four seats under the sync test", {"", "", "idle", "idle"}, 2, 4},
+  };
+  for (const BadPlanCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMatchSession session(game->Form().Images, bindings, c.syncTestDepth);
+    TMatchPlan plan = Plan(c.players);
+    for (size_t i = 0; i < c.moreStarts; ++i) plan.MoreStarts.push_back({40 * 14, 0});
+    EXPECT_THROW(session.Begin(plan, kStart, random, nullptr), EMatchError);
+    EXPECT_EQ(session.Match(), nullptr);
+  }
 }
 
 }  // namespace

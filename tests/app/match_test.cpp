@@ -232,7 +232,7 @@ TEST_F(DuelMatch, ARematchStartsTheNextMatchAndTheTallyCountsTheWins) {
     game.RunFrame();
   };
   playToResult();
-  EXPECT_EQ(game.Form().Session().Tally(), (std::array<int32_t, 2>{0, 1}));
+  EXPECT_EQ(game.Form().Session().Tally(), (std::vector<int32_t>{0, 1}));
   const TSurface& screen = game.Form().DXDraw.Surface();
   // The button, and the tally in white beside it.
   EXPECT_GT(
@@ -247,13 +247,13 @@ TEST_F(DuelMatch, ARematchStartsTheNextMatchAndTheTallyCountsTheWins) {
   EXPECT_EQ(game.Form().Match()->Player(0)->HitPoints, 10);
   EXPECT_EQ(game.Form().Edit1.Text, "Ann");
   playToResult();
-  EXPECT_EQ(game.Form().Session().Tally(), (std::array<int32_t, 2>{0, 2}));
+  EXPECT_EQ(game.Form().Session().Tally(), (std::vector<int32_t>{0, 2}));
 
   game.ClickAt(kRematchButton.Left + 5, kRematchButton.Top + 5);
   game.RunFrame();
   ASSERT_EQ(game.Form().FGameState, kStatePlaying);
   playToResult();
-  EXPECT_EQ(game.Form().Session().Tally(), (std::array<int32_t, 2>{0, 3}));
+  EXPECT_EQ(game.Form().Session().Tally(), (std::vector<int32_t>{0, 3}));
   game.Backend().PushKeyDown(vk::Return);
   game.RunFrame();
   EXPECT_TRUE(game.Ended());

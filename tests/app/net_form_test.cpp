@@ -135,7 +135,7 @@ TEST(NetForm, AMatchPlayedToTheEndShowsTheResultOnBothSidesAndIsKept) {
     FrameBoth(*games.host, *games.join);
   for (THeadlessGame* game : {games.host.get(), games.join.get()}) {
     ASSERT_EQ(game->Form().FGameState, kStateResult);
-    EXPECT_EQ(game->Form().Session().Tally(), (std::array<int32_t, 2>{0, 1}));
+    EXPECT_EQ(game->Form().Session().Tally(), (std::vector<int32_t>{0, 1}));
     EXPECT_TRUE(game->Form().Match()->Player(0)->Defeated);
     EXPECT_FALSE(game->Form().NetPlaying());
     EXPECT_TRUE(game->Backend().Messages().empty());
