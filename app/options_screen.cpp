@@ -3,6 +3,7 @@
 #include "app/title_screen.h"
 #include "platform/color.h"
 #include "platform/keys.h"
+#include "texts/texts.h"
 
 namespace bb {
 
@@ -16,9 +17,8 @@ constexpr TColor kPanelColor = RGB(40, 32, 24);
 constexpr TColor kFrameColor = RGB(200, 160, 90);
 constexpr TColor kLitColor = RGB(120, 80, 30);
 constexpr TColor kValueColor = RGB(255, 220, 120);
-constexpr const char* kHint = "↑↓ 选择  ←→ 调整  Enter/空格 修改  Esc 返回   （手柄也可以）";
 
-void Text(TTextCanvas& canvas, int32_t x, int32_t y, std::string_view text, TColor color) {
+void PutText(TTextCanvas& canvas, int32_t x, int32_t y, std::string_view text, TColor color) {
   canvas.Font.Color = color;
   canvas.TextOut(x, y, text);
 }
@@ -43,7 +43,7 @@ void DrawOptionsScreen(const TOptionsMenu& menu, TTextCanvas& canvas) {
 
   canvas.Brush.Style = TBrushStyle::Clear;
   canvas.Font.SetSize(14);
-  Text(canvas, kLabelX, kOptionsPanel.Top + 12, "选项", clWhite);
+  PutText(canvas, kLabelX, kOptionsPanel.Top + 12, Text(TTextId::OptionsTitle), clWhite);
   canvas.Font = TFont{};
 
   for (size_t row = 0; row < menu.Rows().size(); ++row) {
@@ -57,13 +57,13 @@ void DrawOptionsScreen(const TOptionsMenu& menu, TTextCanvas& canvas) {
                        y + kRowHeight - 3);
       canvas.Brush.Style = TBrushStyle::Clear;
     }
-    Text(canvas, kLabelX, y, menu.Label(row), clWhite);
-    Text(canvas, kValueX, y, menu.Value(row), kValueColor);
+    PutText(canvas, kLabelX, y, menu.Label(row), clWhite);
+    PutText(canvas, kValueX, y, menu.Value(row), kValueColor);
   }
   const int32_t below = kRowTop + int32_t(menu.Rows().size()) * kRowHeight + 4;
-  Text(canvas, kLabelX, below, menu.Message(),
-       menu.WaitingForKey() ? kValueColor : RGB(255, 120, 100));
-  Text(canvas, kLabelX, below + 20, kHint, RGB(190, 190, 190));
+  PutText(canvas, kLabelX, below, menu.Message(),
+          menu.WaitingForKey() ? kValueColor : RGB(255, 120, 100));
+  PutText(canvas, kLabelX, below + 20, Text(TTextId::OptionsHint), RGB(190, 190, 190));
   canvas.Release();
 }
 
@@ -76,7 +76,8 @@ void DrawOptionsButton(TTextCanvas& canvas, bool lit) {
   canvas.Rectangle(kOptionsButton.Left, kOptionsButton.Top, kOptionsButton.Right,
                    kOptionsButton.Bottom);
   canvas.Brush.Style = TBrushStyle::Clear;
-  Text(canvas, kOptionsButton.Left + 12, kOptionsButton.Top + 5, "选项 (F2)", clWhite);
+  PutText(canvas, kOptionsButton.Left + 12, kOptionsButton.Top + 5, Text(TTextId::OptionsButton),
+          clWhite);
   canvas.Release();
 }
 

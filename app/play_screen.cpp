@@ -8,6 +8,7 @@
 #include "app/screens.h"
 #include "game/player.h"
 #include "platform/keys.h"
+#include "texts/texts.h"
 #include "ui/message_box.h"
 
 namespace bb {
@@ -16,20 +17,16 @@ namespace {
 
 int32_t Trunc(double value) { return int32_t(std::trunc(value)); }
 
-constexpr const char* kCreditLeft = "砰砰屋 BangBang - 一台电脑，两个玩家";
-constexpr const char* kCreditRight = "美术、关卡与程序：砰砰屋制作组";
-
 }  // namespace
 
 void DrawPlayHelp(TTextCanvas& canvas, int32_t framesPerSecond, const std::string& keyHelp) {
   canvas.Brush.Style = TBrushStyle::Clear;
   canvas.Font = TFont{};
   canvas.Font.Color = clWhite;
-  canvas.TextOut(150, 2,
-                 "FPS: " + std::to_string(framesPerSecond) + " ESC 退出 ALT+ENTER 全屏幕/窗口切换");
+  canvas.TextOut(150, 2, Text(TTextId::PlayHelp, {std::to_string(framesPerSecond)}));
   canvas.TextOut(150, 15, keyHelp);
-  canvas.TextOut(50, 577, kCreditLeft);
-  canvas.TextOut(300, 577, kCreditRight);
+  canvas.TextOut(50, 577, Text(TTextId::CreditLeft));
+  canvas.TextOut(300, 577, Text(TTextId::CreditRight));
   canvas.Release();
 }
 
@@ -44,7 +41,7 @@ void DrawHitPoints(TTextCanvas& canvas, const TPlayerSprite& player) {
   canvas.Rectangle(Trunc(x - 1), Trunc(y - 11), Trunc(2.0 * h + x + 1), Trunc(y - 11 + 4));
   canvas.Pen.Color = clRed;
   canvas.Rectangle(Trunc(x), Trunc(y - 10), Trunc(2.0 * h + x), Trunc(y - 10 + 2));
-  canvas.TextOut(Trunc(x), Trunc(y - 9 - 13), "HP:" + std::to_string(h));
+  canvas.TextOut(Trunc(x), Trunc(y - 9 - 13), Text(TTextId::HitPoints, {std::to_string(h)}));
   canvas.Release();
 }
 
@@ -58,10 +55,10 @@ void DrawPauseNotice(TTextCanvas& canvas) {
   canvas.Rectangle(300, 270, 500, 330);
   canvas.Brush.Style = TBrushStyle::Clear;
   canvas.Font.Color = clWhite;
-  canvas.TextOut(330, 280, "暂停");
+  canvas.TextOut(330, 280, Text(TTextId::Paused));
   canvas.Font = TFont{};
   canvas.Font.Color = clWhite;
-  canvas.TextOut(330, 306, "按 P 继续");
+  canvas.TextOut(330, 306, Text(TTextId::PausedHint));
   canvas.Release();
 }
 
@@ -69,7 +66,7 @@ void DrawRoundTrip(TTextCanvas& canvas, uint32_t roundTripMs) {
   canvas.Brush.Style = TBrushStyle::Clear;
   canvas.Font = TFont{};
   canvas.Font.Color = clWhite;
-  canvas.TextOut(700, 2, "RTT " + std::to_string(roundTripMs) + " ms");
+  canvas.TextOut(700, 2, Text(TTextId::RoundTrip, {std::to_string(roundTripMs)}));
   canvas.Release();
 }
 

@@ -1,36 +1,48 @@
 #include "app/player_choice.h"
 
+#include "bot/strength.h"
 #include "platform/color.h"
+#include "texts/texts.h"
 
 namespace bb {
 
 namespace {
 
-constexpr std::array<const char*, 4> kKinds = {"", "computer:easy", "computer:normal",
-                                               "computer:hard"};
+// "F3/F4 或点左边：人 / 电脑（简单 普通 困难）": every strength named.
+std::string ChoiceHint() {
+  std::string strengths;
+  for (const bot::TStrengthRow& row : bot::kStrengths)
+    strengths += (strengths.empty() ? "" : " ") + std::string(Text(row.Label));
+  return Text(TTextId::ChoiceHint, {strengths});
+}
 
 }  // namespace
 
 const std::vector<std::string>& PlayerChoiceLabels() {
-  static const std::vector<std::string> labels = {"人", "电脑 简单", "电脑 普通", "电脑 困难"};
+  static const std::vector<std::string> labels = [] {
+    std::vector<std::string> made = {std::string(Text(TTextId::ChoicePerson))};
+    for (const bot::TStrengthRow& row : bot::kStrengths)
+      made.push_back(Text(TTextId::ChoiceComputer, {Text(row.Label)}));
+    return made;
+  }();
   return labels;
 }
 
 std::string PlayerKindOf(int32_t choice) {
-  return choice > 0 && size_t(choice) < kKinds.size() ? kKinds[size_t(choice)] : "";
+  if (choice <= 0 || size_t(choice) > bot::kStrengths.size()) return "";
+  return bot::ComputerKind(bot::kStrengths[size_t(choice) - 1].Strength);
 }
 
 std::vector<int32_t> PlayerChoiceOrder(int32_t defaultStrength) {
   std::vector<int32_t> order = {0};
-  for (int32_t i = 0; i < 3; ++i) order.push_back(1 + (defaultStrength + i) % 3);
+  const int32_t count = int32_t(bot::kStrengths.size());
+  for (int32_t i = 0; i < count; ++i) order.push_back(1 + (defaultStrength + i) % count);
   return order;
 }
 
 std::string DefaultPlayerName(int32_t choice) {
   if (PlayerKindOf(choice).empty()) return "";
-  // The label's second word: the strength.
-  const std::string& label = PlayerChoiceLabels()[size_t(choice)];
-  return "电脑（" + label.substr(label.find(' ') + 1) + "）";
+  return Text(TTextId::ComputerName, {Text(bot::kStrengths[size_t(choice) - 1].Label)});
 }
 
 void DrawPlayerChoiceHint(TTextCanvas& canvas, bool alone) {
@@ -44,8 +56,7 @@ void DrawPlayerChoiceHint(TTextCanvas& canvas, bool alone) {
   canvas.Brush.Style = TBrushStyle::Clear;
   canvas.Font.Color = RGB(120, 80, 30);
   canvas.TextOut(kPlayerChoiceHint.Left + 6, kPlayerChoiceHint.Top + 4,
-                 alone ? "F3/F4 或点左边换人；一人对电脑，两组按键都能用"
-                       : "F3/F4 或点左边：人 / 电脑（简单 普通 困难）");
+                 alone ? std::string(Text(TTextId::ChoiceHintAlone)) : ChoiceHint());
   canvas.Release();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/screens.h"
 #include "platform/keys.h"
+#include "texts/texts.h"
 #include "ui/message_box.h"
 
 namespace bb {
@@ -17,7 +18,7 @@ void DrawResultScreen(TSurface& surface, TTextCanvas& canvas, TPictureCollection
   const auto line = [&](const TPlayerSprite* player, const std::string& name, int32_t textY,
                         int32_t flagY) {
     const bool defeated = player && player->Defeated;
-    canvas.TextOut(120, textY, name + (defeated ? " 失败！" : " 胜利！"));
+    canvas.TextOut(120, textY, Text(defeated ? TTextId::Lost : TTextId::Won, {name}));
     flag.DrawPattern(surface, 120, flagY, defeated ? 1 : 0);
   };
   line(player1, name1, 130, 150);
@@ -36,14 +37,14 @@ void DrawRematchOffer(TTextCanvas& canvas, const TRect& button, const std::strin
   canvas.Rectangle(button.Left, button.Top, button.Right, button.Bottom);
   canvas.Brush.Style = TBrushStyle::Clear;
   canvas.Font.Color = RGB(120, 60, 20);
-  canvas.TextOut(button.Left + 14, button.Top + 6, "再来一局 (空格)");
+  canvas.TextOut(button.Left + 14, button.Top + 6, Text(TTextId::Rematch));
   canvas.Font.Color = clWhite;
   // Names of any length: the line stops at the screen's edge with "…".
   const int32_t left = button.Right + 16;
   canvas.TextOut(left, button.Top + 6,
                  FitToWidth(canvas.Fonts(), canvas.Font.PixelHeight(),
-                            "本次战绩  " + name1 + " " + std::to_string(tally[0]) + " : " +
-                                std::to_string(tally[1]) + " " + name2,
+                            Text(TTextId::Tally, {name1, std::to_string(tally[0]),
+                                                  std::to_string(tally[1]), name2}),
                             800 - 10 - left));
   canvas.Release();
 }

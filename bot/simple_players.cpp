@@ -52,15 +52,10 @@ std::unique_ptr<TCommandSource> MakeCommandSource(const std::string& kind, int32
                                                   uint64_t seed) {
   if (kind == "idle") return std::make_unique<TIdlePlayer>();
   if (kind == "random") return std::make_unique<TRandomPlayer>(player, seed);
-  if (kind == "computer:easy")
-    return std::make_unique<TComputerPlayer>(player, TStrength::Easy, seed);
-  if (kind == "computer:normal")
-    return std::make_unique<TComputerPlayer>(player, TStrength::Normal, seed);
-  if (kind == "computer:hard")
-    return std::make_unique<TComputerPlayer>(player, TStrength::Hard, seed);
-  throw EBotPlayerError(
-      "Unknown player '" + kind +
-      "': expected computer:easy, computer:normal, computer:hard, idle or random");
+  if (const std::optional<TStrength> strength = StrengthOfKind(kind))
+    return std::make_unique<TComputerPlayer>(player, *strength, seed);
+  throw EBotPlayerError("Unknown player '" + kind + "': expected " + ComputerKindList(", ") +
+                        ", idle or random");
 }
 
 }  // namespace bb::bot

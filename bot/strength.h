@@ -1,8 +1,16 @@
 #pragma once
-// How well the computer plays. The strengths see the same match by the same rules; they differ
-// in how late they notice the other player's bombs, how often they think again, how far ahead
-// they look and how often they take a worse choice.
+// How well the computer plays, in one table: each strength's name (the settings file's value and
+// the player kind "computer:<name>"), its label on the screens and its traits. The strengths see
+// the same match by the same rules; they differ in how late they notice the other player's
+// bombs, how often they think again, how far ahead they look and how often they take a worse
+// choice. A new strength is one more row (and its label in the texts table).
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "texts/texts.h"
 
 namespace bb::bot {
 
@@ -19,15 +27,29 @@ struct TStrengthTraits {
   int32_t GoodsValue;       // what a power-up is worth (frames of walking)
 };
 
-constexpr TStrengthTraits TraitsOf(TStrength s) {
-  switch (s) {
-    case TStrength::Easy:
-      return {1000, 40, 100, 50, false, 0, 100};
-    case TStrength::Normal:
-      return {250, 12, 320, 12, true, 120, 220};
-    default:
-      return {0, 3, 600, 0, true, 300, 450};
-  }
-}
+struct TStrengthRow {
+  TStrength Strength;
+  std::string_view Name;  // "easy": computer.strength = easy, player kind computer:easy
+  TTextId Label;          // "简单"
+  TStrengthTraits Traits;
+};
+
+// Weakest first; the rows in the order of TStrength.
+inline constexpr std::array<TStrengthRow, 3> kStrengths = {{
+    {TStrength::Easy, "easy", TTextId::StrengthEasy, {1000, 40, 100, 50, false, 0, 100}},
+    {TStrength::Normal, "normal", TTextId::StrengthNormal, {250, 12, 320, 12, true, 120, 220}},
+    {TStrength::Hard, "hard", TTextId::StrengthHard, {0, 3, 600, 0, true, 300, 450}},
+}};
+
+constexpr const TStrengthRow& StrengthRow(TStrength s) { return kStrengths[size_t(s)]; }
+constexpr TStrengthTraits TraitsOf(TStrength s) { return StrengthRow(s).Traits; }
+
+// The player kind of a computer player: "computer:" and the strength's name.
+inline constexpr std::string_view kComputerKindPrefix = "computer:";
+std::string ComputerKind(TStrength s);
+// The strength a player kind names; none for a kind that is no computer player.
+std::optional<TStrength> StrengthOfKind(std::string_view kind);
+// "computer:easy, computer:normal or computer:hard", for messages.
+std::string ComputerKindList(std::string_view lastJoiner = " or ");
 
 }  // namespace bb::bot

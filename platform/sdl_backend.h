@@ -5,11 +5,12 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "texts/texts.h"
 
 namespace bb {
 
 struct TSdlOptions {
-  std::string Caption = "砰砰屋单机测试版";
+  std::string Caption = std::string(Text(TTextId::Caption));
   std::string IconPath;  // a PNG or BMP for the window icon; empty: none
   // Called once, right after the first frame the game presents is on the screen.
   std::function<void()> FirstPresent;

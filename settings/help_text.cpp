@@ -2,6 +2,7 @@
 
 #include "platform/key_names.h"
 #include "platform/keys.h"
+#include "texts/texts.h"
 
 namespace bb {
 
@@ -19,7 +20,9 @@ constexpr TKeyLabel kLabels[] = {
     {192, "`"},    {219, "["},      {220, "\\"},     {221, "]"},       {222, "'"},
 };
 
-constexpr const char* kActionLabels[kActionCount] = {"上", "下", "左", "右", "放雷"};
+constexpr TTextId kActionLabels[kActionCount] = {TTextId::ActionUp, TTextId::ActionDown,
+                                                 TTextId::ActionLeft, TTextId::ActionRight,
+                                                 TTextId::ActionBomb};
 
 }  // namespace
 
@@ -29,14 +32,16 @@ std::string KeyLabel(uint16_t key) {
   return KeyName(key);
 }
 
+std::string ActionLabel(TAction action) { return std::string(Text(kActionLabels[size_t(action)])); }
+
 std::string KeyHelpLine(const TBindings& bindings) {
   std::string line;
   for (size_t player = 0; player < kPlayerCount; ++player) {
-    line += (player ? "  P" : "P") + std::to_string(player + 1) + "按键:";
+    line += (player ? "  " : "") + Text(TTextId::HelpPlayerKeys, {std::to_string(player + 1)});
     for (const TAction action : kActions) {
       const auto& keys = bindings.Players[player][action];
-      line += std::string(" ") + kActionLabels[size_t(action)] + "(" +
-              (keys.empty() ? "无" : KeyLabel(keys.front())) + ")";
+      line += " " + ActionLabel(action) + "(" +
+              (keys.empty() ? std::string(Text(TTextId::NoKey)) : KeyLabel(keys.front())) + ")";
     }
   }
   return line;

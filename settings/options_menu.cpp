@@ -4,15 +4,11 @@
 
 #include "platform/keys.h"
 #include "settings/help_text.h"
+#include "texts/texts.h"
 
 namespace bb {
 
 namespace {
-
-constexpr const char* kActionLabels[kActionCount] = {"上", "下", "左", "右", "放雷"};
-constexpr const char* kStrengthLabels[] = {"简单", "普通", "困难"};
-constexpr const char* kWaitText = "请按要用的键（Esc 取消）";
-constexpr const char* kReservedText = "Esc、Enter、F12、P、Pause 是游戏自己的键";
 
 std::string PlayerLabel(size_t player) { return "P" + std::to_string(player + 1); }
 
@@ -42,27 +38,27 @@ std::string TOptionsMenu::Label(size_t row) const {
   const TMenuRow& r = rows_.at(row);
   switch (r.Kind) {
     case TMenuRowKind::Key:
-      return PlayerLabel(r.Player) + " " + kActionLabels[size_t(r.Action)];
+      return PlayerLabel(r.Player) + " " + ActionLabel(r.Action);
     case TMenuRowKind::Controller:
-      return PlayerLabel(r.Player) + " 手柄";
+      return Text(TTextId::OptionsController, {PlayerLabel(r.Player)});
     case TMenuRowKind::EffectsVolume:
-      return "音效音量";
+      return std::string(Text(TTextId::OptionsEffectsVolume));
     case TMenuRowKind::MusicVolume:
-      return "音乐音量";
+      return std::string(Text(TTextId::OptionsMusicVolume));
     case TMenuRowKind::Mute:
-      return "静音";
+      return std::string(Text(TTextId::OptionsMute));
     case TMenuRowKind::DisplayMode:
-      return "显示";
+      return std::string(Text(TTextId::OptionsDisplay));
     case TMenuRowKind::Scaling:
-      return "缩放";
+      return std::string(Text(TTextId::OptionsScaling));
     case TMenuRowKind::Strength:
-      return "电脑强度";
+      return std::string(Text(TTextId::OptionsStrength));
     case TMenuRowKind::InputDelay:
-      return "网络输入延迟";
+      return std::string(Text(TTextId::OptionsInputDelay));
     case TMenuRowKind::ResetBindings:
-      return "恢复默认按键与手柄";
+      return std::string(Text(TTextId::OptionsResetBindings));
     case TMenuRowKind::Back:
-      return "返回";
+      return std::string(Text(TTextId::OptionsBack));
   }
   return {};
 }
@@ -72,29 +68,31 @@ std::string TOptionsMenu::Value(size_t row) const {
   const TSettings& s = settings_;
   switch (r.Kind) {
     case TMenuRowKind::Key: {
-      if (waiting_ && row == selected_) return "……";
+      if (waiting_ && row == selected_) return std::string(Text(TTextId::OptionsWaiting));
       const auto& keys = s.Bindings.Players[r.Player][r.Action];
-      if (keys.empty()) return "无";
+      if (keys.empty()) return std::string(Text(TTextId::NoKey));
       std::string text;
       for (const uint16_t key : keys) text += (text.empty() ? "" : " ") + KeyLabel(key);
       return text;
     }
     case TMenuRowKind::Controller: {
       const int32_t c = s.Bindings.Players[r.Player].Controller;
-      return c == kNoController ? std::string("无") : "第" + std::to_string(c) + "个";
+      return c == kNoController ? std::string(Text(TTextId::NoKey))
+                                : Text(TTextId::ControllerNumber, {std::to_string(c)});
     }
     case TMenuRowKind::EffectsVolume:
       return std::to_string(s.EffectsVolume) + "%";
     case TMenuRowKind::MusicVolume:
       return std::to_string(s.MusicVolume) + "%";
     case TMenuRowKind::Mute:
-      return s.Mute ? "开" : "关";
+      return std::string(Text(s.Mute ? TTextId::On : TTextId::Off));
     case TMenuRowKind::DisplayMode:
-      return s.FullScreen ? "全屏" : "窗口";
+      return std::string(Text(s.FullScreen ? TTextId::FullScreen : TTextId::Windowed));
     case TMenuRowKind::Scaling:
-      return s.Scaling == TScaling::Sharp ? "清晰" : "平滑";
+      return std::string(
+          Text(s.Scaling == TScaling::Sharp ? TTextId::ScalingSharp : TTextId::ScalingSmooth));
     case TMenuRowKind::Strength:
-      return kStrengthLabels[size_t(s.Strength)];
+      return std::string(Text(bot::StrengthRow(s.Strength).Label));
     case TMenuRowKind::InputDelay:
       return std::to_string(s.InputDelay);
     case TMenuRowKind::ResetBindings:
@@ -134,7 +132,7 @@ void TOptionsMenu::Move(TMenuMove move) {
       switch (rows_[selected_].Kind) {
         case TMenuRowKind::Key:
           waiting_ = true;
-          message_ = kWaitText;
+          message_ = Text(TTextId::OptionsWaitKey);
           break;
         case TMenuRowKind::ResetBindings:
           settings_.Bindings = DefaultBindings();
@@ -173,7 +171,8 @@ void TOptionsMenu::Change(int32_t direction, bool wrap) {
       s.Scaling = s.Scaling == TScaling::Sharp ? TScaling::Smooth : TScaling::Sharp;
       break;
     case TMenuRowKind::Strength:
-      s.Strength = TStrength(Step(int32_t(s.Strength), direction, 1, 0, 2, true));
+      s.Strength = TStrength(
+          Step(int32_t(s.Strength), direction, 1, 0, int32_t(bot::kStrengths.size()) - 1, true));
       break;
     case TMenuRowKind::InputDelay:
       s.InputDelay = Step(s.InputDelay, direction, 1, 0, kMaxInputDelay, wrap);
@@ -205,14 +204,14 @@ bool TOptionsMenu::KeyPressed(uint16_t key) {
     case TBindResult::Bound:
       break;
     case TBindResult::Taken:
-      message_ = KeyLabel(key) + " 已用于 " + PlayerLabel(holder.Player) + " " +
-                 kActionLabels[size_t(holder.Action)];
+      message_ = Text(TTextId::KeyTaken,
+                      {KeyLabel(key), PlayerLabel(holder.Player), ActionLabel(holder.Action)});
       break;
     case TBindResult::Reserved:
-      message_ = kReservedText;
+      message_ = Text(TTextId::KeyReserved);
       break;
     case TBindResult::Invalid:
-      message_ = "这个键无法使用";
+      message_ = Text(TTextId::KeyUnusable);
       break;
   }
   return true;

@@ -49,7 +49,11 @@ size_t ParseChoice(std::string_view value, const std::array<const char*, N>& nam
 
 constexpr std::array<const char*, 2> kModeNames = {"fullscreen", "window"};
 constexpr std::array<const char*, 2> kScalingNames = {"sharp", "smooth"};
-constexpr std::array<const char*, 3> kStrengthNames = {"easy", "normal", "hard"};
+constexpr auto kStrengthNames = [] {
+  std::array<const char*, bot::kStrengths.size()> names{};
+  for (size_t i = 0; i < names.size(); ++i) names[i] = bot::kStrengths[i].Name.data();
+  return names;
+}();
 
 std::string PlayerWord(size_t player) { return "player" + std::to_string(player + 1); }
 

@@ -6,14 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "bot/strength.h"
 #include "settings/bindings.h"
 
 namespace bb {
 
 // How the 800 x 600 picture fills the window or screen; the aspect is always kept.
 enum class TScaling : uint8_t { Sharp, Smooth };
-// The computer players' default strength.
-enum class TStrength : uint8_t { Easy, Normal, Hard };
+// The computer players' default strength (the strengths are the computer player's table).
+using bot::TStrength;
 
 inline constexpr int32_t kMaxVolume = 100;
 inline constexpr int32_t kMaxInputDelay = 4;

@@ -37,7 +37,7 @@ constexpr TGroup kGroups[] = {
     {"display.",
      "\n# Start in fullscreen or a window; scaling sharp (whole pixels) or smooth. The\n"
      "# picture always keeps its aspect.\n"},
-    {"computer.", "\n# The computer players' strength: easy, normal or hard.\n"},
+    {"computer.", nullptr},  // the strengths' names come from their table: StrengthComment
     {"network.", "\n# Ticks a network match waits for the other side's commands (0..4).\n"},
 };
 
@@ -174,6 +174,16 @@ class TParser {
   TParsedSettings result_;
 };
 
+// "# The computer players' strength: easy, normal or hard."
+std::string StrengthComment() {
+  std::string names;
+  for (size_t i = 0; i < bot::kStrengths.size(); ++i) {
+    if (i > 0) names += i + 1 == bot::kStrengths.size() ? " or " : ", ";
+    names += bot::kStrengths[i].Name;
+  }
+  return "\n# The computer players' strength: " + names + ".\n";
+}
+
 }  // namespace
 
 std::string FormatSettings(const TSettings& settings) {
@@ -183,7 +193,7 @@ std::string FormatSettings(const TSettings& settings) {
     for (const TGroup& g : kGroups)
       if (name.starts_with(g.Prefix) && g.Prefix != group) {
         group = g.Prefix;
-        text += g.Comment;
+        text += g.Comment ? std::string(g.Comment) : StrengthComment();
       }
     text += name + " = " + GetSetting(settings, name) + "\n";
   }

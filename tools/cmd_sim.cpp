@@ -260,9 +260,8 @@ void RunSim(const TArgs& args, std::ostream& out) {
   for (size_t i = 0; i < 2; ++i) {
     const auto kind = SingleValue(args, sides[i]);
     if (!kind) continue;
-    if (kind->rfind("computer:", 0) != 0)
-      throw TUsageError(std::string(sides[i]) +
-                        " takes computer:easy, computer:normal or computer:hard: " + *kind);
+    if (kind->rfind(bot::kComputerKindPrefix, 0) != 0)
+      throw TUsageError(std::string(sides[i]) + " takes " + bot::ComputerKindList() + ": " + *kind);
     try {
       bot::MakeCommandSource(*kind, int32_t(i), 0);
     } catch (const bot::EBotPlayerError& error) {
