@@ -18,6 +18,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "platform/warnings.h"
 #include "resources/load_resources.h"
 #include "resources/map_file.h"
 #include "settings/help_text.h"
@@ -122,7 +123,7 @@ void TFormMain::FormCreate() {
     settingsStore_.emplace(options_.SettingsFile);
     TSettingsStore::TLoaded loaded = settingsStore_->Load();
     // A damaged file never stops the game: one line says what was not understood.
-    if (!loaded.Warning.empty()) std::fprintf(stderr, "warning: %s\n", loaded.Warning.c_str());
+    if (!loaded.Warning.empty()) Warn(TWarnTag::General, loaded.Warning);
     settings_ = std::move(loaded.Settings);
     keyHelp_ = KeyHelpLine(settings_.Bindings);
   }
@@ -367,8 +368,7 @@ bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool r
   } catch (const std::exception& error) {
     AbandonMatch(previousCursor);
     // The player reads why in a sentence of the game's; the file's own error goes to stderr.
-    std::fprintf(stderr, "warning: level \"%s\" cannot start: %s\n", level.c_str(),
-                 ErrorMessage(error).c_str());
+    Warn(TWarnTag::General, "level \"" + level + "\" cannot start: " + ErrorMessage(error));
     ShowInformation(Text(TTextId::LevelCannotStart, {level, LevelFailure(level, error)}));
     return false;
   }
@@ -527,7 +527,7 @@ void TFormMain::ApplySettings(const TSettings& settings) {
   try {
     settingsStore_->Save(settings_);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "warning: the settings are not kept: %s\n", error.what());
+    Warn(TWarnTag::General, std::string("the settings are not kept: ") + error.what());
   }
 }
 

@@ -17,17 +17,19 @@
 #include "net/enet_link.h"
 #include "net/net_errors.h"
 #include "platform/files.h"
+#include "platform/warnings.h"
 #include "texts/texts.h"
 
 namespace bb {
 namespace {
 
-void Warn(const std::string& text) { std::fprintf(stderr, "network: %s\n", text.c_str()); }
+// The network's warnings, and its own words of what ended a match.
+void NetWarn(const std::string& text) { Warn(TWarnTag::Network, text); }
 
 // Why the match ended, in the game's words: the other side left, fell silent, or otherwise the
 // sentence given. The network's own words go to stderr.
 std::string EndReason(const Exception& error, TTextId otherwise) {
-  Warn(error.what());
+  NetWarn(error.what());
   if (dynamic_cast<const ENetLeftError*>(&error)) return std::string(Text(TTextId::NetOtherLeft));
   if (const auto* lost = dynamic_cast<const ENetLostError*>(&error))
     return Text(TTextId::NetFellSilent, {std::to_string(lost->SilentSeconds)});
@@ -62,7 +64,7 @@ void TFormMain::BeginNetPlay() {
     try {
       offer.LevelBytes = ReadLevelBytes(options_.DataDir, options_.UserMapDir, level);
     } catch (const Exception& error) {
-      Warn(error.what());
+      NetWarn(error.what());
       return ShowInformation(Text(TTextId::NetLevelUnreadable, {level}));
     }
   }
@@ -81,18 +83,18 @@ void TFormMain::BeginNetPlay() {
       netPort_ = link->Port();
       netStatus_ = Text(TTextId::NetWaiting, {std::to_string(link->Port())});
       session_.Connect(
-          std::make_unique<TNetMatch>(net::TNetPeer::Host(std::move(link), offer, Warn)));
+          std::make_unique<TNetMatch>(net::TNetPeer::Host(std::move(link), offer, NetWarn)));
     } else {
       session_.Connect(std::make_unique<TNetMatch>(
           net::TNetPeer::Join(net::TEnetLink::Join(role.Address, role.Port), Edit2.Text, kVersion,
-                              LevelLookup(options_.DataDir, options_.UserMapDir), Warn)));
+                              LevelLookup(options_.DataDir, options_.UserMapDir), NetWarn)));
       netStatus_ = Text(TTextId::NetConnecting, {Endpoint(role)});
     }
   } catch (const Exception& error) {
     session_.Connect(nullptr);
     netStatus_.clear();
     netPort_ = 0;
-    Warn(error.what());
+    NetWarn(error.what());
     ShowInformation(
         Text(failure, {role.Hosting && failure == TTextId::NetCannotHost ? std::to_string(role.Port)
                        : role.Hosting                                    ? level
@@ -157,10 +159,10 @@ void TFormMain::MatchFailed(std::exception_ptr failure) {
             std::filesystem::path(kept).concat(".txt"),
             std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
       } catch (const Exception& failed) {
-        Warn(failed.what());
+        NetWarn(failed.what());
       }
     }
-    Warn(error.what());
+    NetWarn(error.what());
     EndNetPlay(std::string(Text(TTextId::NetDesync)) +
                (kept.empty() ? "" : "\n" + Text(TTextId::NetRecordKept, {kept.string()})));
   } catch (const Exception& error) {
@@ -181,7 +183,7 @@ std::filesystem::path TFormMain::KeepNetRecording(bool desync) {
     std::filesystem::create_directories(path.parent_path(), ignored);
     if (!WriteReplayFile(path, net->Recording(netLevel_, Edit1.Text, Edit2.Text))) return {};
   } catch (const Exception& error) {
-    Warn(error.what());
+    NetWarn(error.what());
     return {};
   }
   return path;

@@ -7,6 +7,7 @@
 #include "net/endpoint.h"
 #include "net/enet_link.h"
 #include "net/net_errors.h"
+#include "platform/warnings.h"
 #include "texts/texts.h"
 
 namespace bb {
@@ -71,7 +72,7 @@ bool TTitleScreen::ReadNetAddress() {
     }
     return true;
   } catch (const ENetError& error) {
-    std::fprintf(stderr, "network: %s\n", error.what());
+    Warn(TWarnTag::Network, error.what());
     host_.ShowInformation(
         Text(*hosting_ ? TTextId::NetBadPort : TTextId::NetBadAddress, {parts_.NetAddress.Text}));
     if (parts_.NetAddress.CanFocus()) parts_.NetAddress.SetFocus();

@@ -14,6 +14,7 @@
 #include "platform/color.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/warnings.h"
 #include "texts/texts.h"
 
 namespace bb {
@@ -136,7 +137,7 @@ std::optional<fs::path> TakeScreenshot(TDisplay& display,
     return SaveScreenshot(display.Surface(), folder, std::time(nullptr));
   } catch (const Exception& error) {
     // The player is told where it could not go; the file system's own words go to stderr.
-    std::fprintf(stderr, "warning: no screenshot: %s\n", error.what());
+    Warn(TWarnTag::General, std::string("no screenshot: ") + error.what());
     tell(folder.empty() ? std::string(Text(TTextId::ScreenshotNoHome))
                         : Text(TTextId::ScreenshotNotSaved, {folder.string()}));
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/warnings.h"
 
 namespace bb {
 
@@ -74,7 +75,7 @@ void TDisplay::Initialize() {
     } catch (const EDisplayError& error) {
       // The player is told which mode failed; the backend's own reason is for whoever looks
       // at the terminal.
-      std::fprintf(stderr, "display: %s\n", error.what());
+      Warn(TWarnTag::Display, error.what());
       char message[64];
       std::snprintf(message, sizeof message, "Display mode cannot be changed (%dx%d %dbit)",
                     int(kWidth), int(kHeight), int(kBitCount));

@@ -13,6 +13,7 @@
 
 #include "platform/errors.h"
 #include "platform/font_face.h"
+#include "platform/warnings.h"
 
 namespace bb {
 namespace {
@@ -210,10 +211,9 @@ std::unique_ptr<TFontRenderer> TFontRenderer::CreateDefault() {
     // Once a run, however many renderers it makes.
     static std::once_flag warned;
     std::call_once(warned, [&] {
-      std::fprintf(stderr,
-                   "warning: no font with Chinese characters found, Chinese text will not show; "
-                   "using \"%s\" (install fonts-wqy-zenhei)\n",
-                   choice.Face.File.c_str());
+      Warn(TWarnTag::General,
+           "no font with Chinese characters found, Chinese text will not show; using \"" +
+               choice.Face.File + "\" (install fonts-wqy-zenhei)");
     });
   }
   return CreateFontRenderer(choice.Face);

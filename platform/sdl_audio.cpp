@@ -17,6 +17,7 @@
 #include "platform/audio_device_alsa.h"
 #include "platform/audio_limiter.h"
 #include "platform/sdl_mixer_library.h"
+#include "platform/warnings.h"
 
 namespace bb {
 namespace {
@@ -151,7 +152,7 @@ std::unique_ptr<IAudioDevice> OpenSdlAudioDeviceOrSilent(std::ostream& warnings)
   try {
     return OpenSdlAudioDevice();
   } catch (const EAudioError& error) {
-    warnings << "warning: no sound (" << error.what() << ")\n" << std::flush;
+    Warn(warnings, TWarnTag::General, "no sound (" + std::string(error.what()) + ")");
     return std::make_unique<TSilentAudioDevice>();
   }
 }

@@ -20,6 +20,7 @@
 #include "platform/sdl_icon.h"
 #include "platform/sdl_keymap.h"
 #include "platform/sdl_renderer_choice.h"
+#include "platform/warnings.h"
 
 namespace bb {
 namespace {
@@ -72,7 +73,7 @@ class TSdlLibrary {
     controllersStarted_ = true;
     // A machine without controller support still plays from the keyboard.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-      std::fprintf(stderr, "warning: game controllers unavailable: %s\n", SDL_GetError());
+      Warn(TWarnTag::General, std::string("game controllers unavailable: ") + SDL_GetError());
   }
   ~TSdlLibrary() { SDL_Quit(); }
   TSdlLibrary(const TSdlLibrary&) = delete;
@@ -344,8 +345,7 @@ class TSdlBackend final : public IBackend {
       if (!options_.IconPath.empty()) {
         std::string error;
         if (!SetSdlWindowIcon(window_.get(), options_.IconPath, error))
-          std::fprintf(stderr, "warning: no window icon from \"%s\": %s\n",
-                       options_.IconPath.c_str(), error.c_str());
+          Warn(TWarnTag::General, "no window icon from \"" + options_.IconPath + "\": " + error);
       }
       renderer_.reset(CreateGameRenderer(window_.get()));
       SDL_RendererInfo info;
@@ -649,7 +649,7 @@ void ThrowVideoError(const std::string& what, const std::string& sdlError) {
   // SDL_OutOfMemory's own wording: the player is told the machine's memory ran out, not that
   // the display cannot do the mode.
   if (sdlError == "Out of memory") {
-    std::fprintf(stderr, "display: %s: %s\n", what.c_str(), sdlError.c_str());
+    Warn(TWarnTag::Display, what + ": " + sdlError);
     throw EOutOfMemory("Out of memory");
   }
   throw EDisplayError(what + ": " + sdlError);

@@ -5,6 +5,7 @@
 #include <future>
 #include <system_error>
 
+#include "platform/warnings.h"
 #include "sound/music_stream.h"
 
 namespace bb {
@@ -40,7 +41,7 @@ void TSoundBoard::Start() {
     StartLoader();
   } catch (const std::system_error& error) {
     // No thread to be had (a memory limit): the game plays on silent.
-    warnings_ << "warning: no sound (" << error.what() << ")\n";
+    Warn(warnings_, TWarnTag::General, "no sound (" + std::string(error.what()) + ")");
     shared_->Loaded.Device = std::make_unique<TSilentAudioDevice>();
     shared_->Done.store(true, std::memory_order_release);
     shared_->Finished.set_value();
@@ -66,7 +67,7 @@ void TSoundBoard::StartLoader() {
           }
         } catch (const std::exception& error) {
           // A device that takes no samples plays none: the game goes on silent.
-          warnings << "warning: no sound (" << error.what() << ")\n";
+          Warn(warnings, TWarnTag::General, "no sound (" + std::string(error.what()) + ")");
           loaded.Effects.clear();
           loaded.Device = std::make_unique<TSilentAudioDevice>();
         }

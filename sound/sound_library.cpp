@@ -1,6 +1,7 @@
 #include "sound/sound_library.h"
 
 #include "platform/files.h"
+#include "platform/warnings.h"
 
 namespace bb {
 namespace {
@@ -17,7 +18,7 @@ void ForEachSource(const std::filesystem::path& dir, std::ostream& warnings, TLo
       const auto bytes = files::ReadAll(dir / file, kMaxSoundSourceBytes);
       load(file.substr(0, file.size() - 4), file, AsText(bytes));
     } catch (const std::exception& error) {
-      warnings << "warning: sound left out: " << DescribeError(error) << "\n";
+      Warn(warnings, TWarnTag::General, "sound left out: " + DescribeError(error));
     }
   }
 }

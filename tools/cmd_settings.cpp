@@ -2,6 +2,7 @@
 // reads and writes it, so that settings can be scripted.
 #include <iostream>
 
+#include "platform/warnings.h"
 #include "settings/setting_names.h"
 #include "settings/settings_store.h"
 #include "tools/commands.h"
@@ -16,7 +17,7 @@ void RunSettings(const TArgs& args, std::ostream& out) {
   TSettingsStore store(positional[0]);
   // Only a change writes the file, so only a change repairs a damaged one (keeping a backup).
   const auto loaded = store.Load(changing);
-  if (!loaded.Warning.empty()) std::cerr << "warning: " << loaded.Warning << "\n";
+  if (!loaded.Warning.empty()) Warn(std::cerr, TWarnTag::General, loaded.Warning);
   if (positional.size() == 1) {
     for (const std::string& name : SettingNames())
       out << name << " = " << GetSetting(loaded.Settings, name) << "\n";

@@ -20,6 +20,7 @@
 #include "net/rollback.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
+#include "platform/warnings.h"
 #include "settings/settings_store.h"
 #include "tools/commands.h"
 #include "tools/file_output.h"
@@ -207,7 +208,7 @@ TBindings SettingsFileBindings(const std::string& path) {
   // silently with the default keys.
   files::ReadAll(path, kMaxSettingsFileBytes);
   TSettingsStore::TLoaded loaded = TSettingsStore(path).Load(false);
-  if (!loaded.Warning.empty()) std::cerr << "warning: " << loaded.Warning << "\n";
+  if (!loaded.Warning.empty()) Warn(std::cerr, TWarnTag::General, loaded.Warning);
   return loaded.Settings.Bindings;
 }
 
