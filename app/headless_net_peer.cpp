@@ -34,8 +34,10 @@ net::TNetPeer MakePeer(std::unique_ptr<net::INetLink> link, bool hosting,
 THeadlessNetPeer::THeadlessNetPeer(std::unique_ptr<net::INetLink> link, bool hosting,
                                    THeadlessNetSetup setup)
     : setup_(std::move(setup)),
-      net_(MakePeer(std::move(link), hosting, setup_,
-                    [this](const std::string& text) { warnings_.push_back(text); })) {}
+      net_(MakePeer(std::move(link), hosting, setup_, [this](const std::string& text) {
+        // However long a hostile peer keeps at it, a few words are kept.
+        if (++warningCount_ <= kKeptWarnings) warnings_.push_back(text);
+      })) {}
 
 THeadlessNetPeer::~THeadlessNetPeer() = default;
 

@@ -62,7 +62,10 @@ class THeadlessNetPeer {
   int64_t Frames() const { return frames_; }
   // From the first frame to the last.
   uint32_t PlayMs() const { return lastFrameMs_ - firstFrameMs_; }
+  // The first kKeptWarnings warnings; WarningCount counts them all.
+  static constexpr size_t kKeptWarnings = 50;
   const std::vector<std::string>& Warnings() const { return warnings_; }
+  uint64_t WarningCount() const { return warningCount_; }
 
  private:
   void StartPlay(uint32_t nowMs);
@@ -72,6 +75,7 @@ class THeadlessNetPeer {
 
   THeadlessNetSetup setup_;
   std::vector<std::string> warnings_;
+  uint64_t warningCount_ = 0;
   TNetMatch net_;
   std::unique_ptr<TSimulation> sim_;
   std::string level_, name1_, name2_;

@@ -167,6 +167,33 @@ TEST(NetMatch, ConfirmedStateLinesAreTheOfflineReplaysLines) {
   }
 }
 
+TEST(NetMatch, AFloodOfBadPacketsIsCountedNotKeptAndThePlayGoesOn) {
+  // A million packets that are no message, beside the joiner's real ones: the host drops and
+  // counts them, keeps a few words about them, and the match ends as it would have.
+  constexpr uint64_t kFlood = 1000000;
+  TPeers peers;
+  auto [hostLink, joinLink] = net::MakeMemoryLinks();
+  net::TMemoryLink& joinWire = *joinLink;
+  peers.host = std::make_unique<THeadlessNetPeer>(std::move(hostLink), true,
+                                                  PeerSetup(true, peers.hostMaps.Path(), 200));
+  peers.join = std::make_unique<THeadlessNetPeer>(std::move(joinLink), false,
+                                                  PeerSetup(false, peers.joinMaps.Path(), 200));
+  const std::vector<uint8_t> junk = {0x55, 0xAA, 0x55};
+  uint64_t sent = 0;
+  uint32_t clock = 0;
+  RunBoth(
+      peers, kVirtualLimitMs, [&] { return clock; },
+      [&](uint32_t) {
+        ++clock;
+        if (!peers.join->Net().Started() || peers.join->Net().Finished()) return;
+        for (int i = 0; i < 2000 && sent < kFlood; ++i, ++sent) joinWire.Send(junk, false);
+      });
+  ASSERT_EQ(sent, kFlood);
+  ExpectOneMatch(peers, 200);
+  EXPECT_EQ(peers.host->Net().Peer().Session().Stats().PacketsDropped, kFlood);
+  EXPECT_LE(peers.host->Warnings().size(), net::kMaxDropWarnings);
+}
+
 TEST(NetMatch, TheJoinerKeepsAHostsLevelItLacksAndPlaysIt) {
   TPeers peers;
   const std::vector<uint8_t> level =
