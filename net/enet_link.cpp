@@ -20,12 +20,13 @@ namespace {
 constexpr uint8_t kReliableChannel = 0, kInputChannel = 1, kChannels = 2;
 // The connect code: what a joiner of this game says when it knocks ("BBNG").
 constexpr uint32_t kConnectCode = 0x474E4242;
-// ENet gives up on a connection when a reliable packet has gone unanswered this long (or has
-// been sent kTimeoutTries times and kTimeoutMinMs have passed). Its resends back off from half a
-// second (0.5, 1, 2, 4, 8 s) until it has measured the round trip: a loss that takes a few of
-// them must not end the connection, so these leave room for six tries; the match's own 5 s of
-// silence ends a match long before.
-constexpr uint32_t kTimeoutTries = 64, kTimeoutMinMs = 10000, kTimeoutMaxMs = 20000;
+// ENet gives up on a connection when a reliable packet has gone unanswered this long. Its
+// resends back off (0.5, 1, 2, 4, 8 s from its first guess of the round trip, doubling without
+// end): the backoff is held to kMaxResendMs, so that a network that loses many packets gets a
+// resend every second until the time-out, twenty tries and more. The match's own 5 s of silence
+// ends a dead match long before.
+constexpr uint32_t kTimeoutTries = 64, kTimeoutMinMs = 20000, kTimeoutMaxMs = 20000;
+constexpr uint32_t kMaxResendMs = 1000;
 // A joiner knocking at a host that does not answer gives up sooner.
 constexpr uint32_t kConnectTimeoutMs = 12000;
 // What ENet takes for the round trip before it has measured one: a connection's first resends
@@ -37,7 +38,7 @@ constexpr uint32_t kGoodbyeCode = 0x21455942, kTakenCode = 0x4C4C5546;
 // A host's connection slots: any number of half-open ones only ever take the oldest slot.
 constexpr size_t kHostSlots = 32;
 // A connection that has not completed ENet's handshake by then is let go.
-constexpr uint32_t kPendingMs = 15000;
+constexpr uint32_t kPendingMs = 20000;
 // Packets kept for a candidate between two Pumps, at most.
 constexpr size_t kMaxCandidateInbox = 256;
 
@@ -229,6 +230,17 @@ void TEnetLink::CutStalePending() {
     if (id != peer->connectID) {
       id = peer->connectID;
       since = now_;
+      // ENet answers a knock taking half a second for the round trip, and backs off from there:
+      // on a lossy network its answer would come too seldom to be heard in time.
+      peer->roundTripTime = kFirstRoundTripMs;
+      peer->roundTripTimeVariance = 0;
+      enet_peer_timeout(peer, kTimeoutTries, kTimeoutMinMs, kTimeoutMaxMs);
+      for (ENetListIterator it = enet_list_begin(&peer->sentReliableCommands);
+           it != enet_list_end(&peer->sentReliableCommands); it = enet_list_next(it)) {
+        auto* sent = reinterpret_cast<ENetOutgoingCommand*>(it);
+        if (sent->sendAttempts == 1 && sent->roundTripTimeout > kFirstRoundTripMs)
+          sent->roundTripTimeout = kFirstRoundTripMs;
+      }
     } else if (now_ - since > kPendingMs) {
       enet_peer_reset(peer);
       id = 0;
@@ -327,8 +339,21 @@ void TEnetLink::PumpConnection(TConnection& c) {
   }
 }
 
+void TEnetLink::HoldBackoff() {
+  for (size_t i = 0; i < host_->peerCount; ++i) {
+    ENetPeer* peer = &host_->peers[i];
+    if (peer->state == ENET_PEER_STATE_DISCONNECTED) continue;
+    for (ENetListIterator it = enet_list_begin(&peer->sentReliableCommands);
+         it != enet_list_end(&peer->sentReliableCommands); it = enet_list_next(it)) {
+      auto* sent = reinterpret_cast<ENetOutgoingCommand*>(it);
+      if (sent->roundTripTimeout > kMaxResendMs) sent->roundTripTimeout = kMaxResendMs;
+    }
+  }
+}
+
 void TEnetLink::Pump(uint32_t nowMs) {
   now_ = nowMs;
+  HoldBackoff();
   PumpConnection(main_);
   for (auto& candidate : candidates_) PumpConnection(candidate->Conn);
   if (hosting_) {

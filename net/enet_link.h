@@ -86,6 +86,8 @@ class TEnetLink : public INetLink {
   uint32_t KernelArrivalMs() const;
   uint32_t ArrivalOf(const uint8_t* data, size_t length);
   void MakeRoom();
+  // ENet's resends, held to one a second at the longest.
+  void HoldBackoff();
   void CutStalePending();
   void HandleEvents();
   TConnection* ConnectionOf(_ENetPeer* peer);

@@ -20,8 +20,9 @@
 
 namespace bb::net {
 
-// Silence that ends a handshake once connected.
-constexpr uint32_t kHandshakeTimeoutMs = 10000;
+// Silence that ends a handshake once connected: as long as ENet goes on resending (its resends
+// back off to 8 s and more at first), so that a lossy network can still agree on a match.
+constexpr uint32_t kHandshakeTimeoutMs = 20000;
 
 struct TMatchOffer {
   std::string HostName;

@@ -196,6 +196,9 @@ void RunNetSim(const TArgs& args, const std::string& how, std::ostream& out) {
     if (done) break;
     peer.Wait(now, 5);
   }
+  for (const std::string& warning : peer.Warnings()) std::cerr << "network: " << warning << "\n";
+  if (peer.WarningCount() > peer.Warnings().size())
+    std::cerr << "network: " << peer.WarningCount() - peer.Warnings().size() << " more warnings\n";
   std::cerr << DescribeNetPeer(peer) << "\n";
   if (!run.Record.empty()) KeepRecording(peer.Recording(), run.Record);
   if (!peer.Error().empty()) throw ESimError("The network match ended: " + peer.Error());

@@ -145,8 +145,8 @@ TEST(EnetMatch, AConnectionThatLosesFortyPercentOfItsDatagramsStillPlays) {
   int played = 0;
   for (size_t i = 0; i < peers.size(); i += 2) {
     const TToyPeerResult host = peers[i]->Result(), join = peers[i + 1]->Result();
-    EXPECT_EQ(host.Error, "") << "match " << i / 2;
-    EXPECT_EQ(join.Error, "") << "match " << i / 2;
+    EXPECT_EQ(host.Error, "") << "match " << i / 2 << ": " << testing::PrintToString(host.Warnings);
+    EXPECT_EQ(join.Error, "") << "match " << i / 2 << ": " << testing::PrintToString(join.Warnings);
     if (host.Error.empty() && join.Error.empty() && host.Final == join.Final) ++played;
   }
   std::printf("%d of %d matches played at 40 %% loss\n", played, kMatches);

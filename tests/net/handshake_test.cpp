@@ -149,7 +149,7 @@ TEST(Handshake, JunkKeepsNoHandshakeAliveAndOnlyTheFirstFewAreTold) {
     }
     ADD_FAILURE() << "junk kept the handshake alive";
   } catch (const ENetError& e) {
-    EXPECT_STREQ(e.what(), "the other side did not answer within 10 s");
+    EXPECT_STREQ(e.what(), "the other side did not answer within 20 s");
   }
   EXPECT_EQ(now, kHandshakeTimeoutMs + 1);
   EXPECT_EQ(warnings.size(), kMaxDropWarnings);
