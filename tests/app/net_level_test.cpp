@@ -99,7 +99,7 @@ const TBadLevel kBadLevels[] = {
     {"truncated",
      [] {
        std::vector<uint8_t> bytes = LevelBytes(3);
-       bytes.resize(bytes.size() - 8);
+       bytes.erase(bytes.end() - 8, bytes.end());
        return bytes;
      },
      "it is damaged"},
