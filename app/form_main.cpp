@@ -13,7 +13,6 @@
 #include "app/player_choice.h"
 #include "app/screens.h"
 #include "app/screenshot.h"
-#include "game/controls.h"
 #include "game/player.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -31,19 +30,6 @@ namespace {
 constexpr TRect kEdit1Bounds{336, 448, 336 + 189, 448 + 20};
 constexpr TRect kEdit2Bounds{336, 476, 336 + 189, 476 + 20};
 constexpr TRect kComboBounds{336, 528, 336 + 189, 528 + 20};
-
-// The key table of the second player's states (and the two spare buttons the table names).
-TInput::TAssigns KeyAssigns() {
-  TInput::TAssigns assigns{};
-  assigns[0] = {vk::Letter('K'), vk::Up, vk::Numpad(8)};
-  assigns[1] = {vk::Letter('J'), vk::Down, vk::Numpad(2)};
-  assigns[2] = {vk::Letter('H'), vk::Left, vk::Numpad(4)};
-  assigns[3] = {vk::Letter('L'), vk::Right, vk::Numpad(6)};
-  assigns[4] = {vk::Letter('Z'), vk::Space, 0};
-  assigns[5] = {vk::Letter('X'), vk::Return, 0};
-  assigns[12] = {uint16_t(vk::F1 + 1), 0, 0};
-  return assigns;
-}
 
 // Why a level could not start, as the player is told it.
 std::string LevelFailure(const std::string& level, const std::exception& error) {
@@ -74,7 +60,6 @@ TFormMain::TFormMain(TApplication& application, TFontRenderer& fonts, TFormOptio
       parts_{application, DXDraw,    DXInput,      Images,     Controls, Edit1,
              Edit2,       ComboBox1, PlayerChoice, NetAddress, FCursor,  FExitButton},
       session_(Images, settings_.Bindings, options_.SyncTestDepth) {
-  DXInput.Assigns = KeyAssigns();
   DXImageList.SetDXDraw(&DXDraw);
   DXSpriteEngine.SetDXDraw(&DXDraw);
 

@@ -38,14 +38,10 @@ BENCHMARK(BM_FlipChangedFrame);
 void BM_InputUpdate(benchmark::State& state) {
   THeadlessBackend backend;
   TInput input(backend);
-  input.Assigns[0] = {vk::Up, vk::Numpad(8), vk::Letter('K')};
-  input.Assigns[1] = {vk::Down, vk::Numpad(5), vk::Letter('J')};
-  input.Assigns[2] = {vk::Left, vk::Numpad(4), vk::Letter('H')};
-  input.Assigns[3] = {vk::Right, vk::Numpad(6), vk::Letter('L')};
   backend.SetKey(vk::Letter('J'), true);
   for (auto _ : state) {
     input.Update();
-    benchmark::DoNotOptimize(input.Pressed());
+    benchmark::DoNotOptimize(input.KeyDown(vk::Letter('J')));
   }
 }
 BENCHMARK(BM_InputUpdate);

@@ -8,6 +8,11 @@
 namespace bb {
 
 TMatch::TMatch(TPictureCollection& images, TMatchSetup setup)
+    : TMatch(images, std::move(setup), TLaterStart{}) {
+  Start();
+}
+
+TMatch::TMatch(TPictureCollection& images, TMatchSetup setup, TLaterStart)
     : images_(images), random_(std::move(setup.Random)), now_(setup.StartTick) {
   engine_.SetView(kMatchViewWidth, kMatchViewHeight);
   FMap = setup.Map;
@@ -17,6 +22,9 @@ TMatch::TMatch(TPictureCollection& images, TMatchSetup setup)
   FStartPos.insert(FStartPos.end(), setup.MoreStarts.begin(), setup.MoreStarts.end());
   FMatchPhase = kMatchPlaying;
   if (setup.BeforeLevel) setup.BeforeLevel(engine_);
+}
+
+void TMatch::Start() {
   BuildLevel(*this);
   CreatePlayers(*this);
 }

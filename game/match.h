@@ -79,6 +79,16 @@ class TMatch : public TGameHub {
   TRandom& Random() override { return random_; }
   void Cue(TSoundEvent event, int32_t variant = 0) override { cues_.push_back({event, variant}); }
 
+ protected:
+  // A match whose level and players are made by Start, for a fixture that changes the grid and
+  // the start positions, or looks its images up elsewhere, before they are made.
+  struct TLaterStart {};
+  TMatch(TPictureCollection& images, TMatchSetup setup, TLaterStart);
+  // Builds the level from FMap and a player per start position of FStartPos.
+  void Start();
+  // Puts the clock at now.
+  void SetNow(uint32_t now) { now_ = now; }
+
  private:
   // Saves and puts back the clock, the tick count and the generator with the world.
   friend class TMatchSnapshot;

@@ -43,10 +43,7 @@ void BuildBoard(TTestHub& hub, const std::vector<std::string>& picture) {
 }
 
 void HoldCommand(TTestHub& hub, int32_t player, TPlayerCommand command) {
-  // The first player: R F D G and A; the second: the arrows and "/".
-  const uint16_t keys[2][5] = {{82, 70, 68, 71, 65}, {38, 40, 37, 39, 47}};
-  const bool down[5] = {command.Up, command.Down, command.Left, command.Right, command.Bomb};
-  for (int i = 0; i < 5; ++i) hub.Hold(keys[player][i], down[i]);
+  hub.Held().at(size_t(player)) = command;
 }
 
 bot::TBoard ReadNow(TTestHub& hub) {

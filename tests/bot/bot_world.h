@@ -1,6 +1,6 @@
 #pragma once
 // Small hand-built boards for the computer player's tests: a picture of the grid's top-left
-// rows, a real world built from it, and the keys that carry a command to a player.
+// rows, a real world built from it, and the command a player holds.
 #include <string>
 #include <vector>
 
@@ -15,7 +15,7 @@ namespace bb::test {
 // leaves out are buildings, so a board is as small as its picture.
 void BuildBoard(TTestHub& hub, const std::vector<std::string>& picture);
 
-// Holds the keys that ask the player (0 or 1) for the command, and lets go of the others.
+// Holds the command for the player (0 or 1) in the frames that follow.
 void HoldCommand(TTestHub& hub, int32_t player, TPlayerCommand command);
 
 // The board as the computer player reads it now.

@@ -11,7 +11,7 @@
 namespace bb::test {
 namespace {
 
-constexpr uint16_t kA = 65, kG = 71;
+constexpr TPress kA = kBomb1, kG = kRight1;
 using TCells = std::map<std::pair<int32_t, int32_t>, int32_t>;
 using TPiece = std::tuple<int32_t, int32_t, int32_t>;  // col, row, pattern
 
@@ -94,7 +94,7 @@ TEST(BombLayingTest, ThePictureUnderTheBomb) {
 
 TEST(BombLayingTest, PauseAndMaxBombs) {
   struct TStep {
-    std::vector<uint16_t> Keys;
+    std::vector<TPress> Keys;
     int32_t Frames;
     int32_t Bombs;  // lying after the step
   };
@@ -119,7 +119,7 @@ TEST(BombLayingTest, PauseAndMaxBombs) {
     int n = 0;
     for (const TStep& step : script.Steps) {
       hub.ReleaseAll();
-      for (uint16_t key : step.Keys) hub.Hold(key);
+      for (TPress key : step.Keys) hub.Hold(key);
       hub.Frames(step.Frames);
       EXPECT_EQ(hub.P1().BombCount, step.Bombs) << "max " << script.MaxBombs << " step " << n;
       EXPECT_EQ(int32_t(hub.P1().Bombs.size()), step.Bombs);
@@ -335,7 +335,7 @@ TEST(FireArmTest, APushedBoxBreaksWhereItStands) {
   hub.PutBox(7, 5);
   hub.PutWalkThrough(7, 4, false);
   hub.StartMatch();
-  hub.Hold(82);
+  hub.Hold(kUp1);
   hub.Frames(3);
   hub.ReleaseAll();
   ASSERT_EQ(hub.Cell(7, 4).Obstacle, 1);

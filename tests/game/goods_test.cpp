@@ -116,7 +116,7 @@ TEST(GoodsTest, SpeedMakesTheSecondPlayerAsFastAsTheFirst) {
   w.hub.Frame();
   ASSERT_EQ(w.hub.P2().Speed, 2000);
   const double y0 = w.hub.P2().Y;
-  w.hub.Hold(38);
+  w.hub.Hold(kUp2);
   w.hub.Frames(20);
   EXPECT_EQ(y0 - w.hub.P2().Y, 40);
 }

@@ -10,7 +10,7 @@
 namespace bb::test {
 namespace {
 
-constexpr uint16_t kR = 82, kA = 65;
+constexpr TPress kR = kUp1, kA = kBomb1;
 
 // Defeats the players given in the next update: a power-1 bomb of the other player explodes
 // under them.
@@ -138,22 +138,22 @@ TRun PlayScript(uint32_t clock) {
   hub.P2().HitPoints = 1;
   hub.Random().Script({998, 3});  // the box leaves a speed power-up
   struct TStep {
-    std::vector<uint16_t> Keys;
+    std::vector<TPress> Keys;
     int32_t Frames;
   };
   const TStep script[] = {
-      {{kA}, 14},  // the first player lays a bomb at (7, 6) in frame 14
-      {{kR}, 45},  // and walks up, out of its reach
-      {{}, 180},   //
-      {{38}, 40},  // the second player walks up into the fire (frame 265) and is hit next frame
-      {{71}, 30},  // the first player walks right, over the power-up's column
-      {{70}, 25},  // and down onto it
-      {{}, 400},   // the second player lies dead, then the match ends
+      {{kA}, 14},    // the first player lays a bomb at (7, 6) in frame 14
+      {{kR}, 45},    // and walks up, out of its reach
+      {{}, 180},     //
+      {{kUp2}, 40},  // the second player walks up into the fire (frame 265) and is hit next frame
+      {{kRight1}, 30},  // the first player walks right, over the power-up's column
+      {{kDown1}, 25},   // and down onto it
+      {{}, 400},        // the second player lies dead, then the match ends
   };
   TRun run;
   for (const TStep& step : script) {
     hub.ReleaseAll();
-    for (uint16_t key : step.Keys) hub.Hold(key);
+    for (TPress key : step.Keys) hub.Hold(key);
     for (int32_t i = 0; i < step.Frames; ++i) {
       hub.Frame();
       if (run.DeathFrame < 0 && hub.P2().DeadShown) run.DeathFrame = int32_t(run.Frames.size()) + 1;

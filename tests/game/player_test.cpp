@@ -4,15 +4,15 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 
-#include "game/controls.h"
 #include "tests/game/test_world.h"
 
 namespace bb::test {
 namespace {
 
-constexpr uint16_t kR = 82, kF = 70, kD = 68, kG = 71;
-constexpr uint16_t kUpArrow = 38, kDownArrow = 40, kLeftArrow = 37, kRightArrow = 39;
+constexpr TPress kR = kUp1, kF = kDown1, kD = kLeft1, kG = kRight1;
+constexpr TPress kUpArrow = kUp2, kDownArrow = kDown2, kLeftArrow = kLeft2, kRightArrow = kRight2;
 
 TEST(CreatePlayersTest, TwoPlayersCrossedOver) {
   TTestHub hub;
@@ -99,13 +99,12 @@ TEST(CreatePlayersTest, MissingImagesStopIt) {
   }
 }
 
-// --- Controls and walking ---
+// --- Commands and walking ---
 
 struct TWalkCase {
   const char* Label;
   int Player;  // 1 or 2
-  std::vector<uint16_t> Keys;
-  std::vector<TControllerState> Pads;
+  std::vector<TPress> Keys;
   int32_t Col, Row;
   int32_t Lag, Frames;
   double Dx, Dy;
@@ -126,8 +125,7 @@ TEST_P(WalkTest, MovesAsTheControlsSay) {
   hub.StartMatch();
   TPlayerSprite& p = c.Player == 1 ? hub.P1() : hub.P2();
   const double x0 = p.X, y0 = p.Y;
-  for (uint16_t key : c.Keys) hub.Hold(key);
-  hub.SetControllers(c.Pads);
+  for (TPress key : c.Keys) hub.Hold(key);
   hub.Frames(c.Frames, c.Lag);
   EXPECT_EQ(p.X - x0, c.Dx);
   EXPECT_EQ(p.Y - y0, c.Dy);
@@ -138,77 +136,30 @@ TEST_P(WalkTest, MovesAsTheControlsSay) {
   EXPECT_EQ(p.Body->Y, p.Y - 17);
 }
 
-TControllerState Pad(bool up, bool down, bool left, bool right) {
-  return {up, down, left, right, false};
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Table, WalkTest,
     ::testing::Values(
-        TWalkCase{"p1_up_a_cell_in_20", 1, {kR}, {}, 7, 6, 1, 20, 0, -40, kDirUp, true},
-        TWalkCase{"p1_down", 1, {kF}, {}, 7, 6, 1, 10, 0, 20, kDirDown, true},
-        TWalkCase{"p1_left", 1, {kD}, {}, 7, 6, 1, 10, -20, 0, kDirLeft, true},
-        TWalkCase{"p1_right", 1, {kG}, {}, 7, 6, 1, 10, 20, 0, kDirRight, true},
-        TWalkCase{"p1_up_wins_over_down", 1, {kR, kF}, {}, 7, 6, 1, 5, 0, -10, kDirUp, true},
+        TWalkCase{"p1_up_a_cell_in_20", 1, {kR}, 7, 6, 1, 20, 0, -40, kDirUp, true},
+        TWalkCase{"p1_down", 1, {kF}, 7, 6, 1, 10, 0, 20, kDirDown, true},
+        TWalkCase{"p1_left", 1, {kD}, 7, 6, 1, 10, -20, 0, kDirLeft, true},
+        TWalkCase{"p1_right", 1, {kG}, 7, 6, 1, 10, 20, 0, kDirRight, true},
+        TWalkCase{"p1_up_wins_over_down", 1, {kR, kF}, 7, 6, 1, 5, 0, -10, kDirUp, true},
+        TWalkCase{"p1_down_wins_over_sides", 1, {kF, kD, kG}, 7, 6, 1, 5, 0, 10, kDirDown, true},
+        TWalkCase{"p1_left_wins_over_right", 1, {kD, kG}, 7, 6, 1, 5, -10, 0, kDirLeft, true},
+        TWalkCase{"p1_lag_3", 1, {kG}, 7, 6, 3, 5, 30, 0, kDirRight, true},
+        TWalkCase{"p1_ignores_the_second_seat", 1, {kUpArrow}, 7, 6, 1, 5, 0, 0, kDirNone, false},
+        TWalkCase{"p1_left_bound_turns_on_the_spot", 1, {kD}, 0, 6, 1, 3, 0, 0, kDirLeft, true},
+        TWalkCase{"p1_right_bound", 1, {kG}, 13, 6, 1, 25, 40, 0, kDirRight, true},
+        TWalkCase{"p1_top_bound", 1, {kR}, 7, 0, 1, 3, 0, 0, kDirUp, true},
+        TWalkCase{"p1_bottom_bound", 1, {kF}, 7, 12, 1, 3, 0, 0, kDirDown, true},
+        TWalkCase{"p2_up_a_cell_in_27", 2, {kUpArrow}, 7, 6, 1, 27, 0, -40.5, kDirUp, true},
         TWalkCase{
-            "p1_down_wins_over_sides", 1, {kF, kD, kG}, {}, 7, 6, 1, 5, 0, 10, kDirDown, true},
-        TWalkCase{"p1_left_wins_over_right", 1, {kD, kG}, {}, 7, 6, 1, 5, -10, 0, kDirLeft, true},
-        TWalkCase{"p1_lag_3", 1, {kG}, {}, 7, 6, 3, 5, 30, 0, kDirRight, true},
-        TWalkCase{"p1_ignores_arrows", 1, {kUpArrow}, {}, 7, 6, 1, 5, 0, 0, kDirNone, false},
-        TWalkCase{"p1_left_bound_turns_on_the_spot", 1, {kD}, {}, 0, 6, 1, 3, 0, 0, kDirLeft, true},
-        TWalkCase{"p1_right_bound", 1, {kG}, {}, 13, 6, 1, 25, 40, 0, kDirRight, true},
-        TWalkCase{"p1_top_bound", 1, {kR}, {}, 7, 0, 1, 3, 0, 0, kDirUp, true},
-        TWalkCase{"p1_bottom_bound", 1, {kF}, {}, 7, 12, 1, 3, 0, 0, kDirDown, true},
-        TWalkCase{"p1_second_pad",
-                  1,
-                  {},
-                  {Pad(0, 0, 0, 0), Pad(1, 0, 0, 0)},
-                  7,
-                  6,
-                  1,
-                  5,
-                  0,
-                  -10,
-                  kDirUp,
-                  true},
-        TWalkCase{"p1_not_first_pad", 1, {}, {Pad(1, 0, 0, 0)}, 7, 6, 1, 5, 0, 0, kDirNone, false},
-        TWalkCase{"p2_up_a_cell_in_27", 2, {kUpArrow}, {}, 7, 6, 1, 27, 0, -40.5, kDirUp, true},
-        TWalkCase{
-            "p2_up_wins_over_left", 2, {kUpArrow, kLeftArrow}, {}, 7, 6, 1, 4, 0, -6, kDirUp, true},
-        TWalkCase{"p2_down_arrow", 2, {kDownArrow}, {}, 7, 6, 1, 4, 0, 6, kDirDown, true},
-        TWalkCase{"p2_right_arrow", 2, {kRightArrow}, {}, 7, 6, 1, 4, 6, 0, kDirRight, true},
-        TWalkCase{"p2_k", 2, {75}, {}, 7, 6, 1, 2, 0, -3, kDirUp, true},
-        TWalkCase{"p2_keypad_4", 2, {100}, {}, 7, 6, 1, 2, -3, 0, kDirLeft, true},
-        TWalkCase{"p2_l", 2, {76}, {}, 7, 6, 1, 2, 3, 0, kDirRight, true},
-        TWalkCase{"p2_ignores_r", 2, {kR}, {}, 7, 6, 1, 5, 0, 0, kDirNone, false},
-        TWalkCase{"p2_first_pad", 2, {}, {Pad(0, 1, 0, 0)}, 7, 6, 1, 2, 0, 3, kDirDown, true},
-        TWalkCase{"p2_lag_2", 2, {kLeftArrow}, {}, 7, 6, 2, 2, -6, 0, kDirLeft, true}),
+            "p2_up_wins_over_left", 2, {kUpArrow, kLeftArrow}, 7, 6, 1, 4, 0, -6, kDirUp, true},
+        TWalkCase{"p2_down", 2, {kDownArrow}, 7, 6, 1, 4, 0, 6, kDirDown, true},
+        TWalkCase{"p2_right", 2, {kRightArrow}, 7, 6, 1, 4, 6, 0, kDirRight, true},
+        TWalkCase{"p2_ignores_the_first_seat", 2, {kR}, 7, 6, 1, 5, 0, 0, kDirNone, false},
+        TWalkCase{"p2_lag_2", 2, {kLeftArrow}, 7, 6, 2, 2, -6, 0, kDirLeft, true}),
     [](const auto& param) { return std::string(param.param.Label); });
-
-TEST(ControlsTest, BombButtons) {
-  struct TCase {
-    int32_t ControlSet;
-    std::vector<uint16_t> Keys;
-    std::vector<TControllerState> Pads;
-    bool Bomb;
-  };
-  const TControllerState bomb{false, false, false, false, true};
-  const TCase cases[] = {
-      {0, {65}, {}, true},        {0, {47}, {}, false},
-      {0, {}, {bomb}, false},     {0, {}, {{}, bomb}, true},
-      {1, {47}, {}, true},        {1, {111}, {}, false},
-      {1, {65}, {}, false},       {1, {}, {bomb}, true},
-      {1, {}, {{}, bomb}, false}, {2, {65, 47}, {bomb, bomb}, false},
-  };
-  for (const TCase& c : cases) {
-    THeadlessBackend backend;
-    TInput input(backend);
-    for (uint16_t key : c.Keys) backend.SetKey(key, true);
-    backend.SetControllers(c.Pads);
-    input.Update();
-    EXPECT_EQ(ReadControls(input, c.ControlSet).Bomb, c.Bomb) << c.ControlSet;
-  }
-}
 
 // --- What stops a player ---
 
@@ -270,9 +221,9 @@ TEST(OwnBombTest, OnceAwayTheOwnerCannotComeBack) {
   hub.StartOn(7, 6, 0, 12);
   hub.StartMatch();
   hub.Frames(14);
-  hub.Hold(65);
+  hub.Hold(kBomb1);
   hub.Frame();
-  hub.Hold(65, false);
+  hub.Hold(kBomb1, false);
   ASSERT_EQ(hub.P1().Bombs.size(), 1u);
   TBombSprite& bomb = *hub.P1().Bombs[0];
   hub.Hold(kF);
@@ -291,7 +242,7 @@ TEST(OwnBombTest, OnceAwayTheOwnerCannotComeBack) {
 
 struct TSlideCase {
   const char* Label;
-  uint16_t Key;
+  TPress Key;
   double X, Y;  // the first player's position before the frame
   int32_t ObstacleKind;
   double ExpectX, ExpectY;
@@ -410,7 +361,7 @@ enum class TTarget { Empty, Building, Box, WalkThrough, Negative, Bomb, Player }
 
 struct TPushCase {
   const char* Label;
-  uint16_t Key;
+  TPress Key;
   int32_t BoxCol, BoxRow;
   int32_t TargetCol, TargetRow;  // -1: off the grid
   TTarget Target;
@@ -425,14 +376,14 @@ TEST_P(PushTest, TheBoxMovesOnlyOntoAFreeCell) {
   hub.GroundEverywhere();
   // The player stands on the cell before the box, on the side it walks from.
   int32_t pc = c.BoxCol, pr = c.BoxRow;
-  switch (c.Key) {
-    case kR:
+  switch (c.Key.Bit) {
+    case kUp1.Bit:
       ++pr;
       break;
-    case kF:
+    case kDown1.Bit:
       --pr;
       break;
-    case kD:
+    case kLeft1.Bit:
       ++pc;
       break;
     default:
@@ -586,15 +537,15 @@ TEST(DepthTest, ObstaclesOfLowerRowsAreDrawnOverTheFigure) {
 
 TEST(FigureTest, WalkingPicturesPerFacing) {
   struct TStep {
-    uint16_t Key;  // 0: none held
+    std::optional<TPress> Key;  // none held
     int32_t Frames;
     int32_t Pattern;  // shown after those frames
   };
   // A walking picture changes in the first frame more than 100 ms after the last change (7
   // frames), counted from the match's start for the first one.
   const TStep script[] = {
-      {0, 1, 4},   {kR, 1, 12}, {kR, 5, 12}, {kR, 1, 13}, {kR, 6, 13}, {kR, 1, 14},
-      {kR, 7, 15}, {kR, 7, 12}, {0, 1, 12},  {kD, 1, 8},  {kF, 1, 0},  {kG, 1, 4},
+      {{}, 1, 4},  {kR, 1, 12}, {kR, 5, 12}, {kR, 1, 13}, {kR, 6, 13}, {kR, 1, 14},
+      {kR, 7, 15}, {kR, 7, 12}, {{}, 1, 12}, {kD, 1, 8},  {kF, 1, 0},  {kG, 1, 4},
   };
   TTestHub hub;
   hub.GroundEverywhere();
@@ -603,7 +554,7 @@ TEST(FigureTest, WalkingPicturesPerFacing) {
   int n = 0;
   for (const TStep& s : script) {
     hub.ReleaseAll();
-    if (s.Key) hub.Hold(s.Key);
+    if (s.Key) hub.Hold(*s.Key);
     hub.Frames(s.Frames);
     EXPECT_EQ(hub.P1().Body->FrameIndex(), s.Pattern) << "step " << n;
     ++n;

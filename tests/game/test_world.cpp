@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <span>
 
-#include "game/controls.h"
 #include "platform/color.h"
 #include "resources/errors.h"
 
@@ -67,23 +67,38 @@ void AddGameArt(TPictureCollection& images, const std::vector<TImageSpec>& art) 
   }
 }
 
+namespace {
+
+TMatchSetup TestSetup(uint32_t clock) {
+  TMatchSetup setup;
+  setup.StartPos = {TPoint{0, 0}, TPoint{560, 480}};
+  setup.Random.Seed(12345);
+  setup.StartTick = clock;
+  return setup;
+}
+
+}  // namespace
+
 TTestHub::TTestHub(uint32_t clock, std::vector<TImageSpec> art)
-    : input_(backend_), surface_(800, 600), now_(clock), art_(std::move(art)) {
+    : TMatch(Unused, TestSetup(clock), TLaterStart{}), surface_(800, 600), art_(std::move(art)) {
   for (size_t i = 0; i < art_.size(); ++i) images_.push_back(MakeImage(art_[i], i));
-  engine_.SetSurface(&surface_);
-  random_.Seed(12345);
-  // The form's key assignment: up, down, left, right.
-  input_.Assigns[0] = {75, 38, 104};
-  input_.Assigns[1] = {74, 40, 98};
-  input_.Assigns[2] = {72, 37, 100};
-  input_.Assigns[3] = {76, 39, 102};
-  input_.Assigns[4] = {90, 32, 0};
-  input_.Assigns[5] = {88, 13, 0};
-  input_.Assigns[12] = {113, 0, 0};
-  FStartPos = {TPoint{0, 0}, TPoint{560, 480}};
+  // Black and opaque: the screen shows the sprites over black, as a screen filled black would.
+  frame_ = std::make_unique<TPictureCollectionItem>();
+  frame_->SetName("Frame");
+  frame_->PatternWidth = 800;
+  frame_->PatternHeight = 600;
+  frame_->Picture.ClassName = "TDIB";
+  frame_->Picture.BitCount = 24;
+  frame_->Picture.Width = 800;
+  frame_->Picture.Height = 600;
+  frame_->Picture.Pixels.assign(size_t(800 * 600), 0);
+  frame_->Transparent = false;
+  frame_->Prepare();
+  Engine().SetSurface(&surface_);
 }
 
 TPictureCollectionItem& TTestHub::FindImage(const std::string& name) {
+  if (Lower(name) == "frame") return *frame_;
   // Letter case ignored; of equal names the last wins.
   for (auto it = images_.rbegin(); it != images_.rend(); ++it)
     if (*it && Lower((*it)->Name()) == Lower(name)) return **it;
@@ -131,32 +146,24 @@ void TTestHub::StartOn(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
   FStartPos = {TPoint{40 * col1, 40 * row1}, TPoint{40 * col2, 40 * row2}};
 }
 
-void TTestHub::StartMatch() {
-  FMatchPhase = kMatchPlaying;
-  BuildLevel(*this);
-  CreatePlayers(*this);
-}
-
 void TTestHub::Frame(int32_t lag) {
-  now_ += kFrameMs * uint32_t(lag);
-  input_.Update();
-  if (FMatchPhase != kMatchPlaying) return;
-  for (TPlayerSprite* player : FPlayers) player->Command = ReadControls(input_, player->Seat);
-  surface_.Fill(0);
-  engine_.Update(lag);
-  engine_.PaintCount = 0;
-  engine_.TimePass();
-  engine_.PaintNoted();
-  engine_.Purge();
+  if (FMatchPhase != kMatchPlaying) {
+    Advance(kFrameMs * uint32_t(lag));
+    return;
+  }
+  // A level built without players takes no commands.
+  Tick(kFrameMs * uint32_t(lag), lag, std::span(held_).first(size_t(SeatCount())));
+  Draw(surface_);
 }
 
 void TTestHub::Frames(int32_t count, int32_t lag) {
   for (int32_t i = 0; i < count; ++i) Frame(lag);
 }
 
-void TTestHub::ReleaseAll() {
-  for (int key = 0; key < 256; ++key) backend_.SetKey(uint16_t(key), false);
-  backend_.SetControllers({});
+void TTestHub::Hold(TPress press, bool down) {
+  TPlayerCommand& command = held_.at(size_t(press.Seat));
+  const uint8_t bits = command.Bits();
+  command = TPlayerCommand::FromBits(down ? uint8_t(bits | press.Bit) : uint8_t(bits & ~press.Bit));
 }
 
 std::map<std::pair<int32_t, int32_t>, int32_t> TTestHub::FireCells() {
@@ -171,7 +178,7 @@ TBombSprite& TTestHub::LayBomb(TPlayerSprite& owner, int32_t col, int32_t row) {
   const double x = owner.X, y = owner.Y;
   owner.X = CellX(col);
   owner.Y = CellY(row);
-  auto* bomb = NewSprite<TBombSprite>(engine_, *this, owner);
+  auto* bomb = NewSprite<TBombSprite>(Engine(), *this, owner);
   owner.Bombs.push_back(bomb);
   owner.X = x;
   owner.Y = y;

@@ -1,8 +1,8 @@
 #pragma once
-// A small real world for the match's tests: a hub with its own engine drawing on an 800 x 600
-// memory surface, images made in code in the game art's sizes (every pattern a colour of its
-// own), a clock that moves 16 ms a frame, keys and controllers fed through the headless backend
-// and a scriptable random generator.
+// A small real world for the match's tests: a match whose grid and start positions the test sets
+// before the level is built, drawing on an 800 x 600 memory surface, images made in code in the
+// game art's sizes (every pattern a colour of its own), the seats' commands held as buttons, a
+// clock that moves 16 ms a tick and a scriptable random generator.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -14,11 +14,10 @@
 #include "game/game_hub.h"
 #include "game/goods.h"
 #include "game/level.h"
+#include "game/match.h"
 #include "game/player.h"
 #include "game/player_command.h"
 #include "game/random.h"
-#include "platform/headless_backend.h"
-#include "platform/input.h"
 #include "platform/surface.h"
 #include "resources/picture_collection.h"
 #include "sprites/sprite.h"
@@ -48,20 +47,25 @@ inline std::array<TPlayerCommand, 2> Two(TPlayerCommand one = {}, TPlayerCommand
   return {one, two};
 }
 
-class TTestHub : public TGameHub {
+// A button of a seat's command, for a test that holds it down as a player would.
+struct TPress {
+  int32_t Seat;
+  uint8_t Bit;  // of TPlayerCommand::Bits
+};
+constexpr TPress kUp1{0, 1}, kDown1{0, 2}, kLeft1{0, 4}, kRight1{0, 8}, kBomb1{0, 16};
+constexpr TPress kUp2{1, 1}, kDown2{1, 2}, kLeft2{1, 4}, kRight2{1, 8}, kBomb2{1, 16};
+
+// Images held apart from the match, so that the match can be made after them.
+struct TTestArt {
+  TPictureCollection Unused;
+};
+
+class TTestHub : private TTestArt, public TMatch {
  public:
   explicit TTestHub(uint32_t clock = kDefaultClock, std::vector<TImageSpec> art = GameArt());
 
+  // The art made in code (RemoveImage takes an image away), the frame picture black.
   TPictureCollectionItem& FindImage(const std::string& name) override;
-  TSpriteEngine& Engine() override { return engine_; }
-  uint32_t Now() const override { return now_; }
-  TRandom& Random() override { return random_; }
-  void Cue(TSoundEvent event, int32_t variant = 0) override { Cues.push_back({event, variant}); }
-  // The keyboard and controllers, read into each player's command every frame through the
-  // default key sets.
-  const TInput& Input() const { return input_; }
-  // Every sound event so far, in order.
-  std::vector<TSoundCue> Cues;
 
   // --- The level ---
   TMapCell& Cell(int32_t col, int32_t row) { return FMap[size_t(col)][size_t(row)]; }
@@ -72,31 +76,32 @@ class TTestHub : public TGameHub {
   void PutWalkThrough(int32_t col, int32_t row, bool breakable);
   // Start positions on cells (col, row) for the two players.
   void StartOn(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
-  // BuildLevel and CreatePlayers, as the form does when a match starts.
-  void StartMatch();
+  // Builds the level and the players from the grid and start positions as they are now.
+  void StartMatch() { Start(); }
   TPlayerSprite& P1() { return *FPlayers.at(0); }
   TPlayerSprite& P2() { return *FPlayers.at(1); }
 
   // --- The frame ---
-  // The clock moves 16 ms per unit of lag, the input is read into the players' commands, and
-  // while playing the engine runs Update, the time pass, the painting and Purge, as a match does.
+  // While the match is played: one tick of 16 ms per unit of lag with the commands held, and
+  // its picture drawn on the screen. Once it is over the clock only moves on, as the game's
+  // screen stops ticking then.
   void Frame(int32_t lag = 1);
   void Frames(int32_t count, int32_t lag = 1);
-  void Advance(uint32_t ms) { now_ += ms; }
-  void SetClock(uint32_t now) { now_ = now; }
-  void Hold(uint16_t key, bool down = true) { backend_.SetKey(key, down); }
-  void ReleaseAll();
-  void SetControllers(std::vector<TControllerState> pads) {
-    backend_.SetControllers(std::move(pads));
-  }
+  void Advance(uint32_t ms) { SetNow(Now() + ms); }
+  void SetClock(uint32_t now) { SetNow(now); }
+  // Holds a button of a seat's command down (or lets it go) for the frames that follow.
+  void Hold(TPress press, bool down = true);
+  void ReleaseAll() { held_ = {}; }
+  // The commands held, by seat.
+  std::array<TPlayerCommand, 2>& Held() { return held_; }
 
   // --- Looking at the world ---
   // Sprites of class T under the engine that are not killed, in creation order.
   template <class T>
   std::vector<T*> Living() {
     std::vector<T*> out;
-    for (int32_t i = 0; i < engine_.ChildCount(); ++i)
-      if (auto* s = dynamic_cast<T*>(engine_.ChildAt(i)); s && !s->IsDead()) out.push_back(s);
+    for (int32_t i = 0; i < Engine().ChildCount(); ++i)
+      if (auto* s = dynamic_cast<T*>(Engine().ChildAt(i)); s && !s->IsDead()) out.push_back(s);
     return out;
   }
   // Fire pieces alive, by cell: pattern.
@@ -110,14 +115,11 @@ class TTestHub : public TGameHub {
   void RemoveImage(const std::string& name);
 
  private:
-  THeadlessBackend backend_;
-  TInput input_;
-  TRandom random_;
   TSurface surface_;
-  TSpriteEngine engine_;
-  uint32_t now_;
   std::vector<TImageSpec> art_;
   std::vector<std::unique_ptr<TPictureCollectionItem>> images_;
+  std::unique_ptr<TPictureCollectionItem> frame_;
+  std::array<TPlayerCommand, 2> held_{};
 };
 
 }  // namespace bb::test

@@ -12,8 +12,8 @@
 namespace bb::test {
 namespace {
 
-constexpr uint16_t kR = 82, kF = 70, kD = 68, kG = 71, kA = 65;
-constexpr uint16_t kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kSlash = 191;
+constexpr TPress kR = kUp1, kF = kDown1, kD = kLeft1, kG = kRight1, kA = kBomb1;
+constexpr TPress kUp = kUp2, kDown = kDown2, kLeft = kLeft2, kRight = kRight2, kSlash = kBomb2;
 
 // A sprite of the screen's, not of the match: made before the level, left alone by snapshots.
 class TPointerSprite : public TImageSprite {
@@ -40,7 +40,7 @@ struct TBusyWorld {
   // The keys of frame f: each player turns every few frames and lays a bomb now and then.
   void Keys(int32_t f) {
     hub.ReleaseAll();
-    const uint16_t walk1[] = {kG, kF, kD, kR}, walk2[] = {kLeft, kUp, kRight, kDown};
+    const TPress walk1[] = {kG, kF, kD, kR}, walk2[] = {kLeft, kUp, kRight, kDown};
     hub.Hold(walk1[(f / 23) % 4]);
     hub.Hold(walk2[(f / 31) % 4]);
     if (f % 40 < 3) hub.Hold(kA);

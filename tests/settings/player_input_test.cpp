@@ -1,13 +1,13 @@
-// Commands from the input through the bindings: with the defaults exactly what the game's own
-// key reading gives, over every combination of the keys involved and of up to three controllers;
-// remapped keys and controllers drive the player they are bound to.
+// Commands from the input through the bindings: with the defaults exactly what the game's
+// original key reading gave, over every combination of the keys involved and of up to three
+// controllers; remapped keys and controllers drive the player they are bound to.
 #include "settings/player_input.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
-#include "game/controls.h"
 #include "platform/headless_backend.h"
 #include "platform/input.h"
 #include "platform/keys.h"
@@ -15,22 +15,48 @@
 namespace bb {
 namespace {
 
+// The game's original key reading, kept as the yardstick: the first player R F D G and A, or
+// the second controller; the second player K J H L, the arrows or the keypad's 8 2 4 6, or the
+// first controller's directions, and "/" or the first controller's button.
+TPlayerCommand OriginalKeys(const TInput& input, int32_t player) {
+  const auto& pads = input.Controllers();
+  const auto any = [&](std::initializer_list<uint16_t> keys) {
+    for (uint16_t key : keys)
+      if (input.KeyDown(key)) return true;
+    return false;
+  };
+  TPlayerCommand c;
+  if (player == 0) {
+    c.Up = any({vk::Letter('R')});
+    c.Down = any({vk::Letter('F')});
+    c.Left = any({vk::Letter('D')});
+    c.Right = any({vk::Letter('G')});
+    c.Bomb = any({vk::Letter('A')});
+    if (pads.size() >= 2) {
+      c.Up = c.Up || pads[1].Up;
+      c.Down = c.Down || pads[1].Down;
+      c.Left = c.Left || pads[1].Left;
+      c.Right = c.Right || pads[1].Right;
+      c.Bomb = c.Bomb || pads[1].Bomb;
+    }
+    return c;
+  }
+  const bool pad = !pads.empty();
+  c.Up = any({vk::Letter('K'), vk::Up, vk::Numpad(8)}) || (pad && pads[0].Up);
+  c.Down = any({vk::Letter('J'), vk::Down, vk::Numpad(2)}) || (pad && pads[0].Down);
+  c.Left = any({vk::Letter('H'), vk::Left, vk::Numpad(4)}) || (pad && pads[0].Left);
+  c.Right = any({vk::Letter('L'), vk::Right, vk::Numpad(6)}) || (pad && pads[0].Right);
+  c.Bomb = any({vk::Slash}) || (pad && pads[0].Bomb);
+  return c;
+}
+
 TControllerState PadFromBits(unsigned bits) {
   return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0};
 }
 
 class PlayerInputTest : public ::testing::Test {
  protected:
-  PlayerInputTest() : input(backend) {
-    // The main form's table: player two's directions in states 0..3, spare buttons beside them.
-    input.Assigns[0] = {vk::Letter('K'), vk::Up, vk::Numpad(8)};
-    input.Assigns[1] = {vk::Letter('J'), vk::Down, vk::Numpad(2)};
-    input.Assigns[2] = {vk::Letter('H'), vk::Left, vk::Numpad(4)};
-    input.Assigns[3] = {vk::Letter('L'), vk::Right, vk::Numpad(6)};
-    input.Assigns[4] = {vk::Letter('Z'), vk::Space, 0};
-    input.Assigns[5] = {vk::Letter('X'), vk::Return, 0};
-    input.Assigns[12] = {uint16_t(vk::F1 + 1), 0, 0};
-  }
+  PlayerInputTest() : input(backend) {}
 
   void Hold(const std::vector<uint16_t>& keys, std::vector<TControllerState> pads = {}) {
     for (int key = 0; key < 256; ++key) backend.SetKey(uint16_t(key), false);
@@ -39,11 +65,11 @@ class PlayerInputTest : public ::testing::Test {
     input.Update();
   }
 
-  // Both players' commands agree with the game's own reading; the first difference is reported.
+  // Both players' commands agree with the original reading; the first difference is reported.
   ::testing::AssertionResult SameAsToday() {
     const auto commands = ReadCommands(input, DefaultBindings());
     for (int32_t set = 0; set < 2; ++set) {
-      const TPlayerCommand today = ReadControls(input, set);
+      const TPlayerCommand today = OriginalKeys(input, set);
       if (commands[size_t(set)] != today)
         return ::testing::AssertionFailure()
                << "player " << set + 1 << ": bits " << int(commands[size_t(set)].Bits())
