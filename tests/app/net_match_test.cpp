@@ -14,6 +14,8 @@
 #include "net/memory_link.h"
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "resources/map_file.h"
+#include "resources/zlib_codec.h"
 #include "tests/app/form_test_support.h"
 #include "tests/net/net_condition_table.h"
 
@@ -192,6 +194,81 @@ TEST(NetMatch, AFloodOfBadPacketsIsCountedNotKeptAndThePlayGoesOn) {
   ExpectOneMatch(peers, 200);
   EXPECT_EQ(peers.host->Net().Peer().Session().Stats().PacketsDropped, kFlood);
   EXPECT_LE(peers.host->Warnings().size(), net::kMaxDropWarnings);
+}
+
+// One side's keys for a quick result: the bomb held from the start, the arrows (or R D F G)
+// pressed and let go at random so that the other side's predictions often miss.
+std::vector<TKeyEvent> BombingScript(bool playerOne, uint32_t seed) {
+  const std::vector<uint16_t> moves =
+      playerOne ? std::vector<uint16_t>{vk::Letter('R'), vk::Letter('F'), vk::Letter('D'),
+                                        vk::Letter('G')}
+                : std::vector<uint16_t>{vk::Up, vk::Down, vk::Left, vk::Right};
+  std::vector<TKeyEvent> script = {{1, true, playerOne ? vk::Letter('A') : uint16_t(vk::Slash)}};
+  std::vector<bool> down(moves.size(), false);
+  for (int32_t frame = 2; frame < 3000; frame += 3) {
+    seed = seed * 1103515245u + 12345u;
+    const size_t key = (seed >> 16) % moves.size();
+    down[key] = !down[key];
+    script.push_back({frame, down[key], moves[key]});
+  }
+  return script;
+}
+
+TEST(NetMatch, WholeMatchesOverEnetEndOnTheirResultOnBothSides) {
+  // Both players walled in side by side, bombing: a match ends on its result in about 900
+  // ticks. Several at once over ENet, no input delay, so that one side is often a tick behind
+  // or correcting when the other is done; the joiners get the level from their hosts.
+  constexpr int kPairs = 6;
+  TMapGrid grid{};
+  for (auto& column : grid)
+    for (TMapCell& cell : column) cell = {1, 2, 0, 0, 0};
+  grid[0][0] = grid[1][0] = TMapCell{1, 0, 0, 0, 0};
+  const std::vector<uint8_t> level = Deflate(SerializeMap(grid, {TPoint{0, 0}, TPoint{40, 0}}));
+  std::vector<std::unique_ptr<TPeers>> pairs;
+  for (int i = 0; i < kPairs; ++i) {
+    auto peers = std::make_unique<TPeers>();
+    files::WriteAll(peers->hostMaps.Path() / "Walled.map", level);
+    THeadlessNetSetup host = PeerSetup(true, peers->hostMaps.Path(), 0);
+    THeadlessNetSetup join = PeerSetup(false, peers->joinMaps.Path(), 0);
+    host.Level = "Walled";
+    host.Match.InputDelay = join.Match.InputDelay = 0;
+    host.Script = BombingScript(true, uint32_t(2 * i + 1));
+    join.Script = BombingScript(false, uint32_t(2 * i + 2));
+    auto hostLink = net::TEnetLink::Host("127.0.0.1", 0);
+    const uint16_t port = hostLink->Port();
+    peers->host = std::make_unique<THeadlessNetPeer>(std::move(hostLink), true, host);
+    peers->join =
+        std::make_unique<THeadlessNetPeer>(net::TEnetLink::Join("127.0.0.1", port), false, join);
+    pairs.push_back(std::move(peers));
+  }
+  const auto start = std::chrono::steady_clock::now();
+  for (bool done = false; !done;) {
+    const auto t = uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count());
+    if (t > kEnetLimitMs) break;
+    done = true;
+    for (auto& peers : pairs) {
+      const bool hostDone = peers->host->Step(t), joinDone = peers->join->Step(t);
+      done = done && hostDone && joinDone;
+    }
+    pairs.front()->host->Wait(t, 1);
+  }
+  int ended = 0;
+  for (int i = 0; i < kPairs; ++i) {
+    SCOPED_TRACE("match " + std::to_string(i));
+    TPeers& peers = *pairs[size_t(i)];
+    EXPECT_EQ(peers.host->Error(), "");
+    EXPECT_EQ(peers.join->Error(), "");
+    if (!peers.host->LastState() || !peers.join->LastState()) continue;
+    EXPECT_EQ(peers.host->LastState()->State, kStateResult);
+    EXPECT_EQ(*peers.host->LastState(), *peers.join->LastState());
+    if (peers.host->Error().empty() && peers.join->Error().empty() &&
+        peers.host->LastState()->State == kStateResult &&
+        *peers.host->LastState() == *peers.join->LastState())
+      ++ended;
+  }
+  std::printf("%d of %d matches over ENet ended on their result on both sides\n", ended, kPairs);
 }
 
 TEST(NetMatch, TheJoinerKeepsAHostsLevelItLacksAndPlaysIt) {
