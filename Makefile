@@ -76,20 +76,23 @@ perf: deps-test configure
 # in share/bangbang/, the desktop entry, metainfo, icons and manual page, from an optimised build
 # of its own ($(INSTALL_BUILD): Release, the test libraries hidden from CMake), the binaries
 # stripped. Every installed file is added to $(INSTALLED_LIST) (with DESTDIR in front), which is
-# what "make uninstall" removes. Under "sudo make install" the build runs as the user who called
-# sudo, so nothing is compiled as root and nothing in the build tree becomes root's: root only
+# what "make uninstall" removes. Under "sudo make install" the build runs as the owner of the
+# tree, so nothing is compiled as root and nothing in the build tree becomes root's: root only
 # copies (scripts/install-built.sh). install-built installs what BUILD already holds.
 INSTALL_BUILD  ?= build-install
 INSTALLED_LIST ?= $(INSTALL_BUILD)/installed-files.txt
 INSTALL_ROOT    = $(if $(DESTDIR),$(abspath $(DESTDIR)))
 HIDE_TEST_LIBRARIES := -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
-CALLER    := $(if $(filter 0,$(shell id -u)),$(filter-out root,$(SUDO_USER)))
-AS_CALLER := $(if $(CALLER),sudo -u $(CALLER) --)
-BUILD_AS_CALLER = $(AS_CALLER) $(MAKE) --no-print-directory install-build INSTALL_BUILD="$(INSTALL_BUILD)" \
-                  JOBS=$(JOBS) WERROR=$(WERROR) CMAKE_ARGS="$(CMAKE_ARGS)"
+# As root in a tree that is someone else's (sudo make install), building and packaging run as
+# the tree's owner (setpriv is util-linux's, on every Debian machine).
+TREE_UID := $(shell stat -c %u .)
+AS_TREE_OWNER := $(if $(and $(filter 0,$(shell id -u)),$(filter-out 0,$(TREE_UID))),\
+                   setpriv --reuid=$(TREE_UID) --regid=$(shell stat -c %g .) --clear-groups --)
+BUILD_AS_TREE_OWNER = $(AS_TREE_OWNER) $(MAKE) --no-print-directory install-build \
+                      INSTALL_BUILD="$(INSTALL_BUILD)" JOBS=$(JOBS) WERROR=$(WERROR) CMAKE_ARGS="$(CMAKE_ARGS)"
 
 install: deps-run
-	@$(BUILD_AS_CALLER)
+	@$(BUILD_AS_TREE_OWNER)
 	@scripts/install-built.sh "$(INSTALL_BUILD)" "$(PREFIX)" "$(INSTALL_ROOT)" "$(INSTALLED_LIST)"
 
 install-build:
@@ -107,8 +110,8 @@ deps-package:
 	@scripts/ensure-packages.sh $(PACKAGE_PACKAGES)
 
 package: deps-package
-	@$(BUILD_AS_CALLER)
-	@$(AS_CALLER) scripts/package.sh $(INSTALL_BUILD)
+	@$(BUILD_AS_TREE_OWNER)
+	@$(AS_TREE_OWNER) scripts/package.sh $(INSTALL_BUILD)
 
 check-metadata: deps-package
 	@scripts/check-metadata.sh
