@@ -84,10 +84,11 @@ INSTALLED_LIST ?= $(INSTALL_BUILD)/installed-files.txt
 INSTALL_ROOT    = $(if $(DESTDIR),$(abspath $(DESTDIR)))
 HIDE_TEST_LIBRARIES := -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
 # As root in a tree that is someone else's (sudo make install), building and packaging run as
-# the tree's owner (setpriv is util-linux's, on every Debian machine).
+# the tree's owner, in their home (setpriv is util-linux's, on every Debian machine).
 TREE_UID := $(shell stat -c %u .)
 AS_TREE_OWNER := $(if $(and $(filter 0,$(shell id -u)),$(filter-out 0,$(TREE_UID))),\
-                   setpriv --reuid=$(TREE_UID) --regid=$(shell stat -c %g .) --clear-groups --)
+                   setpriv --reuid=$(TREE_UID) --regid=$(shell stat -c %g .) --clear-groups -- \
+                   env HOME="$(shell getent passwd $(TREE_UID) | cut -d: -f6)")
 BUILD_AS_TREE_OWNER = $(AS_TREE_OWNER) $(MAKE) --no-print-directory install-build \
                       INSTALL_BUILD="$(INSTALL_BUILD)" JOBS=$(JOBS) WERROR=$(WERROR) CMAKE_ARGS="$(CMAKE_ARGS)"
 
