@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "net/enet_link.h"
+#include "net/messages.h"
 #include "net/net_errors.h"
 #include "tests/net/network_conditions.h"
 
@@ -250,7 +251,7 @@ struct THalfOpenKnocker {
   }
 };
 
-TEST(EnetMatch, HalfOpenAndIdleConnectionsLockNoJoinerOut) {
+TEST(EnetMatch, HalfOpenIdleAndStalledConnectionsLockNoJoinerOut) {
   for (const int halfOpen : {2, 200}) {
     SCOPED_TRACE(std::to_string(halfOpen) + " half-open connections");
     auto hostLink = net::TEnetLink::Host("127.0.0.1", 0);
@@ -262,10 +263,23 @@ TEST(EnetMatch, HalfOpenAndIdleConnectionsLockNoJoinerOut) {
     for (int i = 0; i < halfOpen; ++i) knockers.push_back(std::make_unique<THalfOpenKnocker>(port));
     std::vector<std::unique_ptr<net::TEnetLink>> idle;
     for (int i = 0; i < 12; ++i) idle.push_back(net::TEnetLink::Join("127.0.0.1", port));
+    // Two of them greet as joiners of this game and then stall in the handshake.
+    std::vector<bool> greeted(idle.size(), false);
+    const auto pumpIdle = [&](uint32_t now) {
+      for (size_t i = 0; i < idle.size(); ++i) {
+        idle[i]->Pump(now);
+        if (i < 2 && !greeted[i] && idle[i]->State() == net::TLinkState::Connected) {
+          idle[i]->Send(
+              net::EncodeMessage(net::THelloMessage{net::kProtocolVersion, "test", "Mallory"}),
+              true);
+          greeted[i] = true;
+        }
+      }
+    };
     const TClock clock;
     for (uint32_t now = 0; now < 300; now = clock()) {
       for (size_t i = 0; i < knockers.size(); ++i) knockers[i]->Knock(uint32_t(1000 + i));
-      for (auto& link : idle) link->Pump(now);
+      pumpIdle(now);
       host.Step(now);
       host.Peer().Wait(now, 5);
     }
@@ -276,10 +290,14 @@ TEST(EnetMatch, HalfOpenAndIdleConnectionsLockNoJoinerOut) {
       // The spoofed knocks go on while the real joiner comes in.
       if (now % 50 < 5)
         for (size_t i = 0; i < knockers.size(); ++i) knockers[i]->Knock(uint32_t(1000 + i));
-      for (auto& link : idle) link->Pump(now);
+      pumpIdle(now);
       hostDone = host.Step(now);
       joinDone = join.Step(now);
       host.Peer().Wait(now, 2);
+    }
+    // (Among 200 knockers the idle ones may have been pushed out before they could greet.)
+    if (halfOpen == 2) {
+      EXPECT_TRUE(greeted[0] && greeted[1]);
     }
     EXPECT_EQ(host.Result().Error, "");
     EXPECT_EQ(join.Result().Error, "");
