@@ -1,7 +1,7 @@
 // What rollback costs the game: saving the whole match in the middle of a busy game (the Classic
-// level after ten seconds of both players walking and bombing), putting it back, its checksum,
-// and the deepest correction: putting it back and playing eight ticks again. A networked match
-// saves and sums every tick.
+// level after ten seconds of both players walking and bombing), putting it back, its checksum
+// (of the saved match and of the match as it stands), and the deepest correction: putting it back
+// and playing eight ticks again. A networked match saves and sums every tick.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -66,6 +66,13 @@ void BM_MatchSnapshotChecksum(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(snapshot.Checksum());
 }
 BENCHMARK(BM_MatchSnapshotChecksum)->Unit(benchmark::kMicrosecond);
+
+// The sum of the match as it stands, walked without saving it: what rollback pays after each tick.
+void BM_MatchChecksumAsItStands(benchmark::State& state) {
+  auto sim = BusyMatch();
+  for (auto _ : state) benchmark::DoNotOptimize(MatchChecksum(*sim->Form().Match()));
+}
+BENCHMARK(BM_MatchChecksumAsItStands)->Unit(benchmark::kMicrosecond);
 
 // The deepest correction: back eight ticks, then eight ticks again (walking and bombing, no
 // drawing), each saved and summed as the session does.

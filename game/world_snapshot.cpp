@@ -266,18 +266,36 @@ size_t DeadWord() {
   return found;
 }
 
-// A sprite's fields summed as they are, without keeping them: each field's words go through a
-// few words of scratch.
+template <class>
+constexpr bool kIsList = false;
+template <auto M>
+constexpr bool kIsList<fields::Refs<M>> = true;
+
+// Where a field of one word puts it.
+struct TOneWord {
+  uint64_t Word = 0;
+  void push_back(uint64_t word) { Word = word; }
+};
+
+// A sprite's fields summed as they are, without keeping them: a field's words go through a
+// word of scratch (a list's through a few).
 class TLiveSum {
  public:
   explicit TLiveSum(THash& hash) : hash_(hash) {}
   template <class T>
   void Sprite(T& sprite, const TCodes& codes) {
     EachFieldOf<T>([&]<class D>() {
-      words_.clear();
-      TField<D>::Put(sprite, codes, words_);
-      TReader in{words_.data(), &codes};
-      TField<D>::Sum(in, hash_);
+      if constexpr (kIsList<D>) {
+        words_.clear();
+        TField<D>::Put(sprite, codes, words_);
+        TReader in{words_.data(), &codes};
+        TField<D>::Sum(in, hash_);
+      } else {
+        TOneWord one;
+        TField<D>::Put(sprite, codes, one);
+        TReader in{&one.Word, &codes};
+        TField<D>::Sum(in, hash_);
+      }
     });
   }
 
