@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
+#include "app/options_screen.h"
 #include "form_test_support.h"
 #include "game/player.h"
 #include "platform/keys.h"
@@ -320,6 +323,58 @@ TEST(FormFailures, AMatchThatCannotStartLeavesTheTitleScreenAsItWas) {
     EXPECT_TRUE(game.Backend().PointerVisible());
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Map" / "Broken.map.tmp"));
   }
+}
+
+}  // namespace
+}  // namespace bb
+
+namespace bb {
+namespace {
+
+// The options open over the title (still the title's state, the boxes not typed into), take Esc
+// for themselves, and once closed the title is drawn again exactly as before they opened.
+TEST_F(FormTest, TheOptionsOpenOverTheTitleAndLeaveItAsItWas) {
+  game->RunFrame();
+  const TSurface& screen = form().DXDraw.Surface();
+  const std::vector<uint16_t> title(screen.Pixels(),
+                                    screen.Pixels() + size_t(screen.Width() * screen.Height()));
+  Key(kOptionsKey);
+  ASSERT_NE(form().OptionsMenu(), nullptr);
+  EXPECT_EQ(form().FGameState, kStateTitle);
+  EXPECT_EQ(form().Controls.Focused(), nullptr);
+  game->RunFrame();
+  EXPECT_FALSE(std::equal(title.begin(), title.end(), screen.Pixels()));
+
+  Key(vk::Escape);
+  EXPECT_FALSE(game->Ended());
+  EXPECT_EQ(form().OptionsMenu(), nullptr);
+  EXPECT_EQ(form().Controls.Focused(), &form().Edit1);
+  const size_t presented = backend().PresentCount();
+  game->RunFrame();
+  EXPECT_EQ(backend().PresentCount(), presented + 1);
+  EXPECT_TRUE(std::equal(title.begin(), title.end(), screen.Pixels()));
+
+  // Closed from a controller (up to the last row, "返回", and the button), with no event at all:
+  // the title is still drawn again.
+  Key(kOptionsKey);
+  game->RunFrame();
+  TControllerState pad;
+  pad.Up = true;
+  backend().SetControllers({pad});
+  game->RunFrame();
+  backend().SetControllers({TControllerState{}});
+  game->RunFrame();
+  pad = {};
+  pad.Bomb = true;
+  backend().SetControllers({pad});
+  game->RunFrame();
+  ASSERT_EQ(form().OptionsMenu(), nullptr);
+  game->RunFrame();
+  EXPECT_TRUE(std::equal(title.begin(), title.end(), screen.Pixels()));
+
+  // Esc on the title itself still ends the program.
+  Key(vk::Escape);
+  EXPECT_TRUE(game->Ended());
 }
 
 }  // namespace
