@@ -2,15 +2,19 @@
 
 namespace bb {
 
+static_assert(net::kMinSeats == kMinSeats && net::kMaxSeats == kMaxSeats,
+              "rollback plays the seats a match can have");
+
 void TMatchRollback::NextTick(uint32_t elapsedMs, int32_t lag) { next_ = {elapsedMs, lag}; }
 
-void TMatchRollback::AdvanceTick(uint8_t player1, uint8_t player2, bool replaying) {
+void TMatchRollback::AdvanceTick(std::span<const uint8_t> bits, bool replaying) {
   const int64_t tick = match_.Ticks();
   TTiming& timing = timings_[size_t(tick % net::kStateSlots)];
   if (!replaying) timing = next_;
-  const TPlayerCommand commands[] = {TPlayerCommand::FromBits(player1),
-                                     TPlayerCommand::FromBits(player2)};
-  match_.Tick(timing.ElapsedMs, timing.Lag, commands);
+  std::array<TPlayerCommand, net::kMaxSeats> commands{};
+  for (size_t seat = 0; seat < bits.size(); ++seat)
+    commands[seat] = TPlayerCommand::FromBits(bits[seat]);
+  match_.Tick(timing.ElapsedMs, timing.Lag, std::span(commands.data(), bits.size()));
   ids_.clear();
   for (const TSoundCue& cue : match_.Cues())
     ids_.push_back(uint32_t(cue.Event) << 24 | (uint32_t(cue.Variant) & 0xFFFFFF));

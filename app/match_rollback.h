@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "game/match.h"
@@ -32,7 +33,7 @@ class TMatchRollback : public net::IRollbackGame {
 
   void SaveState(int slot) override { slots_[size_t(slot)].Save(match_); }
   void LoadState(int slot) override { slots_[size_t(slot)].Restore(match_); }
-  void AdvanceTick(uint8_t player1, uint8_t player2, bool replaying) override;
+  void AdvanceTick(std::span<const uint8_t> commands, bool replaying) override;
   uint64_t Checksum() override;
 
  private:

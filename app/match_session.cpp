@@ -1,5 +1,7 @@
 #include "app/match_session.h"
 
+#include <array>
+
 #include "app/net_match.h"
 #include "game/player.h"
 #include "resources/map_file.h"
@@ -32,9 +34,6 @@ void TMatchSession::Begin(const TMatchPlan& plan, uint32_t startTick, const TRan
       throw EMatchError(std::to_string(seats) + " seats with " +
                         std::to_string(size_t(kMinSeats) + plan_.MoreStarts.size()) +
                         " start positions");
-    // The rollback under the sync test plays two seats.
-    if (syncTestDepth_ > 0 && seats != 2)
-      throw EMatchError("the sync test plays two seats, not " + std::to_string(seats));
     paused_ = false;
     match_ = std::make_unique<TMatch>(images_, std::move(setup));
     int32_t people = 0;
@@ -88,7 +87,10 @@ bool TMatchSession::Frame(uint32_t now, int32_t lag, const TInput& devices, TSur
       syncTest_ = std::make_unique<net::TSyncTest>(*syncGame_, syncTestDepth_);
     }
     syncGame_->NextTick(elapsed, lag);
-    syncTest_->Tick(lastCommands_[0].Bits(), lastCommands_[1].Bits());
+    std::array<uint8_t, net::kMaxSeats> bits{};
+    for (size_t seat = 0; seat < lastCommands_.size(); ++seat)
+      bits[seat] = lastCommands_[seat].Bits();
+    syncTest_->Tick(std::span(bits.data(), lastCommands_.size()));
   } else {
     match_->Tick(elapsed, lag, lastCommands_);
   }

@@ -49,9 +49,8 @@ class TMatchSession {
 
   // A new match of plan starting at startTick, drawing from random; beforeLevel runs on its empty
   // engine (see TMatchSetup). The last match goes first. Throws EMatchError for a plan whose
-  // seats and start positions do not agree (or more than two seats under the sync test), and
-  // what loading the level, building the match or making a seat's input throws; no match is
-  // left then.
+  // seats and start positions do not agree, and what loading the level, building the match or
+  // making a seat's input throws; no match is left then.
   void Begin(const TMatchPlan& plan, uint32_t startTick, const TRandom& random,
              std::function<void(TSpriteEngine&)> beforeLevel);
   // The same level and seats again, from the game's time at now (paused time left out, so that

@@ -43,8 +43,8 @@ class TTinyGame : public net::IRollbackGame {
  public:
   void SaveState(int slot) override { slots_[slot] = state_; }
   void LoadState(int slot) override { state_ = slots_[slot]; }
-  void AdvanceTick(uint8_t p1, uint8_t p2, bool) override {
-    state_ = (state_ ^ (p1 | p2 << 5)) * 0x100000001b3ull;
+  void AdvanceTick(std::span<const uint8_t> commands, bool) override {
+    state_ = (state_ ^ (commands[0] | commands[1] << 5)) * 0x100000001b3ull;
   }
   uint64_t Checksum() override { return state_; }
 

@@ -26,7 +26,9 @@ class TCounterGame : public IRollbackGame {
  public:
   void SaveState(int slot) override { slots_[size_t(slot)] = state_; }
   void LoadState(int slot) override { state_ = slots_[size_t(slot)]; }
-  void AdvanceTick(uint8_t p1, uint8_t p2, bool) override {
+  void AdvanceTick(std::span<const uint8_t> commands, bool) override {
+    fuzz::Require(commands.size() == 2, "a two-seat match ran a tick of another size");
+    const uint8_t p1 = commands[0], p2 = commands[1];
     fuzz::Require(p1 < 32 && p2 < 32, "a command of more than five bits reached the game");
     state_ = (state_ ^ (p1 | p2 << 5)) * 0x100000001b3ull;
   }

@@ -21,10 +21,28 @@ constexpr size_t kMaxPendingRemoteSums = 32;
 
 }  // namespace
 
-TRollbackSession::TRollbackSession(IRollbackGame& game, int localPlayer,
+TRollbackSession::TRollbackSession(IRollbackGame& game, int seats, std::span<const int> localSeats,
                                    const TRollbackOptions& options)
-    : game_(game), localPlayer_(localPlayer), options_(options) {
-  if (localPlayer != 0 && localPlayer != 1) throw ENetError("the local player must be 0 or 1");
+    : game_(game),
+      seats_(seats),
+      localSeats_(localSeats.begin(), localSeats.end()),
+      options_(options) {
+  if (seats < kMinSeats || seats > kMaxSeats)
+    throw ENetError(std::to_string(seats) + " seats (" + std::to_string(kMinSeats) + " to " +
+                    std::to_string(kMaxSeats) + ")");
+  for (size_t i = 0; i < localSeats_.size(); ++i) {
+    const int seat = localSeats_[i];
+    if (seat < 0 || seat >= seats)
+      throw ENetError("the local seat " + std::to_string(seat) + " is not one of the " +
+                      std::to_string(seats));
+    if (std::find(localSeats_.begin(), localSeats_.begin() + std::ptrdiff_t(i), seat) !=
+        localSeats_.begin() + std::ptrdiff_t(i))
+      throw ENetError("the local seat " + std::to_string(seat) + " is given twice");
+  }
+  for (int seat = 0; seat < seats; ++seat)
+    if (!IsLocal(seat)) remoteSeats_.push_back(seat);
+  if (localSeats_.empty() || remoteSeats_.empty())
+    throw ENetError("this side must play at least one seat and leave at least one to the others");
   if (options.InputDelay < 0 || options.InputDelay > kMaxInputDelay)
     throw ENetError("input delay " + std::to_string(options.InputDelay) + " (0 to " +
                     std::to_string(kMaxInputDelay) + " ticks)");
@@ -34,16 +52,37 @@ TRollbackSession::TRollbackSession(IRollbackGame& game, int localPlayer,
   if (options.EndTick < 0) throw ENetError("negative end tick");
   int64_t delayed = options.InputDelay;
   if (options.EndTick > 0) delayed = std::min(delayed, options.EndTick);
-  local_.assign(size_t(delayed), 0);
   // A whole match of commands (an hour at 16 ms is 225000 ticks) without reallocating in play.
-  local_.reserve(1 << 16);
-  remote_.reserve(1 << 16);
+  for (int seat = 0; seat < seats; ++seat) commands_[size_t(seat)].reserve(1 << 16);
+  for (int seat : localSeats_) commands_[size_t(seat)].assign(size_t(delayed), 0);
   pendingRemote_.reserve(kMaxPendingRemoteSums);
+}
+
+namespace {
+
+std::array<int, 1> CheckedTwoSeatLocal(int localPlayer) {
+  if (localPlayer != 0 && localPlayer != 1) throw ENetError("the local player must be 0 or 1");
+  return {localPlayer};
+}
+
+}  // namespace
+
+TRollbackSession::TRollbackSession(IRollbackGame& game, int localPlayer,
+                                   const TRollbackOptions& options)
+    : TRollbackSession(game, 2, CheckedTwoSeatLocal(localPlayer), options) {}
+
+int64_t TRollbackSession::RemoteCount() const {
+  int64_t count = INT64_MAX;
+  for (int seat : remoteSeats_) count = std::min(count, RemoteCount(seat));
+  return count;
 }
 
 int64_t TRollbackSession::ConfirmedTicks() const { return std::min(RemoteCount(), tick_); }
 
-bool TRollbackSession::AdvanceFrame(uint8_t localCommand) {
+bool TRollbackSession::AdvanceFrame(std::span<const uint8_t> localCommands) {
+  if (localCommands.size() != localSeats_.size())
+    throw ENetError(std::to_string(localCommands.size()) + " commands for " +
+                    std::to_string(localSeats_.size()) + " local seats");
   Correct();
   if (AtEnd()) return false;
   if (tick_ - RemoteCount() >= options_.MaxPrediction) {
@@ -52,7 +91,10 @@ bool TRollbackSession::AdvanceFrame(uint8_t localCommand) {
   }
   int64_t wanted = tick_ + options_.InputDelay + 1;
   if (options_.EndTick > 0) wanted = std::min(wanted, options_.EndTick);
-  if (int64_t(local_.size()) < wanted) local_.push_back(localCommand & 0x1F);
+  for (size_t i = 0; i < localSeats_.size(); ++i) {
+    std::vector<uint8_t>& mine = commands_[size_t(localSeats_[i])];
+    if (int64_t(mine.size()) < wanted) mine.push_back(localCommands[i] & 0x1F);
+  }
   Simulate(tick_, false);
   ++tick_;
   RecordConfirmed();
@@ -75,16 +117,15 @@ void TRollbackSession::EndAt(int64_t end) {
 void TRollbackSession::Simulate(int64_t tick, bool replaying) {
   const int slot = Slot(tick);
   game_.SaveState(slot);
-  // Prediction: the other side keeps doing what it was last seen doing.
-  const uint8_t remote = tick < RemoteCount() ? remote_[size_t(tick)]
-                         : remote_.empty()    ? 0
-                                              : remote_.back();
-  const uint8_t local = local_[size_t(tick)];
-  usedRemote_[size_t(slot)] = remote;
-  if (localPlayer_ == 0)
-    game_.AdvanceTick(local, remote, replaying);
-  else
-    game_.AdvanceTick(remote, local, replaying);
+  std::array<uint8_t, kMaxSeats>& used = used_[size_t(slot)];
+  for (int seat = 0; seat < seats_; ++seat) {
+    const std::vector<uint8_t>& known = commands_[size_t(seat)];
+    // Prediction: a remote seat keeps doing what it was last seen doing.
+    used[size_t(seat)] = tick < int64_t(known.size()) ? known[size_t(tick)]
+                         : known.empty()              ? 0
+                                                      : known.back();
+  }
+  game_.AdvanceTick(std::span(used.data(), size_t(seats_)), replaying);
   sumAfter_[size_t(slot)] = game_.Checksum();
 }
 
@@ -101,25 +142,31 @@ void TRollbackSession::Correct() {
   RecordConfirmed();
 }
 
-void TRollbackSession::AddRemoteCommands(int64_t firstTick, std::span<const uint8_t> commands) {
-  if (firstTick < 0 || firstTick > RemoteCount())
+void TRollbackSession::AddRemoteCommands(int seat, int64_t firstTick,
+                                         std::span<const uint8_t> commands) {
+  if (std::find(remoteSeats_.begin(), remoteSeats_.end(), seat) == remoteSeats_.end())
+    throw ENetPacketError("commands for seat " + std::to_string(seat) +
+                          ", which is not the other side's");
+  std::vector<uint8_t>& remote = commands_[size_t(seat)];
+  const int64_t count = int64_t(remote.size());
+  if (firstTick < 0 || firstTick > count)
     throw ENetPacketError("commands from tick " + std::to_string(firstTick) + " when tick " +
-                          std::to_string(RemoteCount()) + " is the next one missing");
+                          std::to_string(count) + " is the next one missing");
   // Checked whole before anything changes, so a bad packet leaves no trace.
-  const int64_t known = std::min<int64_t>(RemoteCount() - firstTick, int64_t(commands.size()));
+  const int64_t known = std::min<int64_t>(count - firstTick, int64_t(commands.size()));
   for (int64_t i = 0; i < known; ++i)
-    if (remote_[size_t(firstTick + i)] != (commands[size_t(i)] & 0x1F))
+    if (remote[size_t(firstTick + i)] != (commands[size_t(i)] & 0x1F))
       throw ENetPacketError("the other side changed its command of tick " +
                             std::to_string(firstTick + i));
   for (size_t i = size_t(known); i < commands.size(); ++i) {
     const int64_t t = firstTick + int64_t(i);
     if (options_.EndTick > 0 && t >= options_.EndTick) break;
     const uint8_t command = commands[i] & 0x1F;
-    if (t < tick_ && usedRemote_[size_t(Slot(t))] != command) {
+    if (t < tick_ && used_[size_t(Slot(t))][size_t(seat)] != command) {
       ++stats_.Mispredictions;
       firstWrong_ = std::min(firstWrong_, t);
     }
-    remote_.push_back(command);
+    remote.push_back(command);
   }
 }
 
@@ -163,12 +210,16 @@ TSyncTest::TSyncTest(IRollbackGame& game, int k) : game_(game), k_(k) {
                     std::to_string(kStateSlots - 1) + " ticks)");
 }
 
-void TSyncTest::Tick(uint8_t player1, uint8_t player2) {
+void TSyncTest::Tick(std::span<const uint8_t> commands) {
+  if (commands.size() < size_t(kMinSeats) || commands.size() > size_t(kMaxSeats) ||
+      (seats_ != 0 && commands.size() != seats_))
+    throw ENetError("sync test: " + std::to_string(commands.size()) + " commands for a tick" +
+                    (seats_ != 0 ? " of " + std::to_string(seats_) + " seats" : std::string()));
+  seats_ = commands.size();
   const size_t slot = size_t(Slot(tick_));
   game_.SaveState(int(slot));
-  game_.AdvanceTick(player1, player2, false);
-  commands1_[slot] = player1;
-  commands2_[slot] = player2;
+  game_.AdvanceTick(commands, false);
+  std::copy(commands.begin(), commands.end(), commands_[slot].begin());
   sums_[slot] = game_.Checksum();
   ++tick_;
   if (tick_ < k_) return;
@@ -177,7 +228,7 @@ void TSyncTest::Tick(uint8_t player1, uint8_t player2) {
     const size_t s = size_t(Slot(t));
     // Saved again as the session would: a save after a load must keep the same state.
     game_.SaveState(int(s));
-    game_.AdvanceTick(commands1_[s], commands2_[s], true);
+    game_.AdvanceTick(std::span(commands_[s].data(), seats_), true);
     const uint64_t sum = game_.Checksum();
     if (sum != sums_[s])
       throw EDesyncError("sync test: tick " + std::to_string(t) +

@@ -1,8 +1,9 @@
 #pragma once
-// Rollback: each side runs its own player's commands at once and predicts the other's (the last
-// one it had, repeated); when the real command turns out different, the state goes back to that
-// tick and the ticks since are simulated again, all within the frame. Anything deterministic
+// Rollback: each side runs its own seats' commands at once and predicts the others' (the last
+// one it had of each, repeated); when a real command turns out different, the state goes back to
+// that tick and the ticks since are simulated again, all within the frame. Anything deterministic
 // that can save, load, advance one tick and checksum itself can be played this way.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,9 @@ namespace bb::net {
 constexpr int kStateSlots = 16;
 constexpr int kMaxInputDelay = 4;
 constexpr int kMaxPrediction = 8;
+// Seats of a match: one command each per tick.
+constexpr int kMinSeats = 2;
+constexpr int kMaxSeats = 4;
 
 // What the session needs of the game. Commands are five-bit player commands.
 class IRollbackGame {
@@ -24,9 +28,10 @@ class IRollbackGame {
   virtual void SaveState(int slot) = 0;
   // Makes the state the one last saved in slot.
   virtual void LoadState(int slot) = 0;
-  // One tick with both players' commands. replaying: the tick ran before with other commands
-  // (its sounds and effects were shown then, unless different now).
-  virtual void AdvanceTick(uint8_t player1, uint8_t player2, bool replaying) = 0;
+  // One tick with every seat's command, in seat order (kMinSeats .. kMaxSeats of them).
+  // replaying: the tick ran before with other commands (its sounds and effects were shown then,
+  // unless different now).
+  virtual void AdvanceTick(std::span<const uint8_t> commands, bool replaying) = 0;
   // A checksum of the whole state: equal states, equal sums.
   virtual uint64_t Checksum() = 0;
 };
@@ -55,16 +60,28 @@ struct TTickChecksum {
 
 class TRollbackSession {
  public:
-  // localPlayer: 0 when this side plays player one. Throws ENetError for options out of range.
+  // seats: kMinSeats .. kMaxSeats; localSeats: the seats this side plays, in the order
+  // AdvanceFrame takes their commands, at least one and not all (the rest are remote). Throws
+  // ENetError for seats or options out of range.
+  TRollbackSession(IRollbackGame& game, int seats, std::span<const int> localSeats,
+                   const TRollbackOptions& options);
+  // Two seats, this side playing localPlayer (0 or 1).
   TRollbackSession(IRollbackGame& game, int localPlayer, const TRollbackOptions& options);
 
   // The frame: corrects any misprediction, then (unless too far ahead or at the end) takes this
-  // side's command for tick Tick() + InputDelay and simulates tick Tick(). Returns whether a
-  // tick was simulated. Throws EDesyncError when a checksum the other side sent differs.
-  bool AdvanceFrame(uint8_t localCommand);
-  // The other side's commands of ticks firstTick.. . Those already known must be the same, and
-  // they must follow on (firstTick <= RemoteCount()): else ENetPacketError and nothing changes.
-  void AddRemoteCommands(int64_t firstTick, std::span<const uint8_t> commands);
+  // side's commands (one per local seat) for tick Tick() + InputDelay and simulates tick
+  // Tick(). Returns whether a tick was simulated. Throws EDesyncError when a checksum the other
+  // side sent differs, ENetError when the commands are not one per local seat.
+  bool AdvanceFrame(std::span<const uint8_t> localCommands);
+  bool AdvanceFrame(uint8_t localCommand) { return AdvanceFrame(std::span(&localCommand, 1)); }
+  // A remote seat's commands of ticks firstTick.. . Those already known must be the same, and
+  // they must follow on (firstTick <= RemoteCount(seat)): else ENetPacketError and nothing
+  // changes (also when seat is not a remote one).
+  void AddRemoteCommands(int seat, int64_t firstTick, std::span<const uint8_t> commands);
+  // The same for the first remote seat (the only one of a two-seat match).
+  void AddRemoteCommands(int64_t firstTick, std::span<const uint8_t> commands) {
+    AddRemoteCommands(remoteSeats_.front(), firstTick, commands);
+  }
   // The other side's checksum after one of its confirmed ticks: compared now or once this side
   // confirms it (EDesyncError on a difference, here or in a later AdvanceFrame).
   void AddRemoteChecksum(int64_t tick, uint64_t sum);
@@ -76,7 +93,7 @@ class TRollbackSession {
 
   // The next tick to simulate.
   int64_t Tick() const { return tick_; }
-  // Ticks simulated with both sides' real commands: their states are final once no correction
+  // Ticks simulated with every seat's real commands: their states are final once no correction
   // is pending.
   int64_t ConfirmedTicks() const;
   // A remote command that arrived differs from the one predicted: the next AdvanceFrame goes
@@ -85,15 +102,24 @@ class TRollbackSession {
   int64_t EndTick() const { return options_.EndTick; }
   int InputDelay() const { return options_.InputDelay; }
   bool AtEnd() const { return options_.EndTick > 0 && tick_ >= options_.EndTick; }
-  // This side's commands from tick 0 (the first InputDelay are empty), and the other side's as
-  // received: together the match's replay.
-  const std::vector<uint8_t>& LocalCommands() const { return local_; }
-  const std::vector<uint8_t>& RemoteCommands() const { return remote_; }
-  int64_t RemoteCount() const { return int64_t(remote_.size()); }
+  // A seat's commands from tick 0: a local seat's as given (the first InputDelay are empty), a
+  // remote one's as received. Together the match's replay.
+  const std::vector<uint8_t>& SeatCommands(int seat) const { return commands_[size_t(seat)]; }
+  // The first local and the first remote seat's (the only ones of a two-seat match).
+  const std::vector<uint8_t>& LocalCommands() const { return SeatCommands(localSeats_.front()); }
+  const std::vector<uint8_t>& RemoteCommands() const { return SeatCommands(remoteSeats_.front()); }
+  // The ticks whose commands have arrived from every remote seat, and from one.
+  int64_t RemoteCount() const;
+  int64_t RemoteCount(int seat) const { return int64_t(commands_[size_t(seat)].size()); }
+  int Seats() const { return seats_; }
+  bool IsLocal(int seat) const {
+    return std::find(localSeats_.begin(), localSeats_.end(), seat) != localSeats_.end();
+  }
   // The checksum after the newest confirmed tick, when there is one.
   std::optional<TTickChecksum> NewestConfirmedChecksum() const;
   const TRollbackStats& Stats() const { return stats_; }
-  int LocalPlayer() const { return localPlayer_; }
+  // The first local seat (this side's player in a two-seat match).
+  int LocalPlayer() const { return localSeats_.front(); }
 
  private:
   void Simulate(int64_t tick, bool replaying);
@@ -102,12 +128,13 @@ class TRollbackSession {
   void Compare(int64_t tick, uint64_t remoteSum, uint64_t localSum) const;
 
   IRollbackGame& game_;
-  int localPlayer_;
+  int seats_;
+  std::vector<int> localSeats_, remoteSeats_;
   TRollbackOptions options_;
   int64_t tick_ = 0;
-  std::vector<uint8_t> local_, remote_;
-  // Per slot (tick % kStateSlots): the remote command the tick ran with, the sum after it.
-  std::array<uint8_t, kStateSlots> usedRemote_{};
+  std::array<std::vector<uint8_t>, kMaxSeats> commands_;
+  // Per slot (tick % kStateSlots): the commands the tick ran with, the sum after it.
+  std::array<std::array<uint8_t, kMaxSeats>, kStateSlots> used_{};
   std::array<uint64_t, kStateSlots> sumAfter_{};
   int64_t firstWrong_ = INT64_MAX;
   // Checksums of confirmed ticks, kept to compare with the other side's (tick % kHistory).
@@ -125,15 +152,18 @@ class TSyncTest {
  public:
   // k: 1 .. kStateSlots - 1. Throws ENetError otherwise.
   TSyncTest(IRollbackGame& game, int k);
-  // Simulates the next tick, then rolls back and checks. Throws EDesyncError naming the tick.
-  void Tick(uint8_t player1, uint8_t player2);
+  // Simulates the next tick with one command per seat (kMinSeats .. kMaxSeats, the same number
+  // every tick), then rolls back and checks. Throws EDesyncError naming the tick, ENetError for
+  // a wrong number of commands.
+  void Tick(std::span<const uint8_t> commands);
   int64_t Ticks() const { return tick_; }
 
  private:
   IRollbackGame& game_;
   int k_;
   int64_t tick_ = 0;
-  std::array<uint8_t, kStateSlots> commands1_{}, commands2_{};
+  size_t seats_ = 0;
+  std::array<std::array<uint8_t, kMaxSeats>, kStateSlots> commands_{};
   std::array<uint64_t, kStateSlots> sums_{};
 };
 

@@ -8,6 +8,7 @@
 #include "app/data_paths.h"
 #include "bot/command_source.h"
 #include "form_test_support.h"
+#include "game/match_snapshot.h"
 #include "game/player.h"
 #include "platform/keys.h"
 #include "settings/bindings.h"
@@ -162,11 +163,11 @@ struct BadPlanCase {
   int32_t syncTestDepth;
 };
 
-TEST_F(SessionTest, SeatsWithoutStartPositionsOrMoreThanTwoUnderTheSyncTestAreRefused) {
+TEST_F(SessionTest, SeatsWithoutStartPositionsAreRefused) {
   const BadPlanCase cases[] = {
       {"three seats, two starts", {"", "", "idle"}, 0, 0},
       {"two seats, three starts", {"", ""}, 1, 0},
-      {"four seats under the sync test", {"", "", "idle", "idle"}, 2, 4},
+      {"four seats, three starts, under the sync test", {"", "", "idle", "idle"}, 1, 4},
   };
   for (const BadPlanCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,6 +178,40 @@ TEST_F(SessionTest, SeatsWithoutStartPositionsOrMoreThanTwoUnderTheSyncTestAreRe
     EXPECT_EQ(session.Match(), nullptr);
   }
 }
+
+// Three and four fed seats walking and bombing on the level, once as the window plays them and
+// once under the sync test: every tick simulated again after a rollback must agree, and the match
+// must end as the plain one does.
+class SessionSeatsSyncTest : public SessionTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(SessionSeatsSyncTest, MoreSeatsPlayUnderTheSyncTestAsWithoutIt) {
+  const size_t seats = GetParam();
+  const TPoint more[] = {{0, 40 * 12}, {40 * 14, 0}};
+  std::vector<uint64_t> sums;
+  for (const int32_t depth : {0, 7}) {
+    TMatchSession session(game->Form().Images, bindings, depth);
+    TMatchPlan plan = Plan(std::vector<std::string>(seats, kFedSeat));
+    for (size_t s = 2; s < seats; ++s) plan.MoreStarts.push_back(more[s - 2]);
+    session.Begin(plan, kStart, random, nullptr);
+    for (uint32_t tick = 0; tick < 700; ++tick) {
+      std::vector<TPlayerCommand> commands;
+      for (size_t s = 0; s < seats; ++s) {
+        // A direction held for a while, a bomb now and then.
+        const uint8_t walk = uint8_t(1 << ((tick / (9 + s) + s) % 4));
+        commands.push_back(TPlayerCommand::FromBits(walk | ((tick + 11 * s) % 29 == 0 ? 16 : 0)));
+      }
+      session.Feed().Commands = commands;
+      ASSERT_NO_THROW(session.Frame(kStart + 16 * (tick + 1), 1, Keys({}), nullptr))
+          << "depth " << depth << ", tick " << tick;
+      if (session.ResultIn()) break;
+    }
+    sums.push_back(MatchChecksum(*session.Match()));
+    EXPECT_GT(session.Match()->Ticks(), 100);
+  }
+  EXPECT_EQ(sums[0], sums[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seats, SessionSeatsSyncTest, ::testing::Values(3, 4));
 
 }  // namespace
 }  // namespace bb

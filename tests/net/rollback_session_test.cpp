@@ -2,6 +2,7 @@
 // test, and what it refuses from the other side.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "net/net_errors.h"
@@ -139,7 +140,10 @@ TEST(SyncTest, ADeterministicGamePassesAtEveryDepth) {
   for (int k = 1; k < kStateSlots; ++k) {
     TToyGame game;
     TSyncTest test(game, k);
-    for (size_t t = 0; t < p1.size(); ++t) ASSERT_NO_THROW(test.Tick(p1[t], p2[t])) << "k " << k;
+    for (size_t t = 0; t < p1.size(); ++t) {
+      const std::array<uint8_t, 2> commands = {p1[t], p2[t]};
+      ASSERT_NO_THROW(test.Tick(commands)) << "k " << k;
+    }
     EXPECT_EQ(game.State(), PlayOffline(7, p1, p2)) << "k " << k;
   }
 }
@@ -149,7 +153,7 @@ TEST(SyncTest, FindsStateTheGameForgetsToSave) {
   game.ForgetfulCounter = true;
   TSyncTest test(game, 2);
   try {
-    for (int t = 0; t < 50; ++t) test.Tick(1, 2);
+    for (int t = 0; t < 50; ++t) test.Tick(std::array<uint8_t, 2>{1, 2});
     ADD_FAILURE() << "the forgotten counter went unnoticed";
   } catch (const EDesyncError& error) {
     EXPECT_NE(std::string(error.what()).find("after a 2-tick rollback"), std::string::npos)

@@ -25,10 +25,9 @@ uint64_t HashOf(const T& value, uint64_t hash) {
 
 TToyGame::TToyGame(uint64_t seed) { state_.Mix = seed; }
 
-void TToyGame::AdvanceTick(uint8_t player1, uint8_t player2, bool replaying) {
+void TToyGame::AdvanceTick(std::span<const uint8_t> commands, bool replaying) {
   (replaying ? replayed_ : fresh_) += 1;
-  const uint8_t commands[2] = {player1, player2};
-  for (size_t i = 0; i < 2; ++i) {
+  for (size_t i = 0; i < commands.size(); ++i) {
     const uint8_t c = commands[i];
     // Up over down over left over right, as the players of the real game.
     if (c & 1)
@@ -75,9 +74,18 @@ uint8_t ScriptedCommand(uint64_t seed, int64_t tick) {
 
 TToyState PlayOffline(uint64_t gameSeed, const std::vector<uint8_t>& player1,
                       const std::vector<uint8_t>& player2) {
+  return PlayOffline(gameSeed, std::vector<std::vector<uint8_t>>{player1, player2});
+}
+
+TToyState PlayOffline(uint64_t gameSeed, const std::vector<std::vector<uint8_t>>& seats) {
   TToyGame game(gameSeed);
-  const size_t ticks = std::min(player1.size(), player2.size());
-  for (size_t t = 0; t < ticks; ++t) game.AdvanceTick(player1[t], player2[t], false);
+  size_t ticks = SIZE_MAX;
+  for (const std::vector<uint8_t>& seat : seats) ticks = std::min(ticks, seat.size());
+  std::vector<uint8_t> commands(seats.size());
+  for (size_t t = 0; t < ticks; ++t) {
+    for (size_t s = 0; s < seats.size(); ++s) commands[s] = seats[s][t];
+    game.AdvanceTick(commands, false);
+  }
   return game.State();
 }
 

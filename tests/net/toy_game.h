@@ -1,9 +1,10 @@
 #pragma once
-// A small deterministic game for the rollback tests: two walkers on a 16 x 16 torus who drop
+// A small deterministic game for the rollback tests: a walker per seat on a 16 x 16 torus who drop
 // and pick up marks, with a running mix of everything that happened. Wrong commands, a wrong
 // order or a forgotten field all change its checksum.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "net/rollback.h"
@@ -11,7 +12,7 @@
 namespace bb::test {
 
 struct TToyState {
-  std::array<int32_t, 2> X{}, Y{}, Score{};
+  std::array<int32_t, net::kMaxSeats> X{}, Y{}, Score{};
   uint64_t Mix = 0;
   int64_t Tick = 0;
   std::array<uint8_t, 64> Cells{};
@@ -23,7 +24,7 @@ class TToyGame : public net::IRollbackGame {
   explicit TToyGame(uint64_t seed = 7);
   void SaveState(int slot) override { slots_[size_t(slot)] = state_; }
   void LoadState(int slot) override { state_ = slots_[size_t(slot)]; }
-  void AdvanceTick(uint8_t player1, uint8_t player2, bool replaying) override;
+  void AdvanceTick(std::span<const uint8_t> commands, bool replaying) override;
   uint64_t Checksum() override { return Sum(); }
   uint64_t Sum() const;
 
@@ -47,5 +48,7 @@ uint8_t ScriptedCommand(uint64_t seed, int64_t tick);
 // The state after playing both command lists from the start without any network.
 TToyState PlayOffline(uint64_t gameSeed, const std::vector<uint8_t>& player1,
                       const std::vector<uint8_t>& player2);
+// The same with one command list per seat (2 to 4), as long as the shortest.
+TToyState PlayOffline(uint64_t gameSeed, const std::vector<std::vector<uint8_t>>& seats);
 
 }  // namespace bb::test
