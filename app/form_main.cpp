@@ -211,6 +211,24 @@ void TFormMain::ListMaps() {
 // --- Input ---
 
 void TFormMain::HandleEvent(const TEvent& event) {
+  const bool onResult = FGameState == kStateResult;
+  TReplayRecorder* recorder = session_.Recorder();
+  // A recorder keeps what happens after its match started, not the event that started it.
+  const bool recording = recorder && recorder->Started();
+  DispatchEvent(event);
+  if (!recording) return;
+  // Only a move during play reaches the match (the cursor and the exit button).
+  if (event.Kind == TEventKind::MouseMove && FGameState == kStatePlaying)
+    recorder->MouseMoved(TPoint{event.X, event.Y});
+  // The keys that end the program (on the result screen, or at any time), and the one that
+  // starts the next match from the result screen.
+  const bool rematch = event.Key == vk::Space && onResult && !event.Shift.Alt;
+  if (event.Kind == TEventKind::KeyDown && !event.Repeat &&
+      (event.Key == vk::Return || event.Key == vk::Escape || rematch))
+    recorder->FormKey(event.Key);
+}
+
+void TFormMain::DispatchEvent(const TEvent& event) {
   retired_.clear();
   eventsSinceFrame_ = true;
   if (TopScreen().HandleEvent(event)) return;
@@ -314,7 +332,18 @@ void TFormMain::StartMatch(bool rematch) {
     now_ = Application.Backend().TickCount();
     session_.RestartClock();
   }
-  LaunchMatch(ComboBox1.Text(), session_.GameTime(now_), rematch);
+  if (!LaunchMatch(ComboBox1.Text(), session_.GameTime(now_), rematch) || rematch) return;
+  // A recorded run starts from the first match's level, names, generator and clock.
+  if (TReplayRecorder* recorder = session_.Recorder()) {
+    TReplay start;
+    start.Level = ComboBox1.Text();
+    start.Name1 = Edit1.Text;
+    start.Name2 = Edit2.Text;
+    start.Seed = random_.SeedValue();
+    start.ClockStart = now_;
+    start.LagMs = Application.Timer.Interval;
+    recorder->Start(start, GameNow());
+  }
 }
 
 bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool rematch,

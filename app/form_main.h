@@ -167,6 +167,8 @@ class TFormMain : public IMainWindow, private IScreenHost {
   void PlaySound(std::string_view name, int32_t variant = 0) override;
   void ShowInformation(const std::string& text) override;
 
+  // The event to the screen on top and the form's handlers (HandleEvent adds the recorder's note).
+  void DispatchEvent(const TEvent& event);
   IScreenHost& Host() { return *this; }
   TScreen& TopScreen() { return *screens_.back(); }
   // The screen on top becomes screen (the one it replaces lives on to the end of the frame or

@@ -84,10 +84,6 @@ class THeadlessGame {
   // Handles every queued event without running a frame; an error escapes to the caller.
   void HandlePendingEvents();
 
-  // Events and frames go to this window instead of the form (one that passes them on to the
-  // form, such as a replay recorder); nullptr: the form again.
-  void SetWindow(IMainWindow* window) { window_ = window; }
-
   THeadlessBackend& Backend() { return *backend_; }
   TApplication& Application() { return *application_; }
   TFormMain& Form() { return *form_; }
@@ -100,9 +96,8 @@ class THeadlessGame {
   std::unique_ptr<TFontRenderer> fonts_;
   std::unique_ptr<TApplication> application_;
   std::unique_ptr<TFormMain> form_;
-  IMainWindow* window_ = nullptr;
 
-  IMainWindow& Window() { return window_ ? *window_ : static_cast<IMainWindow&>(*form_); }
+  IMainWindow& Window() { return *form_; }
 };
 
 }  // namespace bb

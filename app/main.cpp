@@ -170,9 +170,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (recordPath.empty()) return application.Run(form);
-    bb::TReplayRecorder recorder(form);
-    const int status = application.Run(recorder);
-    return bb::SaveRecording(recorder, recordPath) ? status : 1;
+    form.Session().Record();
+    const int status = application.Run(form);
+    return bb::SaveRecording(*form.Session().Recorder(), recordPath) ? status : 1;
   } catch (const std::exception& error) {
     application.Fail(error, std::string(bb::kCaption));
     return 1;

@@ -1,5 +1,6 @@
 #include "app/match_session.h"
 
+#include <algorithm>
 #include <array>
 
 #include "app/net_match.h"
@@ -71,7 +72,12 @@ void TMatchSession::ReadSeats(const TInput& devices) {
     lastCommands_[seat] = seats_[seat] ? seats_[seat]->Command(devices, *match_) : TPlayerCommand{};
 }
 
-bool TMatchSession::Frame(uint32_t now, int32_t lag, const TInput& devices, TSurface* canvas) {
+namespace {
+// Most lag handed to the match in one frame, so a stall never lets a player jump through walls.
+constexpr int32_t kMaxLag = 4;
+}  // namespace
+
+bool TMatchSession::Frame(uint32_t now, int32_t frameLag, const TInput& devices, TSurface* canvas) {
   if (!match_) return false;
   if (net_ && net_->Started()) return NetFrame(now, devices, canvas);
   if (paused_) {
@@ -80,6 +86,9 @@ bool TMatchSession::Frame(uint32_t now, int32_t lag, const TInput& devices, TSur
     return false;
   }
   ReadSeats(devices);
+  const int32_t lag = std::clamp(frameLag, 1, kMaxLag);
+  const int64_t ticksBefore = match_->Ticks();
+  const uint32_t clockBefore = match_->Now();
   const uint32_t elapsed = GameTime(now) - match_->Now();
   if (syncTestDepth_ > 0) {
     if (!syncGame_) {
@@ -94,10 +103,20 @@ bool TMatchSession::Frame(uint32_t now, int32_t lag, const TInput& devices, TSur
   } else {
     match_->Tick(elapsed, lag, lastCommands_);
   }
+  if (recorder_ && match_->Ticks() > ticksBefore)
+    recorder_->Ticked(match_->Now() - clockBefore, GameTime(now), frameLag, lastCommands_);
   if (canvas) match_->Draw(*canvas);
   frameCues_.insert(frameCues_.end(), match_->Cues().begin(), match_->Cues().end());
   if (match_->Over()) Decided();
   return true;
+}
+
+void TMatchSession::Record() {
+  if (!recorder_) recorder_ = std::make_unique<TReplayRecorder>();
+}
+
+void TMatchSession::ResultFrame(uint32_t now, int32_t lag) {
+  if (recorder_) recorder_->Idle(GameTime(now), lag);
 }
 
 bool TMatchSession::NetFrame(uint32_t now, const TInput& devices, TSurface* canvas) {

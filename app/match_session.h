@@ -15,6 +15,7 @@
 
 #include "app/match_rollback.h"
 #include "app/player_input.h"
+#include "app/replay.h"
 #include "game/match.h"
 #include "game/random.h"
 #include "net/rollback.h"
@@ -69,12 +70,14 @@ class TMatchSession {
 
   // One frame of play at tick count now. Paused, nothing moves and the game's time stands
   // still. Otherwise each seat's input gives its command and the match runs one tick of the
-  // time since its last (lag), drawn on canvas when one is given. A network match instead hands
+  // time since its last (frameLag, the timer's count for the frame, held to 1..4 so that a stall
+  // never lets a player jump through walls), drawn on canvas when one is given; the recorder, if
+  // any, keeps the frame. A network match instead hands
   // the driver this side's command and runs what is due (fixed ticks; a frame may run none).
   // True when a tick ran. When the result is in (ResultIn), the win is counted and nobody acts
   // any more. Throws EDesyncError when the sync test or the other side finds the matches
   // different, ENetError when the other side is gone before the end.
-  bool Frame(uint32_t now, int32_t lag, const TInput& devices, TSurface* canvas);
+  bool Frame(uint32_t now, int32_t frameLag, const TInput& devices, TSurface* canvas);
   // The result is in: the match is over (a network match: over and confirmed by both sides).
   bool ResultIn() const;
 
@@ -102,6 +105,15 @@ class TMatchSession {
 
   // The commands of the coming tick for the seats of kind kFedSeat (a replay's frame).
   TCommandFeed& Feed() { return feed_; }
+  // --- Recording ---
+  // The matches of this run are written down from now on (the first to start and what follows).
+  void Record();
+  // The recorder (none unless Record was called).
+  TReplayRecorder* Recorder() { return recorder_.get(); }
+  const TReplayRecorder* Recorder() const { return recorder_.get(); }
+  // A frame of the result screen at tick count now: the recorder keeps it too.
+  void ResultFrame(uint32_t now, int32_t lag);
+
   // --- Network play ---
   // The network game being agreed or played (none: local play); it is handed over at the start
   // of the handshake and made the driver of the match once one is made from the agreement.
@@ -141,6 +153,7 @@ class TMatchSession {
   std::vector<int32_t> tally_ = std::vector<int32_t>(2);
   std::vector<TPlayerCommand> lastCommands_ = std::vector<TPlayerCommand>(2);
   std::vector<TSoundCue> frameCues_;
+  std::unique_ptr<TReplayRecorder> recorder_;
   // The sync test of the current match, made with its first tick.
   std::unique_ptr<TMatchRollback> syncGame_;
   std::unique_ptr<net::TSyncTest> syncTest_;

@@ -79,9 +79,6 @@ void DrawNetStatus(TTextCanvas& canvas, const std::string& text) {
   canvas.Release();
 }
 
-// Most lag handed to the match in one frame, so a stall never lets a player jump through walls.
-constexpr int32_t kMaxLag = 4;
-
 void TPlayScreen::KeyDown(uint16_t key, TShiftState) {
   if (key == vk::Letter('P') || key == vk::Pause)
     host_.Session().SetPaused(!host_.Session().Paused());
@@ -112,8 +109,7 @@ void TPlayScreen::Update(int32_t lag) {
   const size_t heard = session.FrameCues().size();
   ticked_ = false;
   try {
-    ticked_ = session.Frame(host_.Now(), std::clamp(lag, 1, kMaxLag), parts_.DXInput,
-                            &parts_.DXDraw.Surface());
+    ticked_ = session.Frame(host_.Now(), lag, parts_.DXInput, &parts_.DXDraw.Surface());
   } catch (...) {
     host_.MatchFailed(std::current_exception());
     return;

@@ -424,58 +424,47 @@ TReplay ParseReplay(std::string_view text, const std::string& source) {
 
 // --- Recording ---
 
-TReplayRecorder::TReplayRecorder(TFormMain& form) : form_(form) {}
-
-void TReplayRecorder::HandleEvent(const TEvent& event) {
-  const bool onTitle = form_.FGameState == kStateTitle;
-  const bool onResult = form_.FGameState == kStateResult;
-  form_.HandleEvent(event);
-  if (!started_ && onTitle && form_.FGameState == kStatePlaying) {
-    // The match has just started from this event: everything it starts from is known now.
-    started_ = true;
-    replay_.Level = form_.ComboBox1.Text();
-    replay_.Name1 = form_.Edit1.Text;
-    replay_.Name2 = form_.Edit2.Text;
-    replay_.Seed = form_.Random().SeedValue();
-    replay_.ClockStart = form_.Now();
-    replay_.LagMs = form_.Application.Timer.Interval;
-    lastTick_ = form_.GameNow();
-    return;
-  }
-  // Only a move during play reaches the match (the cursor and the exit button).
-  if (started_ && event.Kind == TEventKind::MouseMove && form_.FGameState == kStatePlaying)
-    mouse_ = TPoint{event.X, event.Y};
-  // The keys that end the program (on the result screen, or at any time), and the one that
-  // starts the next match from the result screen.
-  const bool rematch = event.Key == vk::Space && onResult && !event.Shift.Alt;
-  if (started_ && event.Kind == TEventKind::KeyDown && !event.Repeat &&
-      (event.Key == vk::Return || event.Key == vk::Escape || rematch))
-    formKeys_.push_back(event.Key);
+void TReplayRecorder::Start(const TReplay& start, uint32_t gameNow) {
+  if (started_) return;
+  started_ = true;
+  replay_.Level = start.Level;
+  replay_.Name1 = start.Name1;
+  replay_.Name2 = start.Name2;
+  replay_.Seed = start.Seed;
+  replay_.ClockStart = start.ClockStart;
+  replay_.LagMs = start.LagMs;
+  lastTick_ = gameNow;
 }
 
-void TReplayRecorder::Frame(int32_t lagCount) {
-  // Every frame from the start on counts (the result screen's too, so that a replay runs as long
-  // as the match did), unless the display is not ready and the form skips it.
-  const bool plays = started_ && form_.DXDraw.Ready();
-  TMatch* match = form_.Match();
-  const int64_t ticksBefore = match ? match->Ticks() : 0;
-  const uint32_t matchClockBefore = match ? match->Now() : 0;
-  const bool onResult = form_.FGameState == kStateResult;
-  form_.Frame(lagCount);
-  if (!plays) return;
-  // Only a frame in which the match ticked hands it commands; a paused frame is not kept at all
-  // (the match clock stood still), and the time of a tick is what the match clock moved.
-  const bool ticked = match && form_.Match() == match && match->Ticks() > ticksBefore;
-  if (!ticked && !onResult) return;
+void TReplayRecorder::MouseMoved(TPoint where) {
+  if (started_) mouse_ = where;
+}
+
+void TReplayRecorder::FormKey(uint16_t key) {
+  if (started_) formKeys_.push_back(key);
+}
+
+void TReplayRecorder::Ticked(uint32_t elapsedMs, uint32_t gameNow, int32_t lag,
+                             const std::vector<TPlayerCommand>& commands) {
+  if (!started_) return;
   TReplayFrame frame;
-  frame.ElapsedMs = ticked ? match->Now() - matchClockBefore : form_.GameNow() - lastTick_;
-  lastTick_ = form_.GameNow();
-  frame.Lag = lagCount;
+  frame.ElapsedMs = elapsedMs;
   // A replay keeps the first two seats' commands.
-  const std::vector<TPlayerCommand>& commands = form_.Session().LastCommands();
-  if (ticked)
-    for (size_t seat = 0; seat < frame.Commands.size() && seat < commands.size(); ++seat)
-      frame.Commands[seat] = commands[seat];
+  for (size_t seat = 0; seat < frame.Commands.size() && seat < commands.size(); ++seat)
+    frame.Commands[seat] = commands[seat];
+  Keep(std::move(frame), gameNow, lag);
+}
+
+void TReplayRecorder::Idle(uint32_t gameNow, int32_t lag) {
+  if (!started_) return;
+  TReplayFrame frame;
+  frame.ElapsedMs = gameNow - lastTick_;
+  Keep(std::move(frame), gameNow, lag);
+}
+
+void TReplayRecorder::Keep(TReplayFrame frame, uint32_t gameNow, int32_t lag) {
+  lastTick_ = gameNow;
+  frame.Lag = lag;
   frame.Mouse = mouse_;
   mouse_.reset();
   frame.FormKeys = std::move(formKeys_);

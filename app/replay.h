@@ -1,7 +1,7 @@
 #pragma once
 // Keeping a match to play it again: the input script of the simulator ("<frame> down|up <key>"
 // lines), the replay file (the match's start and every frame's time, lag and the two players'
-// commands), and the recorder that writes one down while the real form plays. Replays are plain
+// commands), and the recorder that writes one down while a session plays. Replays are plain
 // text so that a person can read and trim them. Replays of the first version kept each frame's
 // keys instead of commands; they still play, through the default key sets they were made with.
 #include <array>
@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/form_main.h"
 #include "game/player_command.h"
 #include "platform/application.h"
 #include "platform/backend.h"
@@ -94,24 +93,33 @@ std::string FormatReplay(const TReplay& replay);
 // Throws EReplayError naming source and line for anything that is not a replay as written.
 TReplay ParseReplay(std::string_view text, const std::string& source);
 
-// The main window as the application sees it while a match is kept: every event and frame goes
-// on to the form; from the start of the match on, each frame that runs (play and result screen)
-// is written down with its lag, time, the commands the match was handed, the mouse's last move
-// and the Return and Escape presses the form answered.
-class TReplayRecorder : public IMainWindow {
+// Writes down a match as it is played: from its start on, each frame that runs (play and result
+// screen) with its lag, time, the commands the match was handed, the mouse's last move and the
+// Return and Escape presses the form answered. The session keeps it and hands it every tick; the
+// form tells it the start and what the player did outside the match.
+class TReplayRecorder {
  public:
-  explicit TReplayRecorder(TFormMain& form);
-
-  void HandleEvent(const TEvent& event) override;
-  void Frame(int32_t lagCount) override;
-
+  // The match starts from start's level, names, seed, clock and frame time, at the game's time
+  // gameNow. Only the first start counts: a recorder keeps one run.
+  void Start(const TReplay& start, uint32_t gameNow);
   // A match has started (only then is there anything to keep).
   bool Started() const { return started_; }
+  // The mouse moved during play (the cursor and the exit button).
+  void MouseMoved(TPoint where);
+  // A key the form answers: Return or Escape (ending the program), Space (the rematch).
+  void FormKey(uint16_t key);
+  // A frame in which the match ran a tick: its clock moved elapsedMs, the seats were handed
+  // commands (a replay keeps the first two).
+  void Ticked(uint32_t elapsedMs, uint32_t gameNow, int32_t lag,
+              const std::vector<TPlayerCommand>& commands);
+  // A frame of the result screen: no tick, the game's time goes on.
+  void Idle(uint32_t gameNow, int32_t lag);
   // The match so far. Rolls stay empty: the form's generator does not tell what was scripted.
   const TReplay& Replay() const { return replay_; }
 
  private:
-  TFormMain& form_;
+  void Keep(TReplayFrame frame, uint32_t gameNow, int32_t lag);
+
   TReplay replay_;
   bool started_ = false;
   uint32_t lastTick_ = 0;

@@ -58,6 +58,8 @@ void TResultScreen::MouseUp(TMouseButton, int32_t x, int32_t y) {
   if (Contains(kRematchButton, x, y)) host_.Rematch();
 }
 
+void TResultScreen::Update(int32_t lag) { host_.Session().ResultFrame(host_.Now(), lag); }
+
 void TResultScreen::Draw() {
   TMatch* match = host_.Session().Match();
   TDisplay& display = parts_.DXDraw;

@@ -19,6 +19,9 @@ class TResultScreen : public TScreen {
   uint8_t GameState() const override { return kStateResult; }
   void KeyDown(uint16_t key, TShiftState shift) override;
   void MouseUp(TMouseButton button, int32_t x, int32_t y) override;
+  // Nothing moves; a recorded run keeps the frame all the same, so that a replay runs as long as
+  // the match did.
+  void Update(int32_t lag) override;
   void Draw() override;
 
  private:

@@ -10,10 +10,7 @@ TSimulation::TSimulation(TSimSetup setup, std::vector<TKeyEvent> script)
       script_(std::move(script)),
       frameMs_(setup.Game.FrameMs),
       rolls_(setup.Game.Rolls) {
-  if (setup.Record) {
-    recorder_ = std::make_unique<TReplayRecorder>(game_->Form());
-    game_->SetWindow(recorder_.get());
-  }
+  if (setup.Record) game_->Form().Session().Record();
   if (!setup.Players[0].empty() || !setup.Players[1].empty())
     game_->Form().Session().SeatKinds =
         std::vector<std::string>(setup.Players.begin(), setup.Players.end());
@@ -40,10 +37,7 @@ TSimulation::TSimulation(const std::filesystem::path& dataDir, TReplay replay,
   StartMatch(replay_->Name1, replay_->Name2, replay_->Level);
 }
 
-TSimulation::~TSimulation() {
-  // The recorder refers to the form: the game must stop using it first.
-  if (game_) game_->SetWindow(nullptr);
-}
+TSimulation::~TSimulation() = default;
 
 void TSimulation::StartMatch(const std::string& name1, const std::string& name2,
                              const std::string& level) {
@@ -115,8 +109,9 @@ bool TSimulation::PlayFrame() {
 }
 
 TReplay TSimulation::Recording() const {
-  if (!recorder_) throw ESimError("This run keeps no replay");
-  TReplay replay = recorder_->Replay();
+  const TReplayRecorder* recorder = game_->Form().Session().Recorder();
+  if (!recorder) throw ESimError("This run keeps no replay");
+  TReplay replay = recorder->Replay();
   replay.Rolls = rolls_;
   replay.LagMs = frameMs_;
   return replay;

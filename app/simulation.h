@@ -72,7 +72,6 @@ class TSimulation {
   void ApplyReplayFrame(const TReplayFrame& frame);
 
   std::unique_ptr<THeadlessGame> game_;
-  std::unique_ptr<TReplayRecorder> recorder_;
   std::vector<TKeyEvent> script_;
   size_t scriptNext_ = 0;
   std::optional<TReplay> replay_;

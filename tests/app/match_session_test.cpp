@@ -73,6 +73,34 @@ TEST_F(SessionTest, EachPersonReadsItsOwnKeysUnlessAloneAgainstTheComputer) {
   }
 }
 
+TEST_F(SessionTest, TheRecorderKeepsEveryTicksCommandsAndTheFramesOwnLag) {
+  TMatchSession session(game->Form().Images, bindings, 0);
+  session.Record();
+  session.Begin(Plan(), kStart, random, nullptr);
+  TReplay start;
+  start.Level = "Classic";
+  session.Recorder()->Start(start, kStart);
+  // A stall of seven frames: the match runs at most four, the replay keeps the seven.
+  ASSERT_TRUE(session.Frame(kStart + 16, 7, Keys({vk::Letter('R'), vk::Down}), nullptr));
+  session.SetPaused(true);
+  EXPECT_FALSE(session.Frame(kStart + 500, 1, Keys({}), nullptr));
+  session.SetPaused(false);
+  ASSERT_TRUE(session.Frame(kStart + 516, 1, Keys({vk::Left}), nullptr));
+  session.ResultFrame(kStart + 600, 2);
+  const std::vector<TReplayFrame>& frames = session.Recorder()->Replay().Frames;
+  ASSERT_EQ(frames.size(), 3u);  // the paused frame is not kept
+  EXPECT_EQ(frames[0].Lag, 7);
+  EXPECT_EQ(frames[0].ElapsedMs, 16u);
+  EXPECT_TRUE(frames[0].Commands[0].Up);
+  EXPECT_TRUE(frames[0].Commands[1].Down);
+  EXPECT_EQ(frames[1].ElapsedMs, 16u);  // the game's time, paused time left out
+  EXPECT_TRUE(frames[1].Commands[1].Left);
+  EXPECT_FALSE(frames[1].Commands[0].Left);
+  // From the last tick on at 32 ms of the game's time to 600 ms less the 484 paused.
+  EXPECT_EQ(frames[2].ElapsedMs, 600u - 484u - 32u);
+  EXPECT_EQ(frames[2].Lag, 2);
+}
+
 TEST_F(SessionTest, AnUnknownSeatKindLeavesNoMatch) {
   TMatchSession session(game->Form().Images, bindings, 0);
   EXPECT_THROW(session.Begin(Plan({"", "computer:nobody"}), kStart, random, nullptr),

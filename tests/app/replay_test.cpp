@@ -304,17 +304,19 @@ TEST(HeadlessOptions, ScriptedRollsComeFirstThenTheSeededGenerator) {
 // keyboard sends them, frames that come late, a display switch, a pause, controllers.
 class TLiveMatch {
  public:
-  explicit TLiveMatch(THeadlessOptions options) : game(std::move(options)), recorder(game.Form()) {
-    game.SetWindow(&recorder);
+  explicit TLiveMatch(THeadlessOptions options) : game(std::move(options)) {
+    game.Form().Session().Record();
     game.Start();
   }
 
+  const TReplayRecorder& Recorder() { return *game.Form().Session().Recorder(); }
+
   // Keeps the state after every frame of play that the recorder wrote down.
   void Frame() {
-    const size_t before = recorder.Replay().Frames.size();
+    const size_t before = Recorder().Replay().Frames.size();
     game.RunFrame();
-    if (recorder.Replay().Frames.size() > before) {
-      ASSERT_EQ(recorder.Replay().Frames.size(), before + 1);
+    if (Recorder().Replay().Frames.size() > before) {
+      ASSERT_EQ(Recorder().Replay().Frames.size(), before + 1);
       states.push_back(CaptureMatchState(
           game.Form().Match(), game.Form().FGameState, game.Form().GameNow(), int32_t(before),
           game.Form().Session().FrameCues(), game.Form().Session().TallyOfTwo()));
@@ -329,7 +331,6 @@ class TLiveMatch {
   }
 
   THeadlessGame game;
-  TReplayRecorder recorder;
   std::vector<TMatchState> states;
 };
 
@@ -344,7 +345,7 @@ TEST(ReplayRecorder, AMatchThroughTheRealLoopReplaysStateForState) {
   live.Frame();
   live.game.ClickStart();
   live.Frame();
-  EXPECT_FALSE(live.recorder.Started());
+  EXPECT_FALSE(live.Recorder().Started());
   live.game.TypeName(1, "张三");
   live.game.TypeName(2, "Bob");
   live.Frame();
@@ -352,9 +353,9 @@ TEST(ReplayRecorder, AMatchThroughTheRealLoopReplaysStateForState) {
   backend.Advance(7);
   live.game.ClickStart();
   live.Frame();
-  ASSERT_TRUE(live.recorder.Started());
-  EXPECT_EQ(live.recorder.Replay().ClockStart,
-            backend.TickCount() - live.recorder.Replay().Frames[0].ElapsedMs);
+  ASSERT_TRUE(live.Recorder().Started());
+  EXPECT_EQ(live.Recorder().Replay().ClockStart,
+            backend.TickCount() - live.Recorder().Replay().Frames[0].ElapsedMs);
 
   const uint16_t walk1[] = {vk::Letter('G'), vk::Letter('F'), vk::Letter('D'), vk::Letter('R')};
   const uint16_t walk2[] = {vk::Left, vk::Up, vk::Right, vk::Down};
@@ -398,7 +399,7 @@ TEST(ReplayRecorder, AMatchThroughTheRealLoopReplaysStateForState) {
   live.Frame();
   ASSERT_TRUE(live.game.Ended());
 
-  const TReplay& recorded = live.recorder.Replay();
+  const TReplay& recorded = live.Recorder().Replay();
   ASSERT_GT(recorded.Frames.size(), 500u);
   ASSERT_EQ(live.states.size(), recorded.Frames.size());
   EXPECT_EQ(recorded.Name1, "张三");
