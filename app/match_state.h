@@ -68,8 +68,8 @@ struct TMatchState {
 // `tick` (the frame's, which goes on on the result screen while the match stands still); with no
 // match the players stay zero. Sprites killed but not yet freed are left out. sounds: the frame's
 // sound events (TFormMain::FrameCues); score: the run's tally (TFormMain::Tally).
-// The state as one line of JSON, the simulator's state line (its fields documented in the
-// README): frame, state, tick, players, bombs, fire, powerups, grid, sounds, score.
+// The state as one line of JSON, the simulator's state line (its fields documented in
+// docs/manual.md): frame, state, tick, players, bombs, fire, powerups, grid, sounds, score.
 std::string MatchStateLine(const TMatchState& state);
 
 TMatchState CaptureMatchState(TMatch* match, uint8_t screen, uint32_t tick, int32_t frame,

@@ -18,7 +18,7 @@ constexpr const char* kHeader =
     "# BangBang settings, written by the game when its options change.\n"
     "# One setting a line: \"name = value\"; \"#\" starts a comment. Entries the game does not\n"
     "# know are kept; a damaged entry falls back to its default, the damaged file is kept as\n"
-    "# settings.conf.bak. The README lists every setting.\n";
+    "# settings.conf.bak. The game's manual (docs/manual.md) lists every setting.\n";
 
 struct TGroup {
   std::string_view Prefix;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The computer player's figures on every shipped level, as the README shows them.
+"""The computer player's figures on every shipped level, as docs/figures.md shows them.
 
 usage: scripts/duel/tables.py idle|pairs [--tool PATH] [--jobs N] [--chunk N] [--json FILE]
 
