@@ -9,8 +9,7 @@ TKeyBindingInput::TKeyBindingInput(const TBindings& bindings, std::vector<int32_
 
 TPlayerCommand TKeyBindingInput::Command(const TInput& devices, TMatch&) {
   uint8_t bits = 0;
-  for (const int32_t set : sets_)
-    bits |= ReadCommand(devices, bindings_.Players[size_t(set)]).Bits();
+  for (const int32_t set : sets_) bits |= ReadKeys(devices, bindings_.Players[size_t(set)]).Bits();
   return TPlayerCommand::FromBits(bits);
 }
 

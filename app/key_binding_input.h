@@ -1,5 +1,6 @@
 #pragma once
-// A person's seat: the keys (and the controller) of one or more binding sets, joined.
+// A person's seat at the keyboard: the keys of one or more binding sets, joined (the set's
+// controller is an input of its own, TControllerInput).
 #include <vector>
 
 #include "app/player_input.h"

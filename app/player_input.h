@@ -25,6 +25,27 @@ class IPlayerInput {
   virtual bool Pausable() const { return true; }
 };
 
+// Several inputs feeding one seat, their commands joined: an action is on when any input asks
+// for it (a person on the keys and a controller at once). It pauses only if all of them may.
+class TJoinedInput : public IPlayerInput {
+ public:
+  explicit TJoinedInput(std::vector<std::unique_ptr<IPlayerInput>> inputs)
+      : inputs_(std::move(inputs)) {}
+  TPlayerCommand Command(const TInput& devices, TMatch& match) override {
+    uint8_t bits = 0;
+    for (const auto& input : inputs_) bits |= input->Command(devices, match).Bits();
+    return TPlayerCommand::FromBits(bits);
+  }
+  bool Pausable() const override {
+    for (const auto& input : inputs_)
+      if (!input->Pausable()) return false;
+    return true;
+  }
+
+ private:
+  std::vector<std::unique_ptr<IPlayerInput>> inputs_;
+};
+
 // Commands handed in from outside for each tick, one per seat (a replay's frame); the owner
 // fills them in before the tick.
 struct TCommandFeed {

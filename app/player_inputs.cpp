@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "app/computer_input.h"
+#include "app/controller_input.h"
 #include "app/key_binding_input.h"
 #include "app/player_input.h"
 #include "app/replay_input.h"
@@ -21,7 +22,11 @@ std::unique_ptr<IPlayerInput> MakePlayerInput(const std::string& kind, const TSe
         sets.push_back(set);
     else
       sets.push_back(seat.Seat);
-    return std::make_unique<TKeyBindingInput>(*seat.Bindings, std::move(sets));
+    // The keys and the controllers of those sets, either of them at any time.
+    std::vector<std::unique_ptr<IPlayerInput>> inputs;
+    inputs.push_back(std::make_unique<TKeyBindingInput>(*seat.Bindings, sets));
+    inputs.push_back(std::make_unique<TControllerInput>(*seat.Bindings, std::move(sets)));
+    return std::make_unique<TJoinedInput>(std::move(inputs));
   }
   // The computer draws from a generator of its own, seeded like the match's.
   return std::make_unique<TComputerInput>(bot::MakeCommandSource(kind, seat.Seat, seat.Seed));

@@ -73,6 +73,54 @@ TEST_F(SessionTest, EachPersonReadsItsOwnKeysUnlessAloneAgainstTheComputer) {
   }
 }
 
+struct PadCase {
+  const char* name;
+  std::vector<std::string> players;
+  std::initializer_list<uint16_t> down;
+  std::vector<TControllerState> pads;
+  TPlayerCommand seat1, seat2;
+};
+
+TEST_F(SessionTest, APersonsSeatJoinsTheKeysAndTheControllerItsBindingNames) {
+  // By default player two plays the first controller and player one the second.
+  const TControllerState up{true, false, false, false, false};
+  const TControllerState bomb{false, false, false, false, true};
+  const TPlayerCommand none, goUp{.Up = true};
+  const TPlayerCommand drop{.Bomb = true}, upAndDrop{.Up = true, .Bomb = true};
+  const PadCase cases[] = {
+      {"first controller: player two", {"", ""}, {}, {up}, none, goUp},
+      {"second controller: player one", {"", ""}, {}, {{}, up}, goUp, none},
+      {"a key and the same seat's controller",
+       {"", ""},
+       {vk::Letter('R')},
+       {{}, bomb},
+       upAndDrop,
+       none},
+      {"a key of one, the controller of the other",
+       {"", ""},
+       {vk::Letter('R')},
+       {bomb},
+       goUp,
+       drop},
+      {"alone against the computer, either controller",
+       {"", "idle"},
+       {},
+       {bomb, up},
+       upAndDrop,
+       none},
+      {"two computers, controllers pushed", {"idle", "idle"}, {}, {up, bomb}, none, none},
+  };
+  for (const PadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMatchSession session(game->Form().Images, bindings, 0);
+    session.Begin(Plan(c.players), kStart, random, nullptr);
+    game->Backend().SetControllers(c.pads);
+    ASSERT_TRUE(session.Frame(kStart + 16, 1, Keys(c.down), nullptr));
+    EXPECT_EQ(session.LastCommands()[0].Bits(), c.seat1.Bits());
+    EXPECT_EQ(session.LastCommands()[1].Bits(), c.seat2.Bits());
+  }
+}
+
 TEST_F(SessionTest, TheRecorderKeepsEveryTicksCommandsAndTheFramesOwnLag) {
   TMatchSession session(game->Form().Images, bindings, 0);
   session.Record();
