@@ -1,6 +1,7 @@
 #include "net/messages.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "net/byte_io.h"
 #include "net/net_errors.h"
@@ -18,7 +19,11 @@ enum class TMessageType : uint8_t {
   Bye = 7,
   Input = 0x10,
   Goodbye = 0x11,
+  // An input naming its seats: only a side playing more than one seat sends it.
+  SeatsInput = 0x12,
 };
+
+constexpr uint8_t kSeatBits = (1u << kMaxSeats) - 1;
 
 constexpr uint8_t kHasEcho = 1, kHasChecksum = 2;
 
@@ -54,13 +59,17 @@ struct TEncoder {
     w.U8(uint8_t(TMessageType::Goodbye)).U8(uint8_t(m.Reason)).U32(m.EndTick);
   }
   void operator()(const TInputMessage& m) {
-    const size_t count = std::min(m.Commands.size(), kMaxCommandsPerPacket);
-    w.U8(uint8_t(TMessageType::Input))
+    const uint8_t seats = m.Seats & kSeatBits;
+    // Whole ticks only: a command cut from its tick would belong to no seat.
+    const size_t ticks = std::min(InputTicks(m), kMaxCommandsPerPacket);
+    w.U8(uint8_t(seats == 0 ? TMessageType::Input : TMessageType::SeatsInput))
         .U32(m.Sequence)
         .U32(m.SenderTick)
         .U32(m.Ack)
         .U32(m.FirstTick);
-    w.U8(uint8_t(count));
+    if (seats != 0) w.U8(seats);
+    w.U8(uint8_t(ticks));
+    const size_t count = ticks * size_t(std::max(1, SeatCount(seats)));
     for (size_t i = 0; i < count; ++i) w.U8(m.Commands[i] & kCommandBitsMask);
     w.U8(uint8_t(m.Lead)).U32(m.Stamp);
     w.U8(uint8_t((m.HasEcho ? kHasEcho : 0) | (m.HasChecksum ? kHasChecksum : 0)));
@@ -69,19 +78,24 @@ struct TEncoder {
   }
 };
 
-TInputMessage ReadInput(TByteReader& r) {
+TInputMessage ReadInput(TByteReader& r, bool withSeats) {
   TInputMessage m;
   m.Sequence = r.U32("sequence");
   m.SenderTick = r.U32("tick");
   m.Ack = r.U32("acknowledgement");
   m.FirstTick = r.U32("first tick");
+  if (withSeats) {
+    m.Seats = r.U8("seats");
+    if (m.Seats == 0 || (m.Seats & ~kSeatBits) != 0)
+      throw ENetPacketError("seats " + std::to_string(m.Seats) + " out of range");
+  }
   const size_t count = r.U8("command count");
   if (count > kMaxCommandsPerPacket)
     throw ENetPacketError(std::to_string(count) + " commands in one packet (at most " +
                           std::to_string(kMaxCommandsPerPacket) + ")");
   if (uint64_t(m.FirstTick) + count > UINT32_MAX)
     throw ENetPacketError("commands past the last tick");
-  for (uint8_t c : r.Bytes(count, "commands")) {
+  for (uint8_t c : r.Bytes(count * size_t(std::max(1, SeatCount(m.Seats))), "commands")) {
     if ((c & ~kCommandBitsMask) != 0)
       throw ENetPacketError("command " + std::to_string(c) + " out of range");
     m.Commands.push_back(c);
@@ -151,7 +165,9 @@ TMessage Read(TByteReader& r) {
     case TMessageType::Bye:
       return TByeMessage{r.ShortString(kMaxReasonBytes, "reason")};
     case TMessageType::Input:
-      return ReadInput(r);
+      return ReadInput(r, false);
+    case TMessageType::SeatsInput:
+      return ReadInput(r, true);
     case TMessageType::Goodbye: {
       TGoodbyeMessage m;
       const uint8_t reason = r.U8("goodbye reason");
@@ -177,6 +193,12 @@ bool ForeignProtocol(const TMessage& message) {
 
 }  // namespace
 
+int SeatCount(uint8_t seats) { return std::popcount(uint8_t(seats & kSeatBits)); }
+
+size_t InputTicks(const TInputMessage& m) {
+  return m.Commands.size() / size_t(std::max(1, SeatCount(m.Seats)));
+}
+
 std::vector<uint8_t> EncodeMessage(const TMessage& message) {
   std::vector<uint8_t> out;
   TByteWriter w(out);
@@ -186,8 +208,9 @@ std::vector<uint8_t> EncodeMessage(const TMessage& message) {
 
 TMessage DecodeMessage(std::span<const uint8_t> bytes) {
   if (bytes.empty()) throw ENetPacketError("empty packet");
-  const bool input = bytes[0] == uint8_t(TMessageType::Input);
-  const size_t limit = input ? kMaxInputPacketBytes : kMaxPacketBytes;
+  const size_t limit = bytes[0] == uint8_t(TMessageType::Input)        ? kMaxInputPacketBytes
+                       : bytes[0] == uint8_t(TMessageType::SeatsInput) ? kMaxSeatsInputPacketBytes
+                                                                       : kMaxPacketBytes;
   if (bytes.size() > limit)
     throw ENetPacketError("packet of " + std::to_string(bytes.size()) + " bytes (at most " +
                           std::to_string(limit) + ")");

@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "net/rollback.h"
+
 namespace bb::net {
 
 // Bumped whenever a message changes; sides of different versions refuse each other.
@@ -96,8 +98,12 @@ struct TInputMessage {
   uint32_t SenderTick = 0;
   // How many of the receiver's commands the sender holds (ticks 0 .. Ack-1).
   uint32_t Ack = 0;
-  // The sender's commands of ticks FirstTick .. FirstTick + Commands.size() - 1.
+  // The sender's commands of ticks FirstTick .. . Seats 0: those of the sender's one seat, the
+  // one its side plays (the host seat 0, the joiner seat 1), a command per tick. Else a bit per
+  // seat the sender plays (bit s: seat s, kMaxSeats seats), and per tick the commands of those
+  // seats in seat order.
   uint32_t FirstTick = 0;
+  uint8_t Seats = 0;
   std::vector<uint8_t> Commands;
   // The sender's lead over the receiver in ticks (time sync).
   int8_t Lead = 0;
@@ -118,8 +124,13 @@ using TMessage =
     std::variant<THelloMessage, TWelcomeMessage, TNeedLevelMessage, TLevelDataMessage,
                  TReadyMessage, TStartMessage, TByeMessage, TInputMessage, TGoodbyeMessage>;
 
+// The seats of an input's Seats bits, and the ticks of its commands.
+int SeatCount(uint8_t seats);
+size_t InputTicks(const TInputMessage& m);
+
 // The largest packet of each kind: anything bigger is refused before it is read.
 constexpr size_t kMaxInputPacketBytes = 128;
+constexpr size_t kMaxSeatsInputPacketBytes = 320;
 constexpr size_t kMaxPacketBytes = kMaxLevelBytes + 16;
 
 // The message as bytes. Strings longer than their field allows are cut (names, reasons) or

@@ -1,6 +1,7 @@
 #include "net/net_session.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "net/messages.h"
@@ -17,6 +18,11 @@ constexpr const char* kLeftText = "the other player left the match";
 TNetSession::TNetSession(INetLink& link, IRollbackGame& game, int localPlayer,
                          const TRollbackOptions& options, TWarningSink warn)
     : link_(link), session_(game, localPlayer, options), warn_(std::move(warn)) {}
+
+TNetSession::TNetSession(INetLink& link, IRollbackGame& game, int seats,
+                         std::span<const int> localSeats, const TRollbackOptions& options,
+                         TWarningSink warn)
+    : link_(link), session_(game, seats, localSeats, options), warn_(std::move(warn)) {}
 
 void TNetSession::Drop(const std::string& why) {
   ++stats_.PacketsDropped;
@@ -145,13 +151,34 @@ void TNetSession::OnInput(const TInputMessage& in, uint32_t nowMs) {
     return Drop("it acknowledges tick " + std::to_string(in.Ack - 1) + " but only " +
                 std::to_string(sent) + " commands were sent");
   if (anyInput_ && in.SenderTick < lastSenderTick_) return Drop("its tick went back");
-  const int64_t last = int64_t(in.FirstTick) + int64_t(in.Commands.size());
+  const int64_t last = int64_t(in.FirstTick) + int64_t(InputTicks(in));
   if (last > int64_t(in.SenderTick) + kMaxInputDelay + 1)
     return Drop("commands for tick " + std::to_string(last - 1) + " at tick " +
                 std::to_string(in.SenderTick));
   const int64_t remoteBefore = session_.RemoteCount();
+  if (in.Seats == 0 && session_.RemoteSeats().size() != 1)
+    return Drop("its commands name no seat and the other side plays several");
+  // Each seat's column, all checked before any is taken.
+  std::array<std::vector<uint8_t>, kMaxSeats> columns;
+  std::array<int, kMaxSeats> seats{};
+  size_t count = 0;
+  if (in.Seats == 0) {
+    seats[count] = session_.RemoteSeats().front();
+    columns[count++] = in.Commands;
+  } else {
+    const size_t stride = size_t(SeatCount(in.Seats)), ticks = InputTicks(in);
+    for (int seat = 0; seat < kMaxSeats; ++seat) {
+      if ((in.Seats >> seat & 1) == 0) continue;
+      std::vector<uint8_t>& column = columns[count];
+      for (size_t t = 0; t < ticks; ++t) column.push_back(in.Commands[t * stride + count]);
+      seats[count++] = seat;
+    }
+  }
   try {
-    session_.AddRemoteCommands(in.FirstTick, in.Commands);
+    for (size_t i = 0; i < count; ++i)
+      session_.CheckRemoteCommands(seats[i], in.FirstTick, columns[i]);
+    for (size_t i = 0; i < count; ++i)
+      session_.AddRemoteCommands(seats[i], in.FirstTick, columns[i]);
   } catch (const ENetPacketError& error) {
     return Drop(error.what());
   }
@@ -197,10 +224,10 @@ uint32_t TNetSession::FrameIntervalMs() const {
   return kTickMs;
 }
 
-bool TNetSession::Frame(uint32_t /*nowMs*/, uint8_t localCommand) {
+bool TNetSession::Frame(uint32_t /*nowMs*/, std::span<const uint8_t> localCommands) {
   bool advanced = false;
   try {
-    advanced = session_.AdvanceFrame(localCommand);
+    advanced = session_.AdvanceFrame(localCommands);
   } catch (const EDesyncError&) {
     desynced_ = true;
     throw;
@@ -219,8 +246,18 @@ void TNetSession::SendInput() {
   m.Ack = uint32_t(session_.RemoteCount());
   m.FirstTick = uint32_t(std::min<int64_t>(peerAck_, int64_t(local.size())));
   const size_t count = std::min(local.size() - m.FirstTick, kMaxCommandsPerPacket);
-  m.Commands.assign(local.begin() + m.FirstTick,
-                    local.begin() + std::ptrdiff_t(m.FirstTick + count));
+  const std::vector<int>& seats = session_.LocalSeats();
+  if (session_.Seats() == 2) {
+    // Two seats, one a side: the form both sides have always read, the seat known from the role.
+    m.Commands.assign(local.begin() + m.FirstTick,
+                      local.begin() + std::ptrdiff_t(m.FirstTick + count));
+  } else {
+    std::vector<int> ordered = seats;
+    std::sort(ordered.begin(), ordered.end());
+    for (int seat : ordered) m.Seats = uint8_t(m.Seats | 1 << seat);
+    for (size_t t = m.FirstTick; t < m.FirstTick + count; ++t)
+      for (int seat : ordered) m.Commands.push_back(session_.SeatCommands(seat)[t]);
+  }
   m.Lead = int8_t(myLead_);
   // Read as late as possible: the stamp is the moment the packet leaves.
   const uint32_t nowMs = link_.ClockMs();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <span>
 #include <string>
 
 #include "net/handshake.h"
@@ -33,6 +34,10 @@ class TNetSession {
  public:
   TNetSession(INetLink& link, IRollbackGame& game, int localPlayer, const TRollbackOptions& options,
               TWarningSink warn = {});
+  // A match of seats seats, this side playing localSeats (see TRollbackSession): with more than
+  // two seats the inputs name their seats.
+  TNetSession(INetLink& link, IRollbackGame& game, int seats, std::span<const int> localSeats,
+              const TRollbackOptions& options, TWarningSink warn = {});
 
   // Reads everything that arrived by nowMs. Throws EDesyncError on a checksum that differs,
   // ENetLeftError when the other side left and ENetLostError when it fell silent for
@@ -41,7 +46,11 @@ class TNetSession {
   void Service(uint32_t nowMs);
   // The frame: rollback session's AdvanceFrame, then this side's packet. Returns whether a tick
   // was simulated.
-  bool Frame(uint32_t nowMs, uint8_t localCommand);
+  bool Frame(uint32_t nowMs, uint8_t localCommand) {
+    return Frame(nowMs, std::span(&localCommand, 1));
+  }
+  // The same with a command per local seat, in the order they were given.
+  bool Frame(uint32_t nowMs, std::span<const uint8_t> localCommands);
   // The time until the next frame: kTickMs, a little more while this side is ahead.
   uint32_t FrameIntervalMs() const;
   // The smoothed round trip (0 until measured).

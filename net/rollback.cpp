@@ -142,22 +142,30 @@ void TRollbackSession::Correct() {
   RecordConfirmed();
 }
 
-void TRollbackSession::AddRemoteCommands(int seat, int64_t firstTick,
-                                         std::span<const uint8_t> commands) {
+void TRollbackSession::CheckRemoteCommands(int seat, int64_t firstTick,
+                                           std::span<const uint8_t> commands) const {
   if (std::find(remoteSeats_.begin(), remoteSeats_.end(), seat) == remoteSeats_.end())
     throw ENetPacketError("commands for seat " + std::to_string(seat) +
                           ", which is not the other side's");
-  std::vector<uint8_t>& remote = commands_[size_t(seat)];
+  const std::vector<uint8_t>& remote = commands_[size_t(seat)];
   const int64_t count = int64_t(remote.size());
   if (firstTick < 0 || firstTick > count)
     throw ENetPacketError("commands from tick " + std::to_string(firstTick) + " when tick " +
                           std::to_string(count) + " is the next one missing");
-  // Checked whole before anything changes, so a bad packet leaves no trace.
   const int64_t known = std::min<int64_t>(count - firstTick, int64_t(commands.size()));
   for (int64_t i = 0; i < known; ++i)
     if (remote[size_t(firstTick + i)] != (commands[size_t(i)] & 0x1F))
       throw ENetPacketError("the other side changed its command of tick " +
                             std::to_string(firstTick + i));
+}
+
+void TRollbackSession::AddRemoteCommands(int seat, int64_t firstTick,
+                                         std::span<const uint8_t> commands) {
+  // Checked whole before anything changes, so a bad packet leaves no trace.
+  CheckRemoteCommands(seat, firstTick, commands);
+  std::vector<uint8_t>& remote = commands_[size_t(seat)];
+  const int64_t known =
+      std::min<int64_t>(int64_t(remote.size()) - firstTick, int64_t(commands.size()));
   for (size_t i = size_t(known); i < commands.size(); ++i) {
     const int64_t t = firstTick + int64_t(i);
     if (options_.EndTick > 0 && t >= options_.EndTick) break;

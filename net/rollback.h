@@ -78,6 +78,8 @@ class TRollbackSession {
   // they must follow on (firstTick <= RemoteCount(seat)): else ENetPacketError and nothing
   // changes (also when seat is not a remote one).
   void AddRemoteCommands(int seat, int64_t firstTick, std::span<const uint8_t> commands);
+  // Throws the ENetPacketError AddRemoteCommands would, changing nothing.
+  void CheckRemoteCommands(int seat, int64_t firstTick, std::span<const uint8_t> commands) const;
   // The same for the first remote seat (the only one of a two-seat match).
   void AddRemoteCommands(int64_t firstTick, std::span<const uint8_t> commands) {
     AddRemoteCommands(remoteSeats_.front(), firstTick, commands);
@@ -112,6 +114,8 @@ class TRollbackSession {
   int64_t RemoteCount() const;
   int64_t RemoteCount(int seat) const { return int64_t(commands_[size_t(seat)].size()); }
   int Seats() const { return seats_; }
+  const std::vector<int>& LocalSeats() const { return localSeats_; }
+  const std::vector<int>& RemoteSeats() const { return remoteSeats_; }
   bool IsLocal(int seat) const {
     return std::find(localSeats_.begin(), localSeats_.end(), seat) != localSeats_.end();
   }

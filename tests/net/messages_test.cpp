@@ -30,6 +30,22 @@ TInputMessage FullInput() {
   return m;
 }
 
+// Seats one and three, three ticks; and every seat with the most ticks a packet holds.
+TInputMessage SeatsInput() {
+  TInputMessage m = FullInput();
+  m.Seats = 0b1010;
+  m.Commands = {1, 2, 4, 8, 16, 31};
+  return m;
+}
+
+TInputMessage FullSeatsInput() {
+  TInputMessage m = FullInput();
+  m.Seats = 0b1111;
+  m.Commands.clear();
+  for (size_t i = 0; i < kMaxCommandsPerPacket * 4; ++i) m.Commands.push_back(uint8_t(i % 32));
+  return m;
+}
+
 std::vector<TMessage> EveryKind() {
   return {THelloMessage{kProtocolVersion, "1.0.0", "安娜"},
           TWelcomeMessage{kProtocolVersion, "1.0.0", "Bob", "Classic.map", 42, 3, 7, 900},
@@ -40,6 +56,8 @@ std::vector<TMessage> EveryKind() {
           TByeMessage{"finished"},
           FullInput(),
           TInputMessage{},
+          SeatsInput(),
+          FullSeatsInput(),
           TGoodbyeMessage{TGoodbyeReason::Left, 0},
           TGoodbyeMessage{TGoodbyeReason::Finished, 3417},
           TGoodbyeMessage{TGoodbyeReason::Desync, 0}};
@@ -126,6 +144,58 @@ TEST(Messages, BrokenPacketsAreRefusedWithTheReason) {
       EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos) << error.what();
     }
   }
+}
+
+TEST(Messages, AnInputOfOneSeatKeepsItsBytesAndOneOfSeveralNamesThem) {
+  TInputMessage m;
+  m.Sequence = 0x04030201;
+  m.SenderTick = 7;
+  m.Ack = 5;
+  m.FirstTick = 6;
+  m.Commands = {3, 16};
+  m.Lead = -1;
+  m.Stamp = 0x0A0B0C0D;
+  const std::vector<uint8_t> one = {0x10, 1, 2, 3, 4, 7, 0,  0,    0,    5,    0,    0,    0,
+                                    6,    0, 0, 0, 2, 3, 16, 0xFF, 0x0D, 0x0C, 0x0B, 0x0A, 0};
+  EXPECT_EQ(EncodeMessage(m), one);
+  m.Seats = 0b0101;
+  m.Commands = {3, 16, 1, 2};
+  const std::vector<uint8_t> two = {0x12, 1, 2, 3, 4, 7,  0, 0, 0,    5,    0,    0,    0,    6, 0,
+                                    0,    0, 5, 2, 3, 16, 1, 2, 0xFF, 0x0D, 0x0C, 0x0B, 0x0A, 0};
+  EXPECT_EQ(EncodeMessage(m), two);
+  EXPECT_EQ(InputTicks(m), 2u);
+  // A command cut from its tick is not sent.
+  m.Commands.push_back(8);
+  EXPECT_EQ(EncodeMessage(m), two);
+}
+
+TEST(Messages, AnInputNamingNoSeatOrAnUnknownOneIsRefused) {
+  const std::vector<uint8_t> good = EncodeMessage(SeatsInput());
+  const struct {
+    const char* name;
+    size_t at;
+    uint8_t value;
+    const char* message;
+  } cases[] = {
+      {"no seat", 17, 0, "seats 0 out of range"},
+      {"a fifth seat", 17, 0b10010, "seats 18 out of range"},
+      {"more ticks than the packet holds", 18, 65, "65 commands in one packet"},
+      {"more ticks than the packet has", 18, 40, "packet ends inside"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes = good;
+    bytes.at(c.at) = c.value;
+    try {
+      DecodeMessage(bytes);
+      ADD_FAILURE() << "read";
+    } catch (const ENetPacketError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+  }
+  std::vector<uint8_t> oversized = EncodeMessage(FullSeatsInput());
+  oversized.resize(kMaxSeatsInputPacketBytes + 1);
+  EXPECT_THROW(DecodeMessage(oversized), ENetPacketError);
 }
 
 TEST(Messages, AHelloOfAnotherProtocolIsReadOnlyAsFarAsItsVersion) {

@@ -89,6 +89,20 @@ TEST(NetSession, DropsWhatDoesNotFitAndKeepsPlaying) {
        "commands for tick 22 at tick 2"},
       {"tick goes back", EncodeMessage(Input(10, 3, {1}, 0)), "its tick went back"},
       {"handshake message", EncodeMessage(TStartMessage{}), "a start message during play"},
+      {"names this side's seat",
+       [] {
+         TInputMessage m = Input(10, 3, {1}, 3);
+         m.Seats = 0b01;
+         return EncodeMessage(m);
+       }(),
+       "seat 0, which is not the other side's"},
+      {"names a seat the match lacks",
+       [] {
+         TInputMessage m = Input(10, 3, {1, 1}, 3);
+         m.Seats = 0b110;
+         return EncodeMessage(m);
+       }(),
+       "seat 2, which is not the other side's"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Why);
@@ -107,6 +121,11 @@ TEST(NetSession, DropsWhatDoesNotFitAndKeepsPlaying) {
   // The peer's next good packet is taken as usual.
   s.Deliver(Input(11, 3, {2}, 3));
   EXPECT_EQ(s.session->Rollback().RemoteCount(), 4);
+  // Naming its seat, the peer is read the same.
+  TInputMessage named = Input(12, 4, {4}, 4);
+  named.Seats = 0b10;
+  s.Deliver(named);
+  EXPECT_EQ(s.session->Rollback().RemoteCommands(), (std::vector<uint8_t>{1, 1, 1, 2, 4}));
 }
 
 TEST(NetSession, SilenceEndsTheMatchAfterFiveSeconds) {
@@ -225,6 +244,59 @@ TEST(NetSession, InputPacketsStaySmall) {
   const test::TNetRun run = test::RunMemoryMatch(test::kNetConditions[4], 300);
   ASSERT_EQ(run.Host.Error, "");
   EXPECT_LT(run.Host.Link.BytesSent / uint64_t(run.Host.Link.PacketsSent), 64u);
+}
+
+struct TSeatSplitCase {
+  const char* name;
+  int seats;
+  std::vector<int> host, join;
+};
+
+// Sides playing several seats over a link 30 ms each way: the inputs name their seats, every
+// seat's commands reach the other side, and both end where the match without a network ends.
+TEST(NetSession, SidesOfSeveralSeatsEndAsTheOfflineMatch) {
+  const TSeatSplitCase cases[] = {
+      {"three seats, one and two", 3, {0}, {1, 2}},
+      {"four seats, two each", 4, {0, 2}, {3, 1}},
+      {"four seats, three and one", 4, {1, 2, 3}, {0}},
+  };
+  constexpr int64_t kEnd = 200;
+  for (const TSeatSplitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TImpairment way{30, 0, 0, 0, 1};
+    auto [hostLink, joinLink] = MakeMemoryLinks(way, way);
+    TRollbackOptions options;
+    options.EndTick = kEnd;
+    TToyGame hostGame, joinGame;
+    std::vector<std::string> warnings;
+    auto warn = [&](const std::string& w) { warnings.push_back(w); };
+    TNetSession host(*hostLink, hostGame, c.seats, c.host, options, warn);
+    TNetSession join(*joinLink, joinGame, c.seats, c.join, options, warn);
+    auto frame = [&](TNetSession& side, const std::vector<int>& seats, uint32_t now) {
+      side.Service(now);
+      std::vector<uint8_t> commands;
+      for (int seat : seats)
+        commands.push_back(test::ScriptedCommand(uint64_t(30 + seat),
+                                                 side.Rollback().Tick() + options.InputDelay));
+      side.Frame(now, commands);
+    };
+    for (uint32_t now = 0; now < 20000 && !(host.Finished() && join.Finished()); now += kTickMs) {
+      frame(host, c.host, now);
+      frame(join, c.join, now + 5);
+    }
+    ASSERT_TRUE(host.Finished());
+    ASSERT_TRUE(join.Finished());
+    EXPECT_EQ(warnings, std::vector<std::string>{});
+    EXPECT_GT(host.Rollback().Stats().Rollbacks, 0);
+    std::vector<std::vector<uint8_t>> played;
+    for (int seat = 0; seat < c.seats; ++seat) {
+      played.push_back(host.Rollback().SeatCommands(seat));
+      ASSERT_EQ(played.back().size(), size_t(kEnd)) << "seat " << seat;
+      EXPECT_EQ(join.Rollback().SeatCommands(seat), played.back()) << "seat " << seat;
+    }
+    EXPECT_EQ(hostGame.State(), test::PlayOffline(7, played));
+    EXPECT_EQ(joinGame.State(), hostGame.State());
+  }
 }
 
 }  // namespace
