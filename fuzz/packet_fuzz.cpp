@@ -51,7 +51,7 @@ std::vector<std::vector<uint8_t>> CutIntoPackets(std::span<const uint8_t> data) 
 }
 
 void NetworkErrorsOnly(const Exception& error) {
-  fuzz::RequireClass(error, {"ENetError", "EDesyncError"});
+  fuzz::RequireClass(error, {"ENetError", "ENetLostError", "ENetLeftError", "EDesyncError"});
 }
 
 void FeedTheHandshake(const std::vector<std::vector<uint8_t>>& packets) {
