@@ -123,7 +123,7 @@ bool TMatchSession::NetFrame(uint32_t now, const TInput& devices, TSurface* canv
   // This side's seat reads its input; the other side's comes through the driver.
   uint8_t command = 0;
   for (const auto& seat : seats_)
-    if (seat) command |= seat->Command(devices, *match_).Bits();
+    if (seat && !seat->Remote()) command |= seat->Command(devices, *match_).Bits();
   const int64_t before = net_->Peer().Session().Rollback().Tick();
   net_->Step(now, command, canvas);
   ForgetCommands();

@@ -23,6 +23,9 @@ class IPlayerInput {
   // Whether the match may stand still while this input feeds a seat (a replay's commands go on
   // by themselves).
   virtual bool Pausable() const { return true; }
+  // Whether the seat is played on the other side of the network (its commands come through the
+  // network driver, and this side's command leaves it out).
+  virtual bool Remote() const { return false; }
 };
 
 // Several inputs feeding one seat, their commands joined: an action is on when any input asks
@@ -65,12 +68,12 @@ struct TSeatContext {
 
 // The kind of a seat fed from outside (TReplayInput).
 constexpr const char* kFedSeat = "fed";
-// The kind of the other side's seat in a network match: it has no input here, the network
-// driver plays that side's commands into the match as they arrive (and rolls back for them).
+// The kind of the other side's seat in a network match (TRemoteInput): the network driver plays
+// that side's commands into the match as they arrive (and rolls back for them).
 constexpr const char* kRemoteSeat = "remote";
 
 // The input of a seat by its kind: "" a person at the keys, kFedSeat the commands fed in, a
-// computer kind ("computer:normal", "idle", ...) the computer, kRemoteSeat none. Throws
+// computer kind ("computer:normal", "idle", ...) the computer, kRemoteSeat the other side. Throws
 // bot::EBotPlayerError for an unknown kind.
 std::unique_ptr<IPlayerInput> MakePlayerInput(const std::string& kind, const TSeatContext& seat);
 

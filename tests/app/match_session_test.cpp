@@ -121,6 +121,21 @@ TEST_F(SessionTest, APersonsSeatJoinsTheKeysAndTheControllerItsBindingNames) {
   }
 }
 
+TEST_F(SessionTest, AMatchWithTheOtherSideOfTheNetworkAtASeatNeverPauses) {
+  for (const std::vector<std::string>& players :
+       {std::vector<std::string>{"", kRemoteSeat}, std::vector<std::string>{kRemoteSeat, ""}}) {
+    TMatchSession session(game->Form().Images, bindings, 0);
+    session.Begin(Plan(players), kStart, random, nullptr);
+    // P on the play screen: the other side's time goes on, so nothing stands still here either.
+    session.SetPaused(true);
+    EXPECT_FALSE(session.Paused());
+    // Without the driver the other side's seat stays still; this side plays its keys.
+    ASSERT_TRUE(session.Frame(kStart + 16, 1, Keys({vk::Letter('R'), vk::Up}), nullptr));
+    EXPECT_EQ(session.LastCommands()[0].Up, players[0].empty());
+    EXPECT_EQ(session.LastCommands()[1].Up, players[1].empty());
+  }
+}
+
 TEST_F(SessionTest, TheRecorderKeepsEveryTicksCommandsAndTheFramesOwnLag) {
   TMatchSession session(game->Form().Images, bindings, 0);
   session.Record();
