@@ -342,6 +342,8 @@ void TFormMain::StartMatch(bool rematch) {
     start.Seed = random_.SeedValue();
     start.ClockStart = now_;
     start.LagMs = Application.Timer.Interval;
+    start.Seats = int32_t(session_.Plan().Players.size());
+    start.MoreStarts = session_.Plan().MoreStarts;
     recorder->Start(start, GameNow());
   }
 }

@@ -15,6 +15,9 @@ namespace bb {
 namespace {
 
 constexpr const char* kReplayMagic = "bangbang-replay";
+// A start position is a pixel of the board (15 x 13 cells of 40).
+constexpr int32_t kMaxStartX = 15 * 40;
+constexpr int32_t kMaxStartY = 13 * 40;
 constexpr const char* kPadFlags = "UDLRB";
 
 std::string_view Trim(std::string_view text) {
@@ -171,24 +174,39 @@ std::optional<TPlayerCommand> ParseCommand(std::string_view flags) {
   return TPlayerCommand::FromBits(bits);
 }
 
-// A frame of the second version: "<ms> <lag> <command 1> <command 2> [mouse:X,Y] [key:NAME]...".
-TReplayFrame ParseCommandFrame(std::string_view line, const TLineError& error) {
+// A frame of versions 2 and 3: "<ms> <lag> <one command per seat> [mouse:X,Y] [key:NAME]...".
+// Version 3 (counted) names a wrong number of command columns; version 2 reads two as before.
+TReplayFrame ParseCommandFrame(std::string_view line, const TLineError& error, int32_t seats,
+                               bool counted) {
   const auto words = Words(line);
   TReplayFrame frame;
-  const auto elapsed = words.size() >= 4 ? ParseWhole<uint32_t>(words[0]) : std::nullopt;
-  const auto lag = words.size() >= 4 ? ParseWhole<int32_t>(words[1]) : std::nullopt;
-  const auto one = words.size() >= 4 ? ParseCommand(words[2]) : std::nullopt;
-  const auto two = words.size() >= 4 ? ParseCommand(words[3]) : std::nullopt;
-  if (!elapsed || !lag || *lag < 1 || !one || !two)
+  const size_t first = 2, end = first + size_t(seats);
+  const auto elapsed = words.size() >= 2 ? ParseWhole<uint32_t>(words[0]) : std::nullopt;
+  const auto lag = words.size() >= 2 ? ParseWhole<int32_t>(words[1]) : std::nullopt;
+  // The command columns: every word after the lag up to the first mouse: or key: word.
+  size_t columns = 0;
+  bool commandsGood = true;
+  for (size_t i = first; i < words.size() && (counted || i < end) &&
+                         !words[i].starts_with("mouse:") && !words[i].starts_with("key:");
+       ++i, ++columns) {
+    const auto command = ParseCommand(words[i]);
+    if (!command)
+      commandsGood = false;
+    else if (i < end)
+      frame.Commands[i - first] = *command;
+  }
+  if (!elapsed || !lag || *lag < 1 || !commandsGood || (columns < size_t(seats) && !counted))
     throw EReplayError(error(
-        "a frame is \"<milliseconds> <lag count, 1 or more> <player one's command> "
-        "<player two's command> [mouse:X,Y] [key:Return|key:Escape|key:Space]\" (a command is "
-        "- or some of U D L R B), not " +
+        "a frame is \"<milliseconds> <lag count, 1 or more> <one command per player> "
+        "[mouse:X,Y] [key:Return|key:Escape|key:Space]\" (a command is - or some of U D L R B), "
+        "not " +
         Quoted(line)));
+  if (columns != size_t(seats))
+    throw EReplayError(error("a frame has one command for each of the " + std::to_string(seats) +
+                             " players, not " + std::to_string(columns) + ": " + Quoted(line)));
   frame.ElapsedMs = *elapsed;
   frame.Lag = *lag;
-  frame.Commands = {*one, *two};
-  for (size_t i = 4; i < words.size(); ++i) {
+  for (size_t i = end; i < words.size(); ++i) {
     const std::string_view word = words[i];
     if (word.starts_with("mouse:")) {
       const auto mouse = ParseMouse(word.substr(6));
@@ -308,7 +326,15 @@ std::string FormatReplay(const TReplay& replay) {
   for (size_t i = 0; i < replay.Rolls.size(); ++i)
     out += (i ? "," : " ") + std::to_string(replay.Rolls[i]);
   out += "\n";
+  if (replay.Version >= kReplaySeatsVersion) {
+    out += "seats " + std::to_string(replay.Seats) + "\n";
+    out += "more-starts";
+    for (const TPoint& start : replay.MoreStarts)
+      out += " " + std::to_string(start.X) + "," + std::to_string(start.Y);
+    out += "\n";
+  }
   if (replay.Version >= 2) {
+    const size_t seats = replay.Version >= kReplaySeatsVersion ? size_t(replay.Seats) : 2;
     out +=
         "# one line per frame from the match's start on: milliseconds since the previous frame, "
         "lag count,\n"
@@ -317,8 +343,9 @@ std::string FormatReplay(const TReplay& replay) {
         "# the keys the form answered before the frame (key:Return, key:Escape, key:Space)\n";
     out += "frames\n";
     for (const TReplayFrame& frame : replay.Frames) {
-      out += std::to_string(frame.ElapsedMs) + " " + std::to_string(frame.Lag) + " " +
-             FormatCommand(frame.Commands[0]) + " " + FormatCommand(frame.Commands[1]);
+      out += std::to_string(frame.ElapsedMs) + " " + std::to_string(frame.Lag);
+      for (size_t seat = 0; seat < seats && seat < frame.Commands.size(); ++seat)
+        out += " " + FormatCommand(frame.Commands[seat]);
       if (frame.Mouse)
         out += " mouse:" + std::to_string(frame.Mouse->X) + "," + std::to_string(frame.Mouse->Y);
       for (const uint16_t key : frame.FormKeys) out += " key:" + KeyName(key);
@@ -352,8 +379,10 @@ TReplay ParseReplay(std::string_view text, const std::string& source) {
     const TLineError error(source, lines.Number());
     if (Trim(line).empty() || Trim(line).front() == '#') continue;
     if (inFrames) {
-      replay.Frames.push_back(replay.Version >= 2 ? ParseCommandFrame(line, error)
-                                                  : ParseFrame(line, error));
+      replay.Frames.push_back(
+          replay.Version >= 2
+              ? ParseCommandFrame(line, error, replay.Seats, replay.Version >= kReplaySeatsVersion)
+              : ParseFrame(line, error));
       continue;
     }
     if (!versionSeen) {
@@ -362,11 +391,11 @@ TReplay ParseReplay(std::string_view text, const std::string& source) {
         throw EReplayError(error("not a replay file (it starts with \"" +
                                  std::string(kReplayMagic) + " " + std::to_string(kReplayVersion) +
                                  "\")"));
-      if (words[1] != "1" && words[1] != "2")
+      if (words[1] != "1" && words[1] != "2" && words[1] != "3")
         throw EReplayError(error("replay version " + std::string(words[1]) +
-                                 " is not known (only 1 and " + std::to_string(kReplayVersion) +
-                                 ")"));
-      replay.Version = words[1] == "1" ? 1 : 2;
+                                 " is not known (only 1, 2 and " +
+                                 std::to_string(kReplaySeatsVersion) + ")"));
+      replay.Version = words[1][0] - '0';
       versionSeen = true;
       continue;
     }
@@ -375,6 +404,16 @@ TReplay ParseReplay(std::string_view text, const std::string& source) {
     const std::string_view value =
         space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
     if (field == "frames" && Trim(value).empty()) {
+      if (replay.Version >= kReplaySeatsVersion) {
+        if (!fields.count("seats") || !fields.count("more-starts"))
+          throw EReplayError(error("a replay of version " + std::to_string(replay.Version) +
+                                   " gives \"seats\" and \"more-starts\" before its frames"));
+        if (replay.MoreStarts.size() != size_t(replay.Seats - kMinSeats))
+          throw EReplayError(error("\"more-starts\" gives " +
+                                   std::to_string(replay.MoreStarts.size()) + " positions; the " +
+                                   std::to_string(replay.Seats) + " players need " +
+                                   std::to_string(replay.Seats - kMinSeats)));
+      }
       inFrames = true;
       // One frame a line from here on: room for all of them at once, not grown by doubling.
       replay.Frames.reserve(lines.LinesLeft());
@@ -408,6 +447,26 @@ TReplay ParseReplay(std::string_view text, const std::string& source) {
         throw EReplayError(
             error("rolls are whole numbers separated by commas, not " + Quoted(bad)));
       replay.Rolls = *rolls;
+    } else if ((field == "seats" || field == "more-starts") &&
+               replay.Version >= kReplaySeatsVersion) {
+      if (field == "seats") {
+        const auto seats = ParseWhole<int32_t>(Trim(value));
+        if (!seats || *seats < kMinSeats || *seats > kMaxSeats)
+          throw EReplayError(error("\"seats\" must be a whole number from " +
+                                   std::to_string(kMinSeats) + " to " + std::to_string(kMaxSeats) +
+                                   ", not " + Quoted(value)));
+        replay.Seats = *seats;
+      } else {
+        for (const std::string_view word : Words(value)) {
+          const auto start = ParseMouse(word);
+          if (!start || start->X < 0 || start->Y < 0 || start->X >= kMaxStartX ||
+              start->Y >= kMaxStartY || replay.MoreStarts.size() >= size_t(kMaxSeats - kMinSeats))
+            throw EReplayError(error("\"more-starts\" is up to " +
+                                     std::to_string(kMaxSeats - kMinSeats) +
+                                     " positions X,Y on the board, not " + Quoted(word)));
+          replay.MoreStarts.push_back(*start);
+        }
+      }
     } else if (!field.empty() && field[0] >= '0' && field[0] <= '9') {
       throw EReplayError(error("a frame line before the \"frames\" line"));
     } else {
@@ -433,6 +492,9 @@ void TReplayRecorder::Start(const TReplay& start, uint32_t gameNow) {
   replay_.Seed = start.Seed;
   replay_.ClockStart = start.ClockStart;
   replay_.LagMs = start.LagMs;
+  replay_.Seats = start.Seats;
+  replay_.MoreStarts = start.MoreStarts;
+  replay_.Version = start.Seats > kMinSeats ? kReplaySeatsVersion : kReplayVersion;
   lastTick_ = gameNow;
 }
 
@@ -449,7 +511,7 @@ void TReplayRecorder::Ticked(uint32_t elapsedMs, uint32_t gameNow, int32_t lag,
   if (!started_) return;
   TReplayFrame frame;
   frame.ElapsedMs = elapsedMs;
-  // A replay keeps the first two seats' commands.
+  // A replay keeps one command per seat.
   for (size_t seat = 0; seat < frame.Commands.size() && seat < commands.size(); ++seat)
     frame.Commands[seat] = commands[seat];
   Keep(std::move(frame), gameNow, lag);

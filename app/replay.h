@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/game_hub.h"
 #include "game/player_command.h"
 #include "platform/application.h"
 #include "platform/backend.h"
@@ -48,8 +49,11 @@ std::vector<TKeyEvent> ParseInputScript(std::string_view text, const std::string
 inline constexpr size_t kMaxScriptFileBytes = size_t(16) << 20;
 inline constexpr size_t kMaxReplayFileBytes = size_t(16) << 20;
 
-// The replay format written now; the first one still reads.
+// The replay format written for a match of two seats; the first one still reads.
 constexpr int kReplayVersion = 2;
+// The format written for three or four seats: the header says the seats and their extra starts,
+// and every frame has one command column per seat.
+constexpr int kReplaySeatsVersion = 3;
 
 // One frame of play as it ran.
 struct TReplayFrame {
@@ -57,8 +61,8 @@ struct TReplayFrame {
   uint32_t ElapsedMs = 16;
   // The lag count the frame was handed.
   int32_t Lag = 1;
-  // The two players' commands (version 2).
-  std::array<TPlayerCommand, 2> Commands{};
+  // The seats' commands (versions 2 and 3; seats past the replay's count stay idle).
+  std::array<TPlayerCommand, size_t(kMaxSeats)> Commands{};
   // Keys the form itself answered before the frame: Return and Escape (version 2).
   std::vector<uint16_t> FormKeys;
   // Codes of the keys down in the frame's snapshot, ascending (version 1).
@@ -71,8 +75,13 @@ struct TReplayFrame {
 };
 
 struct TReplay {
-  // 1: frames keep keys and controllers; 2: frames keep commands.
+  // 1: frames keep keys and controllers; 2: frames keep two seats' commands; 3: frames keep
+  // every seat's command.
   int Version = kReplayVersion;
+  // The seats of the match (2 up to version 2; 2 to 4 in version 3).
+  int32_t Seats = kMinSeats;
+  // Where seats 3 and 4 start, one per seat past the second (version 3).
+  std::vector<TPoint> MoreStarts;
   std::string Level;
   std::string Name1;
   std::string Name2;
@@ -99,8 +108,9 @@ TReplay ParseReplay(std::string_view text, const std::string& source);
 // form tells it the start and what the player did outside the match.
 class TReplayRecorder {
  public:
-  // The match starts from start's level, names, seed, clock and frame time, at the game's time
-  // gameNow. Only the first start counts: a recorder keeps one run.
+  // The match starts from start's level, names, seed, clock, frame time, seats and extra starts,
+  // at the game's time gameNow. Only the first start counts: a recorder keeps one run. Two seats
+  // are written as version 2, three or four as version 3.
   void Start(const TReplay& start, uint32_t gameNow);
   // A match has started (only then is there anything to keep).
   bool Started() const { return started_; }
@@ -109,7 +119,7 @@ class TReplayRecorder {
   // A key the form answers: Return or Escape (ending the program), Space (the rematch).
   void FormKey(uint16_t key);
   // A frame in which the match ran a tick: its clock moved elapsedMs, the seats were handed
-  // commands (a replay keeps the first two).
+  // commands (a replay keeps one per seat).
   void Ticked(uint32_t elapsedMs, uint32_t gameNow, int32_t lag,
               const std::vector<TPlayerCommand>& commands);
   // A frame of the result screen: no tick, the game's time goes on.

@@ -84,7 +84,11 @@ void TSimulation::ApplyReplayFrame(const TReplayFrame& frame) {
   for (int code = 0; code < 256; ++code) backend.SetKey(uint16_t(code), false);
   for (const uint16_t key : frame.Keys) backend.SetKey(key, true);
   backend.SetControllers(frame.Controllers);
-  game_->Form().Session().Feed().Commands.assign(frame.Commands.begin(), frame.Commands.end());
+  // Every seat of the replay gets its column.
+  const size_t seats =
+      std::min(frame.Commands.size(), size_t(replay_ ? replay_->Seats : kMinSeats));
+  game_->Form().Session().Feed().Commands.assign(frame.Commands.begin(),
+                                                 frame.Commands.begin() + ptrdiff_t(seats));
   if (frame.Mouse) backend.PushMouseMove(frame.Mouse->X, frame.Mouse->Y);
   for (const uint16_t key : frame.FormKeys) {
     backend.PushKeyDown(key);

@@ -373,6 +373,16 @@ TBytesList ReplaySeeds(const fs::path& binaryDir) {
     replay.Frames[0].FormKeys = {vk::Return};
   }
   seeds.push_back({"edited", Text(FormatReplay(replay))});
+  // Four seats: their count, the extra starts and a column each.
+  TReplay seats = replay;
+  seats.Version = kReplaySeatsVersion;
+  seats.Seats = 4;
+  seats.MoreStarts = {TPoint{0, 480}, TPoint{560, 0}};
+  if (!seats.Frames.empty())
+    seats.Frames[0].Commands = {TPlayerCommand{}, TPlayerCommand{},
+                                TPlayerCommand{true, false, false, false, true},
+                                TPlayerCommand{false, true, false, false, false}};
+  seeds.push_back({"four-seats", Text(FormatReplay(seats))});
   // The first version, which kept keys and controllers.
   replay.Version = 1;
   if (!replay.Frames.empty()) {

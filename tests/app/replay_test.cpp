@@ -11,9 +11,12 @@
 #include "app/match_state.h"
 #include "app/simulation.h"
 #include "form_test_support.h"
+#include "game/match.h"
+#include "game/match_snapshot.h"
 #include "game/player.h"
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "tests/game/test_world.h"
 
 namespace bb {
 namespace {
@@ -182,8 +185,8 @@ TEST(ReplayFile, MistakesAreNamedWithTheirLine) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "r.txt: empty, not a replay file"},
       {"hello\n", "r.txt:1: not a replay file"},
-      {replaced("bangbang-replay 1", "bangbang-replay 3"),
-       "r.txt:1: replay version 3 is not known"},
+      {replaced("bangbang-replay 1", "bangbang-replay 4"),
+       "r.txt:1: replay version 4 is not known"},
       {replaced("level My Level\n", ""), "r.txt: the replay gives no \"level\""},
       {replaced("seed 18446744073709551615\n", ""), "r.txt: the replay gives no \"seed\""},
       {replaced("level My Level\n", "level My Level\nlevel Other\n"),
@@ -256,6 +259,143 @@ TEST(ReplayFile, BadCommandFramesAreNamedWithTheirLine) {
        "a frame's key is key:Return, key:Escape or key:Space"},
       {replaced("mouse:-5,600", "mouse:1,2 mouse:3,4"), "a frame has at most one mouse:X,Y"},
       {replaced("mouse:-5,600", "R"), "unknown word \"R\""},
+  };
+  ExpectReplayErrors(cases);
+}
+
+// --- Replays of two to four seats ---
+
+// A grass board with the seats in its four corners (seats 3 and 4 bottom-left and top-right).
+TMatchSetup CornersBoard(const std::vector<TPoint>& moreStarts) {
+  TMatchSetup setup;
+  for (auto& column : setup.Map)
+    for (TMapCell& cell : column) cell.Ground = 1;
+  setup.StartPos = {TPoint{0, 0}, TPoint{40 * 14, 40 * 12}};
+  setup.MoreStarts = moreStarts;
+  setup.Random.Seed(7);
+  setup.StartTick = test::kDefaultClock;
+  return setup;
+}
+
+// Each seat walks its own way and lays bombs now and then, so that every column matters.
+std::vector<TPlayerCommand> SeatCommands(int32_t seats, int32_t tick) {
+  auto commands = std::vector<TPlayerCommand>(size_t(seats));
+  for (int32_t s = 0; s < seats; ++s) {
+    const int32_t way = (tick / 20 + s) % 4;
+    commands[size_t(s)] =
+        TPlayerCommand{way == 0, way == 1, way == 2, way == 3, (tick + 7 * s) % 45 == 0};
+  }
+  return commands;
+}
+
+struct TSeatsCase {
+  int32_t Seats;
+  int Version;
+  std::vector<TPoint> MoreStarts;
+};
+
+class ReplaySeats : public ::testing::TestWithParam<TSeatsCase> {
+ protected:
+  ReplaySeats() { test::AddGameArt(images); }
+  TPictureCollection images;
+};
+
+TEST_P(ReplaySeats, AMatchWrittenAndReadBackPlaysToTheSameState) {
+  const TSeatsCase& seats = GetParam();
+  TMatch played(images, CornersBoard(seats.MoreStarts));
+  ASSERT_EQ(played.Seats(), seats.Seats);
+  TReplayRecorder recorder;
+  TReplay start;
+  start.Level = "Corners";
+  start.Seats = seats.Seats;
+  start.MoreStarts = seats.MoreStarts;
+  recorder.Start(start, 0);
+  uint32_t now = 0;
+  for (int32_t tick = 0; tick < 300; ++tick) {
+    const std::vector<TPlayerCommand> commands = SeatCommands(seats.Seats, tick);
+    played.Tick(16, 1, commands);
+    now += 16;
+    recorder.Ticked(16, now, 1, commands);
+  }
+
+  const std::string text = FormatReplay(recorder.Replay());
+  EXPECT_TRUE(text.starts_with("bangbang-replay " + std::to_string(seats.Version) + "\n"))
+      << text.substr(0, 40);
+  const TReplay read = ParseReplay(text, "r.replay");
+  EXPECT_EQ(read, recorder.Replay());
+  EXPECT_EQ(read.Seats, seats.Seats);
+  EXPECT_EQ(read.MoreStarts, seats.MoreStarts);
+
+  TMatch again(images, CornersBoard(read.MoreStarts));
+  for (const TReplayFrame& frame : read.Frames)
+    again.Tick(frame.ElapsedMs, frame.Lag, std::span(frame.Commands.data(), size_t(read.Seats)));
+  EXPECT_EQ(MatchChecksum(again), MatchChecksum(played));
+  for (int32_t s = 0; s < seats.Seats; ++s) {
+    EXPECT_EQ(again.Player(s)->X, played.Player(s)->X) << s;
+    EXPECT_EQ(again.Player(s)->Y, played.Player(s)->Y) << s;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoToFour, ReplaySeats,
+    ::testing::Values(TSeatsCase{2, kReplayVersion, {}},
+                      TSeatsCase{3, kReplaySeatsVersion, {{0, 40 * 12}}},
+                      TSeatsCase{4, kReplaySeatsVersion, {{0, 40 * 12}, {40 * 14, 0}}}));
+
+TEST(ReplayFile, FourSeatsWriteOneColumnEachAndTheirStarts) {
+  TReplay replay;
+  replay.Version = kReplaySeatsVersion;
+  replay.Level = "Classic";
+  replay.Seats = 4;
+  replay.MoreStarts = {{0, 480}, {560, 0}};
+  TReplayFrame frame;
+  frame.Commands = {TPlayerCommand{}, TPlayerCommand{true, false, false, false, false},
+                    TPlayerCommand{false, false, false, false, true}, TPlayerCommand{}};
+  frame.Mouse = TPoint{3, 4};
+  replay.Frames = {frame};
+  const std::string text = FormatReplay(replay);
+  EXPECT_NE(text.find("\nseats 4\nmore-starts 0,480 560,0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nframes\n16 1 - U B - mouse:3,4\n"), std::string::npos) << text;
+  EXPECT_EQ(ParseReplay(text, "r.txt"), replay);
+}
+
+TEST(ReplayFile, BadSeatReplaysAreNamedWithTheirLine) {
+  TReplay replay;
+  replay.Version = kReplaySeatsVersion;
+  replay.Level = "Classic";
+  replay.Seats = 3;
+  replay.MoreStarts = {{0, 480}};
+  replay.Frames.resize(2);
+  const std::string good = FormatReplay(replay);
+  // Lines: 1 version, 2-8 level to rolls, 9 seats, 10 more-starts, 11-13 comments, 14 frames,
+  // 15 and 16 the frames.
+  ASSERT_NE(good.find("\nseats 3\nmore-starts 0,480\n"), std::string::npos) << good;
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    return Replaced(good, from, to);
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {replaced("seats 3\n", "seats 1\n"), "r.txt:9: \"seats\" must be a whole number from 2 to 4"},
+      {replaced("seats 3\n", "seats 5\n"), "r.txt:9: \"seats\" must be a whole number from 2 to 4"},
+      {replaced("seats 3\n", "seats x\n"), "r.txt:9: \"seats\" must be"},
+      {replaced("seats 3\n", "seats 3\nseats 3\n"), "r.txt:10: \"seats\" is given twice"},
+      {replaced("seats 3\n", ""), "r.txt:13: a replay of version 3 gives \"seats\""},
+      {replaced("more-starts 0,480\n", ""), "r.txt:13: a replay of version 3 gives"},
+      {replaced("more-starts 0,480", "more-starts"), "r.txt:14: \"more-starts\" gives 0 positions"},
+      {replaced("more-starts 0,480", "more-starts 0,480 1,1"),
+       "r.txt:14: \"more-starts\" gives 2 positions; the 3 players need 1"},
+      {replaced("more-starts 0,480", "more-starts 0,480 1,1 2,2"),
+       "r.txt:10: \"more-starts\" is up to 2 positions X,Y on the board, not \"2,2\""},
+      {replaced("more-starts 0,480", "more-starts 600,0"), "r.txt:10: \"more-starts\" is up to"},
+      {replaced("more-starts 0,480", "more-starts 0,-1"), "r.txt:10: \"more-starts\" is up to"},
+      {replaced("more-starts 0,480", "more-starts 0;480"), "r.txt:10: \"more-starts\" is up to"},
+      {replaced("\n16 1 - - -\n16", "\n16 1 - -\n16"),
+       "r.txt:15: a frame has one command for each of the 3 players, not 2"},
+      {replaced("\n16 1 - - -\n16", "\n16 1 - - - -\n16"),
+       "r.txt:15: a frame has one command for each of the 3 players, not 4"},
+      {replaced("\n16 1 - - -\n16", "\n16 1 - - - mouse:1,1 -\n16"),
+       "r.txt:15: unknown word \"-\""},
+      {replaced("\n16 1 - - -\n16", "\n16 1 - - X\n16"), "r.txt:15: a frame is"},
+      {replaced("bangbang-replay 3", "bangbang-replay 2"), "r.txt:9: unknown field \"seats\""},
   };
   ExpectReplayErrors(cases);
 }
