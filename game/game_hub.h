@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/match_rules.h"
 #include "game/random.h"
 #include "game/sound_events.h"
 #include "resources/map_types.h"
@@ -49,6 +50,8 @@ class TGameHub {
   // The players by seat; refer, never own.
   std::vector<TPlayerSprite*> FPlayers;
   uint8_t FMatchPhase = kMatchNotStarted;
+  // The rules of this match; set before the level is built and never changed in play.
+  TMatchRules FRules;
 
   // The image of that name (ASCII letter case ignored, the last of equal names); throws
   // EPictureCollectionError "Image '%s' not found".

@@ -20,6 +20,7 @@ TMatch::TMatch(TPictureCollection& images, TMatchSetup setup, TLaterStart)
     throw EMatchError("A match has at most " + std::to_string(kMaxSeats) + " seats");
   FStartPos.assign(setup.StartPos.begin(), setup.StartPos.end());
   FStartPos.insert(FStartPos.end(), setup.MoreStarts.begin(), setup.MoreStarts.end());
+  FRules = setup.Rules;
   FMatchPhase = kMatchPlaying;
   if (setup.BeforeLevel) setup.BeforeLevel(engine_);
 }

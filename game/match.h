@@ -12,6 +12,7 @@
 
 #include "game/game_hub.h"
 #include "game/ground_layer.h"
+#include "game/match_rules.h"
 #include "game/player_command.h"
 #include "game/random.h"
 #include "game/sound_events.h"
@@ -39,6 +40,8 @@ struct TMatchSetup {
   TRandom Random;
   // The tick count the match starts at.
   uint32_t StartTick = 0;
+  // The rules the match is played by (the defaults: the original game's).
+  TMatchRules Rules;
   // Runs on the empty engine before the level is built: sprites made here come first in the
   // tree, as a cursor made when the match starts does.
   std::function<void(TSpriteEngine&)> BeforeLevel;
