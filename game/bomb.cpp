@@ -111,7 +111,10 @@ void TBombSprite::Explode() {
       if (!InGrid(c, r)) break;
       const TMapCell& cell = hub_.FMap[size_t(c)][size_t(r)];
       if (cell.Obstacle > 0) {
-        if (cell.Breakable != 0) DestroyObjectAt(hub_, c, r, root);
+        if (cell.Breakable != 0) {
+          if (cell.Obstacle != kWalkThroughObstacle) hub_.FStats.CountBoxBroken(Owner->Seat);
+          DestroyObjectAt(hub_, c, r, root);
+        }
         break;
       }
       TFireSprite& fire =
@@ -150,6 +153,7 @@ void TFireSprite::Hit(TSprite& other, bool& /*done*/) {
     SetZ(SaturatedAdd(player->Z(), -1));
     player->HitPoints = SaturatedAdd(player->HitPoints, -1);
     if (Origin == player) player->OwnFireHits = SaturatedAdd(player->OwnFireHits, 1);
+    hub_.FStats.CountHit(player->Seat, hub_.SeatOf(Origin));
     hub_.Cue(TSoundEvent::Hit);
     if (player->HitPoints <= 0 && !player->Defeated) {
       player->Defeated = true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/match_rules.h"
+#include "game/match_stats.h"
 #include "game/random.h"
 #include "game/sound_events.h"
 #include "resources/map_types.h"
@@ -37,6 +38,7 @@ enum : uint8_t { kMatchNotStarted = 0, kMatchPlaying = 1, kMatchOver = 2 };
 // A match has two to four seats, each played by one player.
 constexpr int32_t kMinSeats = 2;
 constexpr int32_t kMaxSeats = 4;
+static_assert(TMatchStats::kSeats == kMaxSeats);
 
 class TGameHub {
  public:
@@ -52,6 +54,8 @@ class TGameHub {
   uint8_t FMatchPhase = kMatchNotStarted;
   // The rules of this match; set before the level is built and never changed in play.
   TMatchRules FRules;
+  // What each seat's player did so far (decides nothing in play).
+  TMatchStats FStats;
 
   // The image of that name (ASCII letter case ignored, the last of equal names); throws
   // EPictureCollectionError "Image '%s' not found".

@@ -55,6 +55,7 @@ void TGoodsSprite::Hit(TSprite& other, bool& /*done*/) {
       break;
   }
   player->HitPoints = SaturatedAdd(player->HitPoints, Kind);
+  hub_.FStats.CountPowerUp(player->Seat);
   hub_.Cue(TSoundEvent::PowerUpTaken, Kind);
   Kill();
 }

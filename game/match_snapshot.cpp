@@ -7,6 +7,7 @@ void TMatchSnapshot::Save(TMatch& match) {
   now_ = match.now_;
   ticks_ = match.ticks_;
   random_ = match.random_;
+  stats_ = match.FStats;
 }
 
 void TMatchSnapshot::Restore(TMatch& match) const {
@@ -14,6 +15,7 @@ void TMatchSnapshot::Restore(TMatch& match) const {
   match.now_ = now_;
   match.ticks_ = ticks_;
   match.random_ = random_;
+  match.FStats = stats_;
 }
 
 namespace {

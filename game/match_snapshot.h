@@ -2,6 +2,7 @@
 // A match between two ticks, kept so that it can be put back: its world (every sprite, the grid,
 // the lists), its clock, its tick count and its random generator. Rollback keeps one per recent
 // tick; the sync test puts one back every tick and plays again to prove nothing is left out.
+// The players' counts go with it but not into the checksum: they decide nothing.
 #include <cstdint>
 
 #include "game/match.h"
@@ -26,6 +27,7 @@ class TMatchSnapshot {
   uint32_t now_ = 0;
   int64_t ticks_ = 0;
   TRandom random_;
+  TMatchStats stats_;
 };
 
 // The checksum of the match as it stands, found by walking its state without saving it.

@@ -8,6 +8,7 @@
 #include "game/level.h"
 #include "game/picture_sprite.h"
 #include "game/saturate.h"
+#include "platform/geometry.h"
 #include "sprites/pixel_math.h"
 
 namespace bb {
@@ -120,6 +121,7 @@ void TPlayerSprite::Step(int32_t lag) {
       EndMatch();
     return;
   }
+  hub_.FStats.BeginUpdate(Seat);
   StepLength = Speed / 1000 * lag;
   OldX = X;
   OldY = Y;
@@ -148,6 +150,7 @@ void TPlayerSprite::Step(int32_t lag) {
       BombCount < MaxBombs) {
     BombTick = now;
     Bombs.push_back(NewSprite<TBombSprite>(hub_.Engine(), hub_, *this));
+    hub_.FStats.CountBombLaid(Seat);
     hub_.Cue(TSoundEvent::BombLaid);
   }
 }
@@ -224,6 +227,8 @@ void TPlayerSprite::Hit(TSprite& other, bool& /*done*/) {
   if (auto* bomb = KindCast<TBombSprite>(&other)) {
     // A fresh bomb lets everybody over it until its owner has stepped away.
     if (!bomb->OwnerNear) Block();
+    // Still on it after the step: walked onto it, or held there once it closed.
+    if (Overlaps(GetBounds(), bomb->GetBounds())) hub_.FStats.StandsOnBomb(Seat, !bomb->OwnerNear);
   } else if (auto* body = KindCast<TObjectSprite>(&other)) {
     const TImageSprite* view = body->View;
     const bool box = view && view->Image && view->Image->Name() == "box";
