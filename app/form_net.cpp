@@ -150,10 +150,10 @@ void TFormMain::MatchFailed(std::exception_ptr failure) {
     if (!kept.empty()) {
       const TNetMatch* net = session_.Net();
       const int32_t tick = net ? int32_t(net->Peer().Session().Rollback().Tick()) : -1;
-      const std::string text = std::string(error.what()) + "\n" +
-                               MatchStateLine(CaptureMatchState(Match(), FGameState, now_, tick, {},
-                                                                session_.TallyOfTwo())) +
-                               "\n";
+      const std::string text =
+          std::string(error.what()) + "\n" +
+          MatchStateLine(CaptureMatchState(Match(), FGameState, now_, tick, {}, session_.Tally())) +
+          "\n";
       try {
         files::WriteReplacing(
             std::filesystem::path(kept).concat(".txt"),

@@ -92,8 +92,6 @@ class TMatchSession {
 
   // Wins of each seat in this run.
   const std::vector<int32_t>& Tally() const { return tally_; }
-  // The wins of seats one and two, as the result screen and the state line show them.
-  std::array<int32_t, 2> TallyOfTwo() const { return {tally_[0], tally_[1]}; }
   // The match is decided: the player still standing wins, and nobody acts any more.
   void Decided();
   // The commands handed to the last tick; none after a frame that ran no local tick.

@@ -1,5 +1,6 @@
 #include "app/match_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -33,17 +34,22 @@ TPlayerState PlayerState(const TPlayerSprite* player) {
 }  // namespace
 
 TMatchState CaptureMatchState(TMatch* match, uint8_t screen, uint32_t tick, int32_t frame,
-                              std::span<const TSoundCue> sounds, std::array<int32_t, 2> score) {
+                              std::span<const TSoundCue> sounds, std::span<const int32_t> score) {
   TMatchState state;
-  state.Score = score;
   state.Frame = frame;
   state.State = screen;
   state.Tick = tick;
   state.Sounds.assign(sounds.begin(), sounds.end());
+  // The players by seat (two zero ones without a match), and a score for each.
+  if (match) {
+    state.Players.clear();
+    for (const TPlayerSprite* player : match->FPlayers)
+      state.Players.push_back(PlayerState(player));
+  }
+  state.Score.assign(state.Players.size(), 0);
+  std::copy_n(score.begin(), std::min(score.size(), state.Score.size()), state.Score.begin());
   if (!match) return state;
   TMatch& m = *match;
-  state.Players.clear();
-  for (const TPlayerSprite* player : m.FPlayers) state.Players.push_back(PlayerState(player));
   TSpriteEngine& engine = m.Engine();
   for (int32_t i = 0; i < engine.ChildCount(); ++i) {
     TSprite* sprite = engine.ChildAt(i);

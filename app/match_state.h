@@ -59,21 +59,22 @@ struct TMatchState {
   std::array<std::array<int32_t, kGridRows>, kGridColumns> Grid{};
   // The sound events the match's tick started in the frame, in order.
   std::vector<TSoundCue> Sounds;
-  // Wins of player one and player two in this run of the program (the tally of the evening).
-  std::array<int32_t, 2> Score{};
+  // Wins of each seat in this run of the program (the tally of the evening), one per player.
+  std::vector<int32_t> Score = std::vector<int32_t>(2);
   bool operator==(const TMatchState&) const = default;
 };
 
 // The state of a match after frame `frame`, on the screen `screen` (FGameState) at tick count
 // `tick` (the frame's, which goes on on the result screen while the match stands still); with no
 // match the players stay zero. Sprites killed but not yet freed are left out. sounds: the frame's
-// sound events (TFormMain::FrameCues); score: the run's tally (TFormMain::Tally).
+// sound events (TMatchSession::FrameCues); score: the run's tally (TMatchSession::Tally), none
+// for no win of any seat yet (a zero per player).
 // The state as one line of JSON, the simulator's state line (its fields documented in
 // docs/manual.md): frame, state, tick, players, bombs, fire, powerups, grid, sounds, score.
 std::string MatchStateLine(const TMatchState& state);
 
 TMatchState CaptureMatchState(TMatch* match, uint8_t screen, uint32_t tick, int32_t frame,
                               std::span<const TSoundCue> sounds = {},
-                              std::array<int32_t, 2> score = {});
+                              std::span<const int32_t> score = {});
 
 }  // namespace bb

@@ -66,8 +66,10 @@ void TResultScreen::Draw() {
   DrawResultScreen(display.Surface(), display.Canvas(), parts_.Images,
                    match ? match->Player(0) : nullptr, match ? match->Player(1) : nullptr,
                    parts_.Edit1.Text, parts_.Edit2.Text);
+  // The offer names the first two seats' wins.
+  const std::vector<int32_t>& tally = host_.Session().Tally();
   DrawRematchOffer(display.Canvas(), kRematchButton, parts_.Edit1.Text, parts_.Edit2.Text,
-                   host_.Session().TallyOfTwo());
+                   {tally[0], tally[1]});
 }
 
 }  // namespace bb

@@ -56,7 +56,7 @@ class TSimulation {
   TMatchState State() {
     TFormMain& form = game_->Form();
     return CaptureMatchState(form.Match(), form.FGameState, form.GameNow(), frame_,
-                             form.Session().FrameCues(), form.Session().TallyOfTwo());
+                             form.Session().FrameCues(), form.Session().Tally());
   }
   bool Ended() const { return game_->Ended(); }
 

@@ -57,6 +57,23 @@ void TMatch::Tick(uint32_t elapsedMs, int32_t lag, std::span<const TPlayerComman
   engine_.Settle();
 }
 
+std::vector<int32_t> TMatch::Places() const {
+  // How long ago each seat fell (0 standing); the clock may wrap, the ages do not.
+  std::vector<int64_t> fell;
+  for (const TPlayerSprite* player : FPlayers)
+    fell.push_back(!player->Defeated   ? -1
+                   : player->DeadShown ? int64_t(uint32_t(now_ - player->DeathTick))
+                                       : 0);
+  std::vector<int32_t> places;
+  for (const int64_t age : fell) {
+    int32_t ahead = 0;
+    if (age >= 0)
+      for (const int64_t other : fell) ahead += other < age ? 1 : 0;
+    places.push_back(1 + ahead);
+  }
+  return places;
+}
+
 void TMatch::Draw(TSurface& canvas) {
   engine_.SetSurface(&canvas);
   // The frame picture goes down first; what the tick showed (fire shown at once during the

@@ -71,6 +71,10 @@ class TMatch : public TGameHub {
   const std::vector<TSoundCue>& Cues() const { return cues_; }
   // Whether a player's defeat delay has run out and the result is in.
   bool Over() const { return FMatchPhase == kMatchOver; }
+  // Each seat's place, 1 the best: every player standing shares the first; a fallen player comes
+  // after all who stand and all who fell later, and players who fell in the same tick share
+  // their place (the places of the others are skipped: 1, 2, 2, 4).
+  std::vector<int32_t> Places() const;
 
   // The frame picture and floor tiles, kept drawn between ticks.
   TGroundLayer Ground;

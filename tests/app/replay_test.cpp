@@ -459,7 +459,7 @@ class TLiveMatch {
       ASSERT_EQ(Recorder().Replay().Frames.size(), before + 1);
       states.push_back(CaptureMatchState(
           game.Form().Match(), game.Form().FGameState, game.Form().GameNow(), int32_t(before),
-          game.Form().Session().FrameCues(), game.Form().Session().TallyOfTwo()));
+          game.Form().Session().FrameCues(), game.Form().Session().Tally()));
     }
   }
 

@@ -178,6 +178,67 @@ TEST_P(SeatsTest, TheMatchEndsAfterTheFallThatLeavesOneStanding) {
   EXPECT_FALSE(match.Player(seats - 1)->Defeated);
 }
 
+// Who falls in which tick (0: stands), the places every seat ends with, and the tick the match
+// ends in (the fall that leaves at most one standing, and the defeat delay of 376 ticks after it).
+struct TFallCase {
+  const char* Name;
+  std::vector<int32_t> FallTicks;
+  std::vector<int32_t> Places;
+  int32_t OverTick;
+};
+
+class PlacesTest : public ::testing::TestWithParam<TFallCase> {
+ protected:
+  PlacesTest() { AddGameArt(images); }
+  TPictureCollection images;
+};
+
+TEST_P(PlacesTest, PlayersWhoFallInTheSameTickShareTheirPlace) {
+  const TFallCase& fall = GetParam();
+  const int32_t seats = int32_t(fall.FallTicks.size());
+  TMatch match(images, Corners(seats));
+  int32_t overTick = -1;
+  for (int32_t tick = 1; tick <= 1200 && !match.Over(); ++tick) {
+    for (int32_t s = 0; s < seats; ++s)
+      if (fall.FallTicks[size_t(s)] == tick) {
+        match.Player(s)->HitPoints = 0;
+        match.Player(s)->Defeated = true;
+      }
+    match.Tick(16, 1, Idle(seats));
+    if (match.Over()) overTick = tick;
+  }
+  EXPECT_EQ(overTick, fall.OverTick);
+  EXPECT_EQ(match.Places(), fall.Places);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Falls, PlacesTest,
+    ::testing::Values(TFallCase{"TwoSeats", {0, 5}, {1, 2}, 5 + 376},
+                      TFallCase{"TwoFallTogetherOneStands", {9, 0, 9}, {2, 1, 2}, 9 + 376},
+                      TFallCase{"TwoLastFallTogether", {1, 80, 80}, {3, 1, 1}, 80 + 376},
+                      TFallCase{"OneByOne", {1, 40, 0, 80}, {4, 3, 1, 2}, 80 + 376},
+                      TFallCase{"TwoTogetherAfterOne", {1, 50, 50, 0}, {4, 2, 2, 1}, 50 + 376},
+                      TFallCase{"AllTogether", {7, 7, 7, 7}, {1, 1, 1, 1}, 7 + 376}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+// Before the end: whoever stands shares the first place, the fallen follow.
+TEST(PlacesWhilePlaying, TheFallenRankBehindEveryoneStanding) {
+  TPictureCollection images;
+  AddGameArt(images);
+  TMatch match(images, Corners(4));
+  EXPECT_EQ(match.Places(), (std::vector<int32_t>{1, 1, 1, 1}));
+  match.Player(2)->HitPoints = 0;
+  match.Player(2)->Defeated = true;
+  match.Tick(16, 1, Idle(4));
+  EXPECT_EQ(match.Places(), (std::vector<int32_t>{1, 1, 4, 1}));
+  for (int i = 0; i < 10; ++i) match.Tick(16, 1, Idle(4));
+  match.Player(0)->HitPoints = 0;
+  match.Player(0)->Defeated = true;
+  match.Tick(16, 1, Idle(4));
+  EXPECT_FALSE(match.Over());
+  EXPECT_EQ(match.Places(), (std::vector<int32_t>{3, 1, 4, 1}));
+}
+
 // Two players who wander the board with boxes and lay bombs now and then, and the others after
 // them: power-ups take rolls, fire hits, and every tick is rolled back 3 ticks and played again.
 TEST_P(SeatsTest, RolledBackEveryTickThePlayGivesTheSameChecksums) {
