@@ -297,7 +297,8 @@ void TFormMain::DXDrawMouseUp(TMouseButton button, int32_t x, int32_t y) {
 }
 
 void TFormMain::ShowInformation(const std::string& text) {
-  Application.Backend().ShowMessage(TMessageKind::Information, std::string(kInfoCaption), text);
+  Application.Backend().ShowMessage(TMessageKind::Information,
+                                    std::string(Text(TTextId::InfoCaption)), text);
   // The box held the program: do not hand the match the time it stood open.
   Application.ResetTimer();
   DXDraw.Invalidate();

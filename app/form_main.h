@@ -39,6 +39,8 @@ namespace bb {
 struct TFormOptions {
   // The folder holding Data/ and Map/ (normally the program's own folder).
   std::filesystem::path DataDir;
+  // The installed catalogues (share/locale); empty: the game's own texts only.
+  std::filesystem::path LocaleDir;
   // The image archive of DataDir already being loaded (not owned); none: FormCreate loads it.
   TArchivePreload* Preload = nullptr;
   // The player's own level folder, listed after the game's own; empty: none.
@@ -62,9 +64,6 @@ struct TFormOptions {
   // Play over the network: the start button hosts or joins instead of starting a local match.
   std::optional<TNetRole> Net;
 };
-
-inline const std::string_view kCaption = Text(TTextId::Caption);
-inline const std::string_view kInfoCaption = Text(TTextId::InfoCaption);
 
 class TFormMain : public IMainWindow, private IScreenHost {
  public:

@@ -24,7 +24,10 @@
 #include "platform/sdl_audio.h"
 #include "platform/sdl_backend.h"
 #include "platform/soon.h"
+#include "platform/warnings.h"
 #include "sound/sound_board.h"
+#include "texts/texts.h"
+#include "texts/translation.h"
 #include "ui/window_messages.h"
 
 namespace {
@@ -65,6 +68,20 @@ constexpr const char* kHelp =
     "  Screenshots: the pictures folder (xdg-user-dir PICTURES), else ~/Pictures,\n"
     "  else $XDG_DATA_HOME/bangbang/screenshots; named bangbang-YYYYmmdd-HHMMSS.png.\n"
     "See bangbang(6).\n";
+
+// The catalogue the locale names (none in the C locale); a catalogue that cannot be used leaves
+// the game's own texts, after one line on stderr.
+void ShowLanguageOfLocale(const std::filesystem::path& localeDir) {
+  const auto getEnv = [](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value ? value : "");
+  };
+  try {
+    bb::UseLanguage(bb::AutoLanguage(getEnv, bb::InstalledLanguages(localeDir)), localeDir);
+  } catch (const std::exception& error) {
+    bb::Warn(bb::TWarnTag::General, std::string("the game's own texts are shown: ") + error.what());
+  }
+}
 
 }  // namespace
 
@@ -121,6 +138,8 @@ int main(int argc, char** argv) {
   // A network match is kept from its confirmed ticks, not from this side's frames.
   if (options.Net) options.Net->Record = std::exchange(recordPath, {});
   options.DataDir = bb::FindDataDir(bb::files::ProgramDir());
+  options.LocaleDir = bb::FindLocaleDir(bb::files::ProgramDir());
+  ShowLanguageOfLocale(options.LocaleDir);
   options.UserMapDir = bb::UserMapDir();
   options.SettingsFile = bb::SettingsFile();
   // The archive and the font are looked for while SDL opens the display: each takes about as
@@ -132,7 +151,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<bb::IBackend> backend;
   try {
     bb::TSdlOptions sdl;
-    sdl.Caption = std::string(bb::kCaption);
+    sdl.Caption = std::string(bb::Text(bb::TTextId::Caption));
     const auto icon = options.DataDir / "icon.png";
     if (bb::files::Exists(icon)) sdl.IconPath = icon.string();
     // For measuring start-up: the milliseconds from here to the first frame on the screen.
@@ -156,7 +175,7 @@ int main(int argc, char** argv) {
   options.Sound = &sound;
 
   bb::TApplication application(*backend);
-  application.Title = std::string(bb::kCaption);
+  application.Title = std::string(bb::Text(bb::TTextId::Caption));
   try {
     auto fonts = fontsLater.get();
     bb::TFormMain form(application, *fonts, options);
@@ -166,7 +185,7 @@ int main(int argc, char** argv) {
     try {
       form.FormCreate();
     } catch (const std::exception& error) {
-      application.Fail(error, std::string(bb::kCaption));
+      application.Fail(error, std::string(bb::Text(bb::TTextId::Caption)));
       return 1;
     }
     if (recordPath.empty()) return application.Run(form);
@@ -174,7 +193,7 @@ int main(int argc, char** argv) {
     const int status = application.Run(form);
     return bb::SaveRecording(*form.Session().Recorder(), recordPath) ? status : 1;
   } catch (const std::exception& error) {
-    application.Fail(error, std::string(bb::kCaption));
+    application.Fail(error, std::string(bb::Text(bb::TTextId::Caption)));
     return 1;
   }
 }

@@ -2,100 +2,121 @@
 
 #include <array>
 
+#include "texts/translation.h"
+
 namespace bb {
 namespace {
 
+// A row's context (its id's name, which tells translators where the text appears) and its
+// Chinese text, the catalogues' msgid; xgettext reads both from here (po/CMakeLists.txt).
+#define BB_TEXT(context, chinese) context, chinese
+
 struct TEntry {
   TTextId Id;
+  std::string_view Context;
   std::string_view Chinese;
 };
 
 // One row a text; the ids in their order, so that a row out of place fails to compile.
 constexpr TEntry kTexts[] = {
-    {TTextId::Caption, "砰砰屋单机测试版"},
-    {TTextId::InfoCaption, "提示"},
-    {TTextId::OkButton, "确定"},
-    {TTextId::StrengthEasy, "简单"},
-    {TTextId::StrengthNormal, "普通"},
-    {TTextId::StrengthHard, "困难"},
-    {TTextId::ChoicePerson, "人"},
-    {TTextId::ChoiceComputer, "电脑 {1}"},
-    {TTextId::ComputerName, "电脑（{1}）"},
-    {TTextId::ChoiceHint, "F3/F4 或点左边：人 / 电脑（{1}）"},
-    {TTextId::ChoiceHintAlone, "F3/F4 或点左边换人；一人对电脑，两组按键都能用"},
-    {TTextId::OptionsButton, "选项 (F2)"},
-    {TTextId::OptionsTitle, "选项"},
-    {TTextId::OptionsHint, "↑↓ 选择  ←→ 调整  Enter/空格 修改  Esc 返回   （手柄也可以）"},
-    {TTextId::ActionUp, "上"},
-    {TTextId::ActionDown, "下"},
-    {TTextId::ActionLeft, "左"},
-    {TTextId::ActionRight, "右"},
-    {TTextId::ActionBomb, "放雷"},
-    {TTextId::OptionsController, "{1} 手柄"},
-    {TTextId::OptionsEffectsVolume, "音效音量"},
-    {TTextId::OptionsMusicVolume, "音乐音量"},
-    {TTextId::OptionsMute, "静音"},
-    {TTextId::OptionsDisplay, "显示"},
-    {TTextId::OptionsScaling, "缩放"},
-    {TTextId::OptionsStrength, "电脑强度"},
-    {TTextId::OptionsInputDelay, "网络输入延迟"},
-    {TTextId::OptionsResetBindings, "恢复默认按键与手柄"},
-    {TTextId::OptionsBack, "返回"},
-    {TTextId::OptionsWaiting, "……"},
-    {TTextId::NoKey, "无"},
-    {TTextId::ControllerNumber, "第{1}个"},
-    {TTextId::On, "开"},
-    {TTextId::Off, "关"},
-    {TTextId::FullScreen, "全屏"},
-    {TTextId::Windowed, "窗口"},
-    {TTextId::ScalingSharp, "清晰"},
-    {TTextId::ScalingSmooth, "平滑"},
-    {TTextId::OptionsWaitKey, "请按要用的键（Esc 取消）"},
-    {TTextId::KeyReserved, "Esc、Enter、F12、P、Pause 是游戏自己的键"},
-    {TTextId::KeyTaken, "{1} 已用于 {2} {3}"},
-    {TTextId::KeyUnusable, "这个键无法使用"},
-    {TTextId::PlayHelp, "FPS: {1} ESC 退出 ALT+ENTER 全屏幕/窗口切换"},
-    {TTextId::HelpPlayerKeys, "P{1}按键:"},
-    {TTextId::CreditLeft, "砰砰屋 BangBang - 一台电脑，两个玩家"},
-    {TTextId::CreditRight, "美术、关卡与程序：砰砰屋制作组"},
-    {TTextId::HitPoints, "HP:{1}"},
-    {TTextId::Paused, "暂停"},
-    {TTextId::PausedHint, "按 P 继续"},
-    {TTextId::RoundTrip, "RTT {1} ms"},
-    {TTextId::Won, "{1} 胜利！"},
-    {TTextId::Lost, "{1} 失败！"},
-    {TTextId::Rematch, "再来一局 (空格)"},
-    {TTextId::Tally, "本次战绩  {1} {2} : {3} {4}"},
-    {TTextId::EnterNameOne, "请输入《玩家一》的姓名"},
-    {TTextId::EnterNameTwo, "请输入《玩家二》的姓名"},
-    {TTextId::NoLevels, "没有找到任何关卡。请把关卡文件（*.map）放进：\n{1}"},
-    {TTextId::NoLevelChosen, "没有选择关卡"},
-    {TTextId::LevelCannotStart, "无法开始关卡“{1}”：{2}"},
-    {TTextId::LevelUnreadable, "关卡文件无法打开。"},
-    {TTextId::LevelDamaged, "关卡文件已损坏。"},
-    {TTextId::OutOfMemory, "内存不足。"},
-    {TTextId::ScreenshotNotSaved, "无法保存截图：无法在文件夹“{1}”中写入。"},
-    {TTextId::ScreenshotNoHome, "无法保存截图：找不到用户的主文件夹。"},
-    {TTextId::NetHostRole, "联网主机 端口 (F5)"},
-    {TTextId::NetJoinRole, "加入联网 地址 (F5)"},
-    {TTextId::NetThisSideOne, "本机是玩家一"},
-    {TTextId::NetThisSideTwo, "本机是玩家二"},
-    {TTextId::NetWaiting, "等待对方加入：端口 {1}（Esc 退出）"},
-    {TTextId::NetConnecting, "正在连接 {1} …"},
-    {TTextId::NetBadPort, "“{1}”不是端口号：请输入 1 到 65535 之间的数。"},
-    {TTextId::NetBadAddress, "“{1}”不是主机的地址：请输入“主机”或“主机:端口”。"},
+    {TTextId::Caption, BB_TEXT("Caption", "砰砰屋单机测试版")},
+    {TTextId::InfoCaption, BB_TEXT("InfoCaption", "提示")},
+    {TTextId::OkButton, BB_TEXT("OkButton", "确定")},
+    {TTextId::StrengthEasy, BB_TEXT("StrengthEasy", "简单")},
+    {TTextId::StrengthNormal, BB_TEXT("StrengthNormal", "普通")},
+    {TTextId::StrengthHard, BB_TEXT("StrengthHard", "困难")},
+    {TTextId::ChoicePerson, BB_TEXT("ChoicePerson", "人")},
+    {TTextId::ChoiceComputer, BB_TEXT("ChoiceComputer", "电脑 {1}")},
+    {TTextId::ComputerName, BB_TEXT("ComputerName", "电脑（{1}）")},
+    {TTextId::ChoiceHint, BB_TEXT("ChoiceHint", "F3/F4 或点左边：人 / 电脑（{1}）")},
+    {TTextId::ChoiceHintAlone,
+     BB_TEXT("ChoiceHintAlone", "F3/F4 或点左边换人；一人对电脑，两组按键都能用")},
+    {TTextId::OptionsButton, BB_TEXT("OptionsButton", "选项 (F2)")},
+    {TTextId::OptionsTitle, BB_TEXT("OptionsTitle", "选项")},
+    {TTextId::OptionsHint,
+     BB_TEXT("OptionsHint", "↑↓ 选择  ←→ 调整  Enter/空格 修改  Esc 返回   （手柄也可以）")},
+    {TTextId::ActionUp, BB_TEXT("ActionUp", "上")},
+    {TTextId::ActionDown, BB_TEXT("ActionDown", "下")},
+    {TTextId::ActionLeft, BB_TEXT("ActionLeft", "左")},
+    {TTextId::ActionRight, BB_TEXT("ActionRight", "右")},
+    {TTextId::ActionBomb, BB_TEXT("ActionBomb", "放雷")},
+    {TTextId::OptionsController, BB_TEXT("OptionsController", "{1} 手柄")},
+    {TTextId::OptionsEffectsVolume, BB_TEXT("OptionsEffectsVolume", "音效音量")},
+    {TTextId::OptionsMusicVolume, BB_TEXT("OptionsMusicVolume", "音乐音量")},
+    {TTextId::OptionsMute, BB_TEXT("OptionsMute", "静音")},
+    {TTextId::OptionsDisplay, BB_TEXT("OptionsDisplay", "显示")},
+    {TTextId::OptionsScaling, BB_TEXT("OptionsScaling", "缩放")},
+    {TTextId::OptionsStrength, BB_TEXT("OptionsStrength", "电脑强度")},
+    {TTextId::OptionsInputDelay, BB_TEXT("OptionsInputDelay", "网络输入延迟")},
+    {TTextId::OptionsLanguage, BB_TEXT("OptionsLanguage", "语言")},
+    {TTextId::LanguageAuto, BB_TEXT("LanguageAuto", "自动")},
+    // TRANSLATORS: the name of the catalogue's language in that language ("English").
+    {TTextId::LanguageName, BB_TEXT("LanguageName", "中文")},
+    {TTextId::OptionsResetBindings, BB_TEXT("OptionsResetBindings", "恢复默认按键与手柄")},
+    {TTextId::OptionsBack, BB_TEXT("OptionsBack", "返回")},
+    {TTextId::OptionsWaiting, BB_TEXT("OptionsWaiting", "……")},
+    {TTextId::NoKey, BB_TEXT("NoKey", "无")},
+    {TTextId::ControllerNumber, BB_TEXT("ControllerNumber", "第{1}个")},
+    {TTextId::On, BB_TEXT("On", "开")},
+    {TTextId::Off, BB_TEXT("Off", "关")},
+    {TTextId::FullScreen, BB_TEXT("FullScreen", "全屏")},
+    {TTextId::Windowed, BB_TEXT("Windowed", "窗口")},
+    {TTextId::ScalingSharp, BB_TEXT("ScalingSharp", "清晰")},
+    {TTextId::ScalingSmooth, BB_TEXT("ScalingSmooth", "平滑")},
+    {TTextId::OptionsWaitKey, BB_TEXT("OptionsWaitKey", "请按要用的键（Esc 取消）")},
+    {TTextId::KeyReserved, BB_TEXT("KeyReserved", "Esc、Enter、F12、P、Pause 是游戏自己的键")},
+    {TTextId::KeyTaken, BB_TEXT("KeyTaken", "{1} 已用于 {2} {3}")},
+    {TTextId::KeyUnusable, BB_TEXT("KeyUnusable", "这个键无法使用")},
+    {TTextId::PlayHelp, BB_TEXT("PlayHelp", "FPS: {1} ESC 退出 ALT+ENTER 全屏幕/窗口切换")},
+    {TTextId::HelpPlayerKeys, BB_TEXT("HelpPlayerKeys", "P{1}按键:")},
+    {TTextId::CreditLeft, BB_TEXT("CreditLeft", "砰砰屋 BangBang - 一台电脑，两个玩家")},
+    {TTextId::CreditRight, BB_TEXT("CreditRight", "美术、关卡与程序：砰砰屋制作组")},
+    {TTextId::HitPoints, BB_TEXT("HitPoints", "HP:{1}")},
+    {TTextId::Paused, BB_TEXT("Paused", "暂停")},
+    {TTextId::PausedHint, BB_TEXT("PausedHint", "按 P 继续")},
+    {TTextId::RoundTrip, BB_TEXT("RoundTrip", "RTT {1} ms")},
+    {TTextId::Won, BB_TEXT("Won", "{1} 胜利！")},
+    {TTextId::Lost, BB_TEXT("Lost", "{1} 失败！")},
+    {TTextId::Rematch, BB_TEXT("Rematch", "再来一局 (空格)")},
+    {TTextId::Tally, BB_TEXT("Tally", "本次战绩  {1} {2} : {3} {4}")},
+    {TTextId::EnterNameOne, BB_TEXT("EnterNameOne", "请输入《玩家一》的姓名")},
+    {TTextId::EnterNameTwo, BB_TEXT("EnterNameTwo", "请输入《玩家二》的姓名")},
+    {TTextId::NoLevels, BB_TEXT("NoLevels", "没有找到任何关卡。请把关卡文件（*.map）放进：\n{1}")},
+    {TTextId::NoLevelChosen, BB_TEXT("NoLevelChosen", "没有选择关卡")},
+    {TTextId::LevelCannotStart, BB_TEXT("LevelCannotStart", "无法开始关卡“{1}”：{2}")},
+    {TTextId::LevelUnreadable, BB_TEXT("LevelUnreadable", "关卡文件无法打开。")},
+    {TTextId::LevelDamaged, BB_TEXT("LevelDamaged", "关卡文件已损坏。")},
+    {TTextId::OutOfMemory, BB_TEXT("OutOfMemory", "内存不足。")},
+    {TTextId::ScreenshotNotSaved,
+     BB_TEXT("ScreenshotNotSaved", "无法保存截图：无法在文件夹“{1}”中写入。")},
+    {TTextId::ScreenshotNoHome,
+     BB_TEXT("ScreenshotNoHome", "无法保存截图：找不到用户的主文件夹。")},
+    {TTextId::NetHostRole, BB_TEXT("NetHostRole", "联网主机 端口 (F5)")},
+    {TTextId::NetJoinRole, BB_TEXT("NetJoinRole", "加入联网 地址 (F5)")},
+    {TTextId::NetThisSideOne, BB_TEXT("NetThisSideOne", "本机是玩家一")},
+    {TTextId::NetThisSideTwo, BB_TEXT("NetThisSideTwo", "本机是玩家二")},
+    {TTextId::NetWaiting, BB_TEXT("NetWaiting", "等待对方加入：端口 {1}（Esc 退出）")},
+    {TTextId::NetConnecting, BB_TEXT("NetConnecting", "正在连接 {1} …")},
+    {TTextId::NetBadPort, BB_TEXT("NetBadPort", "“{1}”不是端口号：请输入 1 到 65535 之间的数。")},
+    {TTextId::NetBadAddress,
+     BB_TEXT("NetBadAddress", "“{1}”不是主机的地址：请输入“主机”或“主机:端口”。")},
     {TTextId::NetCannotHost,
-     "无法开始联网对局：无法在端口 {1} 上等待对方（这个端口可能已被占用）。"},
-    {TTextId::NetCannotJoin, "无法开始联网对局：无法连接 {1}。"},
-    {TTextId::NetLevelUnreadable, "无法开始联网对局：无法读取关卡“{1}”。"},
-    {TTextId::NetLevelNotSent, "无法开始联网对局：关卡“{1}”无法发给对方。"},
-    {TTextId::NetEnded, "联网对局结束：{1}"},
-    {TTextId::NetNotAgreed, "没能与对方开始对局（对方没有回应，或双方的游戏版本、关卡不合）。"},
-    {TTextId::NetLinkLost, "与对方的连接中断了。"},
-    {TTextId::NetOtherLeft, "对方已离开对局"},
-    {TTextId::NetFellSilent, "与对方的连接已中断（{1} 秒没有收到对方的消息）"},
-    {TTextId::NetDesync, "双方的对局出现了不一致。"},
-    {TTextId::NetRecordKept, "对局记录：{1}"},
+     BB_TEXT("NetCannotHost",
+             "无法开始联网对局：无法在端口 {1} 上等待对方（这个端口可能已被占用）。")},
+    {TTextId::NetCannotJoin, BB_TEXT("NetCannotJoin", "无法开始联网对局：无法连接 {1}。")},
+    {TTextId::NetLevelUnreadable,
+     BB_TEXT("NetLevelUnreadable", "无法开始联网对局：无法读取关卡“{1}”。")},
+    {TTextId::NetLevelNotSent,
+     BB_TEXT("NetLevelNotSent", "无法开始联网对局：关卡“{1}”无法发给对方。")},
+    {TTextId::NetEnded, BB_TEXT("NetEnded", "联网对局结束：{1}")},
+    {TTextId::NetNotAgreed,
+     BB_TEXT("NetNotAgreed", "没能与对方开始对局（对方没有回应，或双方的游戏版本、关卡不合）。")},
+    {TTextId::NetLinkLost, BB_TEXT("NetLinkLost", "与对方的连接中断了。")},
+    {TTextId::NetOtherLeft, BB_TEXT("NetOtherLeft", "对方已离开对局")},
+    {TTextId::NetFellSilent,
+     BB_TEXT("NetFellSilent", "与对方的连接已中断（{1} 秒没有收到对方的消息）")},
+    {TTextId::NetDesync, BB_TEXT("NetDesync", "双方的对局出现了不一致。")},
+    {TTextId::NetRecordKept, BB_TEXT("NetRecordKept", "对局记录：{1}")},
 };
 
 constexpr bool InOrder() {
@@ -105,11 +126,33 @@ constexpr bool InOrder() {
 }
 static_assert(InOrder(), "one row for every text id, in the order of the ids");
 
+// Two rows of one context would be one entry in a catalogue.
+constexpr bool ContextsDiffer() {
+  for (size_t i = 0; i < std::size(kTexts); ++i)
+    for (size_t j = i + 1; j < std::size(kTexts); ++j)
+      if (kTexts[i].Context == kTexts[j].Context) return false;
+  return true;
+}
+static_assert(ContextsDiffer(), "every row has a context of its own");
+
+#undef BB_TEXT
+
 }  // namespace
 
 std::string_view Text(TTextId id) {
   const size_t index = size_t(id);
+  if (index >= std::size(kTexts)) return {};
+  return TranslatedText(index, kTexts[index].Chinese);
+}
+
+std::string_view OriginalText(TTextId id) {
+  const size_t index = size_t(id);
   return index < std::size(kTexts) ? kTexts[index].Chinese : std::string_view();
+}
+
+std::string_view TextContext(TTextId id) {
+  const size_t index = size_t(id);
+  return index < std::size(kTexts) ? kTexts[index].Context : std::string_view();
 }
 
 std::string FillPlaceholders(std::string_view text, std::initializer_list<std::string_view> args) {

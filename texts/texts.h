@@ -1,7 +1,8 @@
 #pragma once
-// Every text the player can see, in one table keyed by an id. Text() is the one lookup: today it
-// gives the game's own Chinese text, which is also the key a translation catalogue would map
-// (the msgid); nothing else in the game spells a visible text out.
+// Every text the player can see, in one table keyed by an id. Text() is the one lookup: it gives
+// the game's own Chinese text, or its translation when a catalogue is in use (po/: the Chinese
+// text is the msgid, the id's name the msgctxt); nothing else in the game spells a visible text
+// out.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -41,6 +42,9 @@ enum class TTextId : uint16_t {
   OptionsScaling,
   OptionsStrength,
   OptionsInputDelay,
+  OptionsLanguage,
+  LanguageAuto,
+  LanguageName,
   OptionsResetBindings,
   OptionsBack,
   OptionsWaiting,
@@ -104,8 +108,13 @@ enum class TTextId : uint16_t {
   Count  // not a text: the number of them
 };
 
-// The text of id in the game's language.
+// The text of id in the language shown (texts/translation.h): the game's own Chinese unless a
+// catalogue is in use.
 std::string_view Text(TTextId id);
+// The game's own Chinese text of id, whatever the language: a catalogue's msgid.
+std::string_view OriginalText(TTextId id);
+// The context of id in the catalogues: the name of the id ("Caption").
+std::string_view TextContext(TTextId id);
 // Text(id) with "{1}", "{2}", ... replaced by args in order; a placeholder without its argument
 // is left as it is.
 std::string Text(TTextId id, std::initializer_list<std::string_view> args);

@@ -37,6 +37,9 @@ for sound in "$build"/Sounds/*.txt "$build"/Music/*.txt; do
   expected+=("share/bangbang/$(basename "$(dirname "$sound")")/$(basename "$sound")")
 done
 for size in 16 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/bangbang.png"); done
+for catalogue in "$build"/locale/*/LC_MESSAGES/bangbang.mo; do
+  expected+=("share/locale/${catalogue#"$build"/locale/}")
+done
 for file in "${expected[@]}"; do
   [ -f "$stage/usr/$file" ] || fail "missing $file"
   grep -qxF "$stage/usr/$file" "$list" || fail "$file is not in the list of installed files"
