@@ -285,6 +285,15 @@ TBytesList MapSeeds(const std::vector<TLevelSource>& levels) {
     seeds.push_back({source.Name, bytes});
     bytes.insert(bytes.end(), keys.begin(), keys.end());
     seeds.push_back({source.Name + "-played", bytes});
+    if (level.Seats() == 4) {
+      // The same level for four: the flag byte, the starts of players three and four, and the
+      // keys with two idle seats beside them.
+      std::vector<uint8_t> four = SerializeLevel(level);
+      four.insert(four.begin() + long(kMapFileBytes), 0x80);
+      for (size_t k = 0; k + 1 < keys.size(); k += 2)
+        four.insert(four.end(), {keys[k], keys[k + 1], 0, 0});
+      seeds.push_back({source.Name + "-four-played", four});
+    }
   }
   const TLevel odd = OddLevel();
   std::vector<uint8_t> bytes = SerializeMap(odd.Grid, odd.Start);

@@ -9,11 +9,13 @@
 #include <optional>
 #include <vector>
 
+#include "platform/errors.h"
+
 namespace bb {
 
 namespace {
 
-constexpr int32_t kStartCount = 2;
+constexpr int32_t kStartCount = kLevelMostSeats;
 
 // A cell character: printable ASCII, ';' being the comment mark.
 bool IsCellChar(char c) { return c >= '!' && c <= '~' && c != ';'; }
@@ -148,7 +150,7 @@ constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 
 struct TAttributes {
   TMapCell Cell;
-  int Start = 0;  // 1 or 2 when the cell is a player's start, else 0
+  int Start = 0;  // 1 to 4 when the cell is a player's start, else 0
 };
 
 // Reads a cell's attributes up to the end of the line; `allowStart` says whether "start K" may
@@ -196,6 +198,7 @@ struct TLegendEntry {
 struct TStartSource {
   bool Given = false;
   int Line = 0;
+  TPoint At{};
 };
 
 class TLevelParser {
@@ -211,9 +214,10 @@ class TLevelParser {
     i = ReadGrid(i + 1);
     ReadExtras(i);
     PlaceLegendStarts();
-    for (int k = 0; k < kStartCount; ++k)
+    for (int k = 0; k < kLevelSeats; ++k)
       if (!starts_[size_t(k)].Given)
         Fail(EndLine(), 1, "no start for player " + std::to_string(k + 1));
+    TakeStarts();
     return level_;
   }
 
@@ -297,7 +301,7 @@ class TLevelParser {
             Fail(line.Number, c + 1,
                  "start " + std::to_string(entry.Attributes.Start) + " cell '" +
                      std::string(1, symbol) + "' appears more than once");
-          level_.Start[size_t(entry.Attributes.Start - 1)] = {c * kCellPx, r * kCellPx};
+          starts_[size_t(entry.Attributes.Start - 1)].At = {c * kCellPx, r * kCellPx};
         }
         entry.Used = true;
         level_.Grid[size_t(c)][size_t(r)] = entry.Attributes.Cell;
@@ -331,7 +335,7 @@ class TLevelParser {
         if (!reader.AtEnd())
           Fail(line.Number, reader.Peek().Column, "unexpected " + Quote(reader.Peek().Text));
         GiveStart(player, line.Number, first.Column);
-        level_.Start[size_t(player - 1)] = {x, y};
+        starts_[size_t(player - 1)].At = {x, y};
       } else if (first.Text == "cell") {
         const int column = first.Column;
         const auto c = int32_t(reader.Number("cell", 0, kGridColumns - 1));
@@ -360,6 +364,29 @@ class TLevelParser {
       } else {
         Fail(line.Number, first.Column, "unexpected " + Quote(first.Text) + " after the grid");
       }
+    }
+  }
+
+  // The first two starts, and those of players three and four when the level gives both.
+  void TakeStarts() {
+    for (int k = 0; k < kLevelSeats; ++k) level_.Start[size_t(k)] = starts_[size_t(k)].At;
+    const TStartSource& three = starts_[2];
+    const TStartSource& four = starts_[3];
+    if (three.Given != four.Given) {
+      const int given = three.Given ? 3 : 4;
+      Fail(three.Given ? three.Line : four.Line, 1,
+           "start " + std::to_string(given) + " without start " + std::to_string(7 - given) +
+               ": a level gives starts 3 and 4 together, or neither");
+    }
+    if (!three.Given) return;
+    for (int k = kLevelSeats; k < kStartCount; ++k) {
+      const TStartSource& source = starts_[size_t(k)];
+      if (!IsStartOnGrid(source.At))
+        Fail(source.Line, 1,
+             "start " + std::to_string(k + 1) + " at " + std::to_string(source.At.X) + " " +
+                 std::to_string(source.At.Y) + " is off the grid (0 to " +
+                 std::to_string(kLastStartX) + ", 0 to " + std::to_string(kLastStartY) + ")");
+      level_.MoreStarts.push_back(source.At);
     }
   }
 
@@ -497,21 +524,32 @@ bool IsCellCorner(const TPoint& point) {
 
 TLevel ParseLevelText(std::string_view text) { return TLevelParser(text).Parse(); }
 
-std::string LevelToText(const TMapGrid& grid, const TStartPositions& start,
-                        std::string_view music) {
+std::string LevelToText(const TMapGrid& grid, const TStartPositions& start, std::string_view music,
+                        std::span<const TPoint> moreStarts) {
   TLegendWriter legend;
   std::array<std::array<char, kGridRows>, kGridColumns> symbols{};
   std::string extras;
 
-  // Starts on a cell corner get a character of their own, so the grid shows where they are.
-  for (int k = 0; k < kStartCount; ++k) {
-    const TPoint& point = start[size_t(k)];
+  if (!moreStarts.empty() && moreStarts.size() != size_t(kLevelMostSeats - kLevelSeats))
+    throw ERangeError("a level gives starts 3 and 4 together, not " +
+                      std::to_string(moreStarts.size()) + " more starts");
+  for (const TPoint& point : moreStarts)
+    if (!IsStartOnGrid(point))
+      throw ERangeError("start at " + std::to_string(point.X) + " " + std::to_string(point.Y) +
+                        " is off the grid");
+  std::vector<TPoint> starts(start.begin(), start.end());
+  starts.insert(starts.end(), moreStarts.begin(), moreStarts.end());
+  // Starts on a cell corner get a character of their own, so the grid shows where they are
+  // (a start on the cell of an earlier one is written as a line instead).
+  for (size_t k = 0; k < starts.size(); ++k) {
+    const TPoint& point = starts[k];
     const bool ownCell =
-        IsCellCorner(point) && !(k == 1 && IsCellCorner(start[0]) && start[0] == point);
+        IsCellCorner(point) && std::find(starts.begin(), starts.begin() + ptrdiff_t(k), point) ==
+                                   starts.begin() + ptrdiff_t(k);
     if (ownCell) {
       const int32_t c = point.X / kCellPx, r = point.Y / kCellPx;
       const char symbol = *legend.Take(std::string(1, char('1' + k)));
-      legend.Add(symbol, grid[size_t(c)][size_t(r)], k + 1);
+      legend.Add(symbol, grid[size_t(c)][size_t(r)], int(k + 1));
       symbols[size_t(c)][size_t(r)] = symbol;
     } else {
       extras += "start " + std::to_string(k + 1) + " at " + std::to_string(point.X) + " " +
@@ -555,6 +593,10 @@ std::string LevelToText(const TMapGrid& grid, const TStartPositions& start,
   }
   if (!music.empty()) extras += "music " + std::string(music) + "\n";
   return text + extras;
+}
+
+std::string LevelToText(const TLevel& level) {
+  return LevelToText(level.Grid, level.Start, level.Music, level.MoreStarts);
 }
 
 }  // namespace bb

@@ -32,7 +32,7 @@
 //     pushable [N]  players can push it (N 0..255, 1 when left out)
 //     breakable [N] fire destroys it (N 0..255, 1 when left out)
 //     reserved N    the cell's two unused bytes (0..65535), only to carry odd files over
-//     start K       this cell is player K's start (K 1 or 2); the character must then appear
+//     start K       this cell is player K's start (K 1 to 4); the character must then appear
 //                   exactly once in the grid, and the start is the cell's top-left corner
 //   Numbers are decimal int32 values (a leading '-' allowed for ground and obstacle). Attributes
 //   left out are 0. A cell character is any printable ASCII character except ';'; each is
@@ -47,11 +47,16 @@
 //     music THEME        the music played on the level (1 to 32 letters, digits, '-' or '_';
 //                        at most once); without it the game plays its default theme
 // - Each player's start is given exactly once, by a legend entry or by a "start K at" line.
+//   Starts 1 and 2 are always given; starts 3 and 4 both or neither (a level for four or for
+//   two), and on the grid (X 0 to 560, Y 0 to 480).
 //
 // Errors name the line and column (both from 1) of the first fault found.
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/errors.h"
 #include "resources/map_types.h"
@@ -65,7 +70,18 @@ struct TLevel {
   TMapGrid Grid{};
   TStartPositions Start{};
   std::string Music;  // the music theme; empty: the game's default
+  // The starts of players three and four, both or none (none: a level for two).
+  std::vector<TPoint> MoreStarts;
   bool operator==(const TLevel&) const = default;
+
+  // How many seats the level offers: 2, or 4 with the starts of players three and four.
+  int32_t Seats() const { return kLevelSeats + int32_t(MoreStarts.size()); }
+  // Every seat's start in seat order: the first two, then those of players three and four.
+  std::vector<TPoint> Starts() const {
+    std::vector<TPoint> starts(Start.begin(), Start.end());
+    starts.insert(starts.end(), MoreStarts.begin(), MoreStarts.end());
+    return starts;
+  }
 };
 
 // A source is a few kilobytes of text; a file past this is none.
@@ -74,9 +90,12 @@ inline constexpr size_t kMaxLevelTextBytes = size_t(1) << 20;
 // The level a source describes. Throws ELevelTextError "line L, column C: <fault>".
 TLevel ParseLevelText(std::string_view text);
 
-// A source that ParseLevelText reads back to exactly this grid, these start positions and this
-// music theme (which must be empty or IsMusicName).
+// A source that ParseLevelText reads back to exactly this grid, these start positions, this
+// music theme (which must be empty or IsMusicName) and these starts of players three and four
+// (none or two, on the grid).
 std::string LevelToText(const TMapGrid& grid, const TStartPositions& start,
-                        std::string_view music = {});
+                        std::string_view music = {}, std::span<const TPoint> moreStarts = {});
+// The same for a whole level.
+std::string LevelToText(const TLevel& level);
 
 }  // namespace bb

@@ -29,6 +29,14 @@ int32_t GetInt32(const uint8_t* at) {
 
 constexpr std::string_view kMusicLinePrefix = "music ";
 
+// Whether bytes go on at `from` with what begins a music line.
+bool StartsWithMusicLine(std::span<const uint8_t> bytes, size_t from) {
+  if (bytes.size() < from + kMusicLinePrefix.size()) return false;
+  return std::equal(kMusicLinePrefix.begin(), kMusicLinePrefix.end(),
+                    bytes.begin() + ptrdiff_t(from),
+                    [](char a, uint8_t b) { return uint8_t(a) == b; });
+}
+
 bool NameLess(const std::string& a, const std::string& b) {
   const std::string la = files::AsciiLower(a), lb = files::AsciiLower(b);
   return la != lb ? la < lb : a < b;
@@ -100,8 +108,15 @@ void ParseMap(std::span<const uint8_t> bytes, TMapGrid& grid, TStartPositions& s
 }
 
 std::vector<uint8_t> SerializeMap(const TMapGrid& grid, const TStartPositions& start,
-                                  std::string_view music) {
-  std::vector<uint8_t> bytes(kMapFileBytes, 0);
+                                  std::string_view music, std::span<const TPoint> moreStarts) {
+  if (!moreStarts.empty() && moreStarts.size() != size_t(kLevelMostSeats - kLevelSeats))
+    throw ERangeError("a level gives starts 3 and 4 together, not " +
+                      std::to_string(moreStarts.size()) + " more starts");
+  for (const TPoint& point : moreStarts)
+    if (!IsStartOnGrid(point))
+      throw ERangeError("start at " + std::to_string(point.X) + " " + std::to_string(point.Y) +
+                        " is off the grid");
+  std::vector<uint8_t> bytes(moreStarts.empty() ? kMapFileBytes : kMapFourSeatBytes, 0);
   for (int32_t c = 0; c < kGridColumns; ++c) {
     for (int32_t r = 0; r < kGridRows; ++r) {
       uint8_t* at = bytes.data() + size_t(c) * kMapColumnBytes + size_t(r) * kMapCellBytes;
@@ -120,6 +135,11 @@ std::vector<uint8_t> SerializeMap(const TMapGrid& grid, const TStartPositions& s
     PutInt32(at + 4, point.Y);
     at += 8;
   }
+  for (const TPoint& point : moreStarts) {
+    PutInt32(at, point.X);
+    PutInt32(at + 4, point.Y);
+    at += 8;
+  }
   if (!music.empty()) {
     if (!IsMusicName(music)) throw ERangeError("bad music theme name '" + std::string(music) + "'");
     const std::string line = std::string(kMusicLinePrefix) + std::string(music) + "\n";
@@ -128,10 +148,36 @@ std::vector<uint8_t> SerializeMap(const TMapGrid& grid, const TStartPositions& s
   return bytes;
 }
 
+std::vector<uint8_t> SerializeLevel(const TLevel& level) {
+  return SerializeMap(level.Grid, level.Start, level.Music, level.MoreStarts);
+}
+
+std::vector<TPoint> MapMoreStarts(std::span<const uint8_t> bytes) {
+  if (bytes.size() <= kMapFileBytes || StartsWithMusicLine(bytes, kMapFileBytes)) return {};
+  if (bytes.size() < kMapFourSeatBytes)
+    throw EMapError("it holds " + std::to_string(bytes.size()) + " bytes: starts 3 and 4 need " +
+                    std::to_string(kMapMoreStartBytes) + " after the first " +
+                    std::to_string(kMapFileBytes));
+  std::vector<TPoint> starts;
+  for (size_t k = 0; k < 2; ++k) {
+    const uint8_t* at = bytes.data() + kMapFileBytes + 8 * k;
+    const TPoint point{GetInt32(at), GetInt32(at + 4)};
+    if (!IsStartOnGrid(point))
+      throw EMapError("start " + std::to_string(k + 3) + " at " + std::to_string(point.X) + " " +
+                      std::to_string(point.Y) + " is off the grid");
+    starts.push_back(point);
+  }
+  return starts;
+}
+
 std::string MapMusic(std::span<const uint8_t> bytes) {
-  if (bytes.size() <= kMapFileBytes) return {};
-  const std::string_view rest(reinterpret_cast<const char*>(bytes.data()) + kMapFileBytes,
-                              bytes.size() - kMapFileBytes);
+  // The music line follows the starts of players three and four when they are there.
+  size_t from = kMapFileBytes;
+  if (bytes.size() >= kMapFourSeatBytes && !StartsWithMusicLine(bytes, from))
+    from = kMapFourSeatBytes;
+  if (bytes.size() <= from) return {};
+  const std::string_view rest(reinterpret_cast<const char*>(bytes.data()) + from,
+                              bytes.size() - from);
   if (!rest.starts_with(kMusicLinePrefix)) return {};
   const size_t end = rest.find('\n');
   if (end == std::string_view::npos) return {};
@@ -162,25 +208,42 @@ TLevel ReadWholeLevel(std::span<const uint8_t> packed) {
     throw EMapError("it holds " + std::to_string(inflated.size()) +
                     " bytes, not a whole level of " + std::to_string(kMapFileBytes));
   TLevel level;
+  level.MoreStarts = MapMoreStarts(inflated);
   ParseMap(inflated, level.Grid, level.Start);
   level.Music = MapMusic(inflated);
   return level;
 }
 
 void LoadMapFile(const std::filesystem::path& path, TMapGrid& grid, TStartPositions& start,
-                 std::string* music) {
+                 std::string* music, std::vector<TPoint>* moreStarts) {
   grid = TMapGrid{};
   if (music) music->clear();
+  if (moreStarts) moreStarts->clear();
   // Errors name the file by its full path.
   std::error_code error;
   std::filesystem::path full = std::filesystem::absolute(path, error);
   if (error) full = path;
   LoadPackedFile(full.lexically_normal(), kLevelFileLimits,
                  [&](const files::Path&, std::span<const uint8_t> inflated) {
-                   // The grid and the starts are the first 2356 bytes; the music line follows.
+                   // Players three and four first: a file that spoils them changes nothing.
+                   std::vector<TPoint> more;
+                   try {
+                     more = MapMoreStarts(inflated);
+                   } catch (const EMapError& fault) {
+                     throw EMapError("Level file \"" + full.lexically_normal().string() +
+                                     "\": " + fault.what());
+                   }
+                   // The grid and the first two starts are the first 2356 bytes.
                    ParseMap(inflated.first(std::min(inflated.size(), kMapFileBytes)), grid, start);
                    if (music) *music = MapMusic(inflated);
+                   if (moreStarts) *moreStarts = std::move(more);
                  });
+}
+
+TLevel LoadLevelFile(const std::filesystem::path& path) {
+  TLevel level;
+  LoadMapFile(path, level.Grid, level.Start, &level.Music, &level.MoreStarts);
+  return level;
 }
 
 void LoadMap(const std::filesystem::path& dataDir, const std::string& fileName, TMapGrid& grid,

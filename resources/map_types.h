@@ -1,6 +1,6 @@
 #pragma once
 // The level grid as level files store it: 15 columns x 13 rows of 12-byte cells, column by column,
-// followed by the two players' start positions.
+// followed by the two players' start positions (and perhaps those of players three and four).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +34,19 @@ using TMapGrid = std::array<std::array<TMapCell, kGridRows>, kGridColumns>;
 
 // The two start positions, pixel offsets from the grid's top-left corner.
 using TStartPositions = std::array<TPoint, 2>;
+
+// A level offers two seats, or four when it also gives starts for seats 3 and 4 (both or none).
+constexpr int32_t kLevelSeats = 2;
+constexpr int32_t kLevelMostSeats = 4;
+
+// The largest start offsets that keep a player on the grid: the last column's and row's corner.
+constexpr int32_t kLastStartX = (kGridColumns - 1) * kCellPx;  // 560
+constexpr int32_t kLastStartY = (kGridRows - 1) * kCellPx;     // 480
+
+// A start whose player stands wholly on the grid (what the starts of seats 3 and 4 must be).
+constexpr bool IsStartOnGrid(const TPoint& start) {
+  return start.X >= 0 && start.X <= kLastStartX && start.Y >= 0 && start.Y <= kLastStartY;
+}
 
 // A level's music theme (empty: the game's default): 1 to 32 ASCII letters, digits, '-' or '_'.
 inline constexpr size_t kMaxMusicNameChars = 32;

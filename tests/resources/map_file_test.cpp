@@ -9,6 +9,7 @@
 
 #include "platform/errors.h"
 #include "resources/errors.h"
+#include "resources/level_text.h"
 #include "resources/zlib_codec.h"
 
 namespace bb {
@@ -119,6 +120,98 @@ TEST(MapBytes, BytesPastTheLevelAreIgnored) {
   EXPECT_EQ(parsedStart, start);
 }
 
+// What follows the first 2356 bytes: nothing, the music line, or the starts of players three
+// and four (then perhaps the music line); anything else is a damaged level.
+TEST(MapBytes, PlayersThreeAndFourStartRightAfterTheFirstTwo) {
+  auto int32s = [](std::initializer_list<int32_t> values) {
+    std::vector<uint8_t> bytes;
+    for (int32_t value : values)
+      for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(uint32_t(value) >> (8 * i)));
+    return bytes;
+  };
+  auto text = [](const std::string& line) {
+    return std::vector<uint8_t>(line.begin(), line.end());
+  };
+  auto join = [](std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<uint8_t> corners = int32s({560, 0, 0, 480});
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> tail;
+    std::vector<TPoint> more;
+    std::string music;
+    const char* error;  // nullptr: reads
+  };
+  const Case cases[] = {
+      {"a level for two", {}, {}, "", nullptr},
+      {"for two with music", text("music night\n"), {}, "night", nullptr},
+      {"a long theme is no start",
+       text("music " + std::string(20, 'n') + "\n"),
+       {},
+       std::string(20, 'n'),
+       nullptr},
+      {"for four", corners, {{560, 0}, {0, 480}}, "", nullptr},
+      {"for four with music",
+       join(corners, text("music night\n")),
+       {{560, 0}, {0, 480}},
+       "night",
+       nullptr},
+      {"the grid's last corner", int32s({560, 480, 0, 0}), {{560, 480}, {0, 0}}, "", nullptr},
+      {"short of start four",
+       int32s({560, 0, 0}),
+       {},
+       "",
+       "it holds 2368 bytes: starts 3 and 4 need 16 after the first 2356"},
+      {"start 3 left of the grid",
+       int32s({-1, 0, 0, 480}),
+       {},
+       "",
+       "start 3 at -1 0 is off the grid"},
+      {"start 4 below the grid",
+       int32s({560, 0, 0, 481}),
+       {},
+       "",
+       "start 4 at 0 481 is off the grid"},
+      {"junk", std::vector<uint8_t>(20, 0xFF), {}, "", "start 3 at -1 -1 is off the grid"},
+  };
+  const TMapGrid grid = RandomGrid(20);
+  const TStartPositions start = {TPoint{0, 0}, TPoint{560, 480}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> bytes = join(SerializeMap(grid, start), c.tail);
+    EXPECT_EQ(MapMusic(bytes), c.music);
+    if (c.error) {
+      try {
+        MapMoreStarts(bytes);
+        ADD_FAILURE() << "no error";
+      } catch (const EMapError& error) {
+        EXPECT_STREQ(error.what(), c.error);
+      }
+      continue;
+    }
+    EXPECT_EQ(MapMoreStarts(bytes), c.more);
+    // What is read is written back the same, and the first two starts never move.
+    EXPECT_EQ(SerializeMap(grid, start, c.music, c.more), bytes);
+    TMapGrid parsed{};
+    TStartPositions parsedStart{};
+    ParseMap(bytes, parsed, parsedStart);
+    EXPECT_EQ(parsedStart, start);
+  }
+}
+
+TEST(MapBytes, OnlyTwoStartsOnTheGridAreWrittenForPlayersThreeAndFour) {
+  const std::vector<std::vector<TPoint>> bad = {
+      {{0, 0}}, {{0, 0}, {40, 40}, {80, 80}}, {{0, 0}, {600, 0}}, {{0, -40}, {0, 0}}};
+  for (const auto& more : bad) {
+    EXPECT_THROW(SerializeMap(TMapGrid{}, TStartPositions{}, {}, more), ERangeError);
+    TLevel level;
+    level.MoreStarts = more;
+    EXPECT_THROW(LevelToText(level), ERangeError);
+  }
+}
+
 // ---- Files ----
 
 // A data folder of our own with a "Map" folder in it, removed afterwards.
@@ -220,6 +313,47 @@ TEST_F(MapFolderTest, CorruptLevelsFailWithDecompressionError) {
     EXPECT_EQ(start_, kOldStart);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"Map", "Map/bad.map"}));
   }
+}
+
+TEST_F(MapFolderTest, ALevelForFourOffersFourSeats) {
+  TLevel level;
+  level.Grid = RandomGrid(21);
+  level.Start = {TPoint{0, 0}, TPoint{560, 480}};
+  level.MoreStarts = {TPoint{560, 0}, TPoint{0, 480}};
+  level.Music = "night";
+  WritePacked("Four.map", SerializeLevel(level));
+  const TLevel loaded = LoadLevelFile(maps_ / "Four.map");
+  EXPECT_EQ(loaded, level);
+  EXPECT_EQ(loaded.Seats(), 4);
+  EXPECT_EQ(loaded.Starts(), (std::vector<TPoint>{{0, 0}, {560, 480}, {560, 0}, {0, 480}}));
+  EXPECT_EQ(ReadWholeLevel(Deflate(SerializeLevel(level))), level);
+
+  // The same level as an older game reads it: the first 2356 bytes, two seats.
+  WritePacked("Two.map", SerializeMap(level.Grid, level.Start));
+  const TLevel two = LoadLevelFile(maps_ / "Two.map");
+  EXPECT_EQ(two.Seats(), 2);
+  EXPECT_EQ(two.Starts(), (std::vector<TPoint>{{0, 0}, {560, 480}}));
+  EXPECT_EQ(two.Grid, level.Grid);
+}
+
+TEST_F(MapFolderTest, SpoiltStartsOfPlayersThreeAndFourChangeNothing) {
+  std::vector<uint8_t> bytes = SerializeMap(RandomGrid(22), {TPoint{0, 0}, TPoint{560, 480}});
+  bytes.resize(bytes.size() + 16, 0x7F);
+  WritePacked("Bad.map", bytes);
+  std::vector<TPoint> more = {TPoint{1, 2}};
+  std::string music = "kept";
+  try {
+    LoadMapFile(maps_ / "Bad.map", grid_, start_, &music, &more);
+    FAIL() << "no error";
+  } catch (const EMapError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Level file \"" + (maps_ / "Bad.map").string() +
+                  "\": start 3 at 2139062143 2139062143 is off the grid");
+  }
+  EXPECT_EQ(grid_, TMapGrid{});
+  EXPECT_EQ(start_, kOldStart);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Map", "Map/Bad.map"}));
+  EXPECT_THROW(ReadWholeLevel(Deflate(bytes)), EMapError);
 }
 
 TEST_F(MapFolderTest, FolderAndFileNamesIgnoreLetterCase) {

@@ -127,8 +127,14 @@ const ErrorCase kErrorCases[] = {
      "line 2, column 1: byte 0xC3 is not a cell character"},
     {"no blank after character", 2, ".ground 1",
      "line 2, column 2: expected a blank after cell character '.'"},
-    {"start out of range", 6, "1 ground 1 start 3",
-     "line 6, column 18: number 3 after 'start' is out of range 1 to 2"},
+    {"start out of range", 6, "1 ground 1 start 5",
+     "line 6, column 18: number 5 after 'start' is out of range 1 to 4"},
+    {"start 3 alone", 0, "start 3 at 40 40",
+     "line 22, column 1: start 3 without start 4: a level gives starts 3 and 4 together, or "
+     "neither"},
+    {"start 4 alone", 0, "start 4 at 0 480",
+     "line 22, column 1: start 4 without start 3: a level gives starts 3 and 4 together, or "
+     "neither"},
     {"start twice in legend", 7, "2 ground 7 start 1",
      "line 7, column 1: start 1 given twice (first on line 6)"},
     {"start twice by line", 0, "start 1 at 0 0",
@@ -242,6 +248,67 @@ TEST(LevelText, OnlyAWellFormedMusicLineNamesATheme) {
     EXPECT_EQ(MapMusic(file), "") << tail;
   }
   EXPECT_THROW(SerializeMap(TMapGrid{}, TStartPositions{}, "no spaces"), ERangeError);
+}
+
+// Starts 3 and 4 by legend or by line, read, written and read back, and into the level file
+// after the first two.
+TEST(LevelText, StartsThreeAndFourComeTogether) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> legend;                   // entries added to the legend
+    std::vector<std::pair<size_t, std::string>> rows;  // grid rows (from 0) rewritten
+    std::vector<std::string> more;                     // lines added after the grid
+    std::vector<TPoint> starts;
+  };
+  const std::vector<std::string> legend = {"3 ground 1 start 3", "4 ground 1 start 4"};
+  const Case cases[] = {
+      {"by legend",
+       legend,
+       {{0, "1.............3"}, {12, "4.............2"}},
+       {},
+       {{0, 0}, {560, 480}, {560, 0}, {0, 480}}},
+      {"by line",
+       {},
+       {},
+       {"start 3 at 560 0", "start 4 at 0 480"},
+       {{0, 0}, {560, 480}, {560, 0}, {0, 480}}},
+      {"off a corner",
+       {},
+       {},
+       {"start 3 at 555 1", "start 4 at 5 479"},
+       {{0, 0}, {560, 480}, {555, 1}, {5, 479}}},
+      {"on the first two's cells",
+       {},
+       {},
+       {"start 3 at 0 0", "start 4 at 560 480"},
+       {{0, 0}, {560, 480}, {0, 0}, {560, 480}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = BaseLines();
+    lines.insert(lines.begin() + 7, c.legend.begin(), c.legend.end());
+    for (const auto& [row, text] : c.rows) lines[8 + c.legend.size() + row] = text;
+    lines.insert(lines.end(), c.more.begin(), c.more.end());
+    TLevel level;
+    ASSERT_NO_THROW(level = ParseLevelText(Join(lines))) << Join(lines);
+    EXPECT_EQ(level.Starts(), c.starts);
+    EXPECT_EQ(level.Seats(), 4);
+    const std::string text = LevelToText(level);
+    EXPECT_EQ(ParseLevelText(text), level) << text;
+    const std::vector<uint8_t> file = SerializeLevel(level);
+    ASSERT_EQ(file.size(), kMapFourSeatBytes);
+    EXPECT_EQ(MapMoreStarts(file), level.MoreStarts);
+  }
+  std::vector<std::string> off = BaseLines();
+  off.insert(off.end(), {"start 3 at 560 0", "start 4 at 600 0"});
+  try {
+    ParseLevelText(Join(off));
+    FAIL() << "no error";
+  } catch (const ELevelTextError& error) {
+    EXPECT_STREQ(error.what(),
+                 "line 23, column 1: start 4 at 600 0 is off the grid (0 to 560, 0 to 480)");
+  }
+  EXPECT_EQ(ParseLevelText(Join(BaseLines())).Seats(), 2);
 }
 
 TEST(LevelText, SourceToLevelToSourceIsStable) {

@@ -1,5 +1,5 @@
 // The levels we ship: each one reads, survives the trip through a level file, uses pictures
-// that exist, and is fair to both players.
+// that exist, and is fair to every player, two or four.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 
 #include "resources/level_text.h"
 #include "resources/map_file.h"
+#include "resources/start_fairness.h"
 
 namespace bb {
 namespace {
@@ -60,7 +61,7 @@ class ShippedLevelsTest : public ::testing::Test {
     return levels;
   }
   static Cell StartCell(const TLevel& level, int player) {
-    const TPoint& p = level.Start[size_t(player)];
+    const TPoint p = level.Starts()[size_t(player)];
     return {p.X / kCellPx, p.Y / kCellPx};
   }
 };
@@ -74,11 +75,12 @@ TEST_F(ShippedLevelsTest, TheLevelsWePromiseAreThere) {
 TEST_F(ShippedLevelsTest, SurviveTheTripThroughALevelFile) {
   for (const auto& [name, level] : Levels()) {
     TLevel loaded{};
-    const std::vector<uint8_t> file = SerializeMap(level.Grid, level.Start, level.Music);
+    const std::vector<uint8_t> file = SerializeLevel(level);
     ParseMap(file, loaded.Grid, loaded.Start);
     loaded.Music = MapMusic(file);
+    loaded.MoreStarts = MapMoreStarts(file);
     EXPECT_EQ(loaded, level) << name;
-    const std::string text = LevelToText(loaded.Grid, loaded.Start, loaded.Music);
+    const std::string text = LevelToText(loaded);
     EXPECT_EQ(ParseLevelText(text), level) << name << "\n" << text;
   }
 }
@@ -103,15 +105,31 @@ TEST_F(ShippedLevelsTest, UseOnlyPicturesThatExist) {
 
 TEST_F(ShippedLevelsTest, StartsStandOnFreeGround) {
   for (const auto& [name, level] : Levels()) {
-    for (int player = 0; player < 2; ++player) {
-      const TPoint& p = level.Start[size_t(player)];
+    for (int player = 0; player < level.Seats(); ++player) {
+      const TPoint p = level.Starts()[size_t(player)];
       EXPECT_TRUE(p.X % kCellPx == 0 && p.Y % kCellPx == 0) << name << " start " << player + 1;
       const Cell start = StartCell(level, player);
       ASSERT_TRUE(InGrid(start)) << name << " start " << player + 1;
       EXPECT_GE(At(level.Grid, start).Ground, 1) << name << " start " << player + 1;
       EXPECT_EQ(At(level.Grid, start).Obstacle, 0) << name << " start " << player + 1;
     }
-    EXPECT_NE(StartCell(level, 0), StartCell(level, 1)) << name;
+    for (int a = 0; a < level.Seats(); ++a)
+      for (int b = a + 1; b < level.Seats(); ++b)
+        EXPECT_NE(StartCell(level, a), StartCell(level, b)) << name << " " << a + 1 << " " << b + 1;
+  }
+}
+
+// Each start has the same room to move and the same distance to its nearest rival, on every
+// level, measured as `bangbang-tool map check` measures them; every level seats four.
+TEST_F(ShippedLevelsTest, OfferFourFairStarts) {
+  for (const auto& [name, level] : Levels()) {
+    EXPECT_EQ(level.Seats(), 4) << name;
+    const std::vector<TStartMeasure> measures = MeasureStarts(level);
+    for (const std::string& fault : StartUnfairness(measures))
+      ADD_FAILURE() << name << ": " << fault;
+    // Each start has room for its first bomb's escape and a rival it can reach.
+    EXPECT_GE(measures.front().Room, 4) << name;
+    EXPECT_GE(measures.front().RivalSteps, 10) << name;
   }
 }
 
@@ -121,7 +139,7 @@ TEST_F(ShippedLevelsTest, StartsStandOnFreeGround) {
 TEST_F(ShippedLevelsTest, EachStartHasAnEscapeFromItsFirstBomb) {
   const Cell steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
   for (const auto& [name, level] : Levels()) {
-    for (int player = 0; player < 2; ++player) {
+    for (int player = 0; player < level.Seats(); ++player) {
       const Cell start = StartCell(level, player);
       bool escape = false;
       for (const Cell& step : steps) {
@@ -138,8 +156,8 @@ TEST_F(ShippedLevelsTest, EachStartHasAnEscapeFromItsFirstBomb) {
   }
 }
 
-// Whatever the level looks like, the two players' surroundings are the same up to a half turn
-// or a mirror that takes one start to the other.
+// Whatever the level looks like, the surroundings of players one and two are the same up to a
+// half turn or a mirror that takes one start to the other, and so are those of three and four.
 TEST_F(ShippedLevelsTest, StartAreasMirrorEachOther) {
   using Transform = std::function<Cell(Cell)>;
   const Transform transforms[] = {
@@ -155,43 +173,48 @@ TEST_F(ShippedLevelsTest, StartAreasMirrorEachOther) {
   };
   constexpr int32_t kAreaRadius = 3;
   for (const auto& [name, level] : Levels()) {
-    const Cell one = StartCell(level, 0), two = StartCell(level, 1);
-    bool mirrored = false;
-    for (const Transform& transform : transforms) {
-      if (transform(one) != two) continue;
-      bool same = true;
-      for (int32_t dc = -kAreaRadius; dc <= kAreaRadius; ++dc) {
-        for (int32_t dr = -kAreaRadius; dr <= kAreaRadius; ++dr) {
-          const Cell p{one.c + dc, one.r + dr};
-          if (!InGrid(p)) continue;
-          const TMapCell& a = At(level.Grid, p);
-          const TMapCell& b = At(level.Grid, transform(p));
-          same = same && a.Obstacle == b.Obstacle && a.Breakable == b.Breakable &&
-                 a.Pushable == b.Pushable;
+    for (int pair = 0; pair < level.Seats(); pair += 2) {
+      const Cell one = StartCell(level, pair), two = StartCell(level, pair + 1);
+      bool mirrored = false;
+      for (const Transform& transform : transforms) {
+        if (transform(one) != two) continue;
+        bool same = true;
+        for (int32_t dc = -kAreaRadius; dc <= kAreaRadius; ++dc) {
+          for (int32_t dr = -kAreaRadius; dr <= kAreaRadius; ++dr) {
+            const Cell p{one.c + dc, one.r + dr};
+            if (!InGrid(p)) continue;
+            const TMapCell& a = At(level.Grid, p);
+            const TMapCell& b = At(level.Grid, transform(p));
+            same = same && a.Obstacle == b.Obstacle && a.Breakable == b.Breakable &&
+                   a.Pushable == b.Pushable;
+          }
         }
+        mirrored = mirrored || same;
       }
-      mirrored = mirrored || same;
+      EXPECT_TRUE(mirrored) << name << " starts " << pair + 1 << " and " << pair + 2;
     }
-    EXPECT_TRUE(mirrored) << name;
   }
 }
 
 TEST_F(ShippedLevelsTest, PlayersCanReachEachOtherThroughWhatBreaks) {
   for (const auto& [name, level] : Levels()) {
-    std::vector<Cell> todo = {StartCell(level, 0)};
-    std::vector<Cell> seen = todo;
-    while (!todo.empty()) {
-      const Cell p = todo.back();
-      todo.pop_back();
-      for (const Cell& step : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
-        const Cell next{p.c + step.c, p.r + step.r};
-        if (!InGrid(next) || IsUnbreakable(At(level.Grid, next))) continue;
-        if (std::find(seen.begin(), seen.end(), next) != seen.end()) continue;
-        seen.push_back(next);
-        todo.push_back(next);
+    for (int player = 1; player < level.Seats(); ++player) {
+      std::vector<Cell> todo = {StartCell(level, 0)};
+      std::vector<Cell> seen = todo;
+      while (!todo.empty()) {
+        const Cell p = todo.back();
+        todo.pop_back();
+        for (const Cell& step : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+          const Cell next{p.c + step.c, p.r + step.r};
+          if (!InGrid(next) || IsUnbreakable(At(level.Grid, next))) continue;
+          if (std::find(seen.begin(), seen.end(), next) != seen.end()) continue;
+          seen.push_back(next);
+          todo.push_back(next);
+        }
       }
+      EXPECT_NE(std::find(seen.begin(), seen.end(), StartCell(level, player)), seen.end())
+          << name << " start " << player + 1;
     }
-    EXPECT_NE(std::find(seen.begin(), seen.end(), StartCell(level, 1)), seen.end()) << name;
   }
 }
 

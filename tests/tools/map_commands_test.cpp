@@ -116,6 +116,45 @@ TEST_F(MapToolTest, TextAndBuildRoundTrip) {
   EXPECT_EQ(Inflate(ReadBytes(dir / "first.map")), ReadBytes(dir / "odd.bin"));
 }
 
+// kSource with starts 3 and 4 in the other corners: four seats that show, print and check.
+TEST_F(MapToolTest, StartsThreeAndFourAreBuiltShownAndChecked) {
+  std::string four = kSource;
+  four.replace(four.find("2 ground 1 start 2\n"), 19,
+               "2 ground 1 start 2\n3 ground 1 start 3\n4 ground 1 start 4\n");
+  four.replace(four.find("1.............."), 15, "1.............3");
+  four.replace(four.find("..............2"), 15, "4.............2");
+  WriteText(dir / "four.txt", four);
+  ASSERT_EQ(Run({"map", "build", (dir / "four.txt").string(), (dir / "Four.map").string()}).Exit,
+            0);
+  const json shown = Json({"map", "show", (dir / "Four.map").string()});
+  EXPECT_EQ(shown["start"], json::parse("[[0, 0], [560, 480], [560, 0], [0, 480]]"));
+  EXPECT_EQ(shown["seats"], 4);
+  EXPECT_EQ(Json({"map", "show", (dir / "four.txt").string(), "--text"}), shown);
+  const auto text = Run({"map", "text", (dir / "Four.map").string()});
+  ASSERT_EQ(text.Exit, 0) << text.Err;
+  EXPECT_NE(text.Out.find("\n1.............3\n"), std::string::npos) << text.Out;
+  EXPECT_NE(text.Out.find("\n4.............2\n"), std::string::npos) << text.Out;
+  EXPECT_EQ(Inflate(ReadBytes(dir / "Four.map")).size(), kMapFourSeatBytes);
+
+  // The pushable box and the tall grass stand nearer start 1 than the others: unfair.
+  const auto unfair = Run({"map", "check", (dir / "Four.map").string()});
+  EXPECT_EQ(unfair.Exit, 1);
+  EXPECT_EQ(unfair.Out, "");
+  EXPECT_EQ(unfair.Err,
+            "error: EMapError: the starts are not fair: start 2 has room 10, start 1 has 9; "
+            "start 3 has room 10, start 1 has 9; start 4 has room 10, start 1 has 9\n");
+  four.replace(four.find("..P"), 3, "...");
+  four.replace(four.find("*.............."), 15, "...............");
+  WriteText(dir / "fair.txt", four);
+  const json fair = Json({"map", "check", (dir / "fair.txt").string(), "--text"});
+  EXPECT_EQ(fair["seats"], 4);
+  EXPECT_EQ(fair["starts"][2], (json{{"cell", {14, 0}}, {"room", 10}, {"rival", 12}}));
+  for (const json& start : fair["starts"]) {
+    EXPECT_EQ(start["room"], 10);
+    EXPECT_EQ(start["rival"], 12);
+  }
+}
+
 TEST_F(MapToolTest, FailuresPrintOneLineAndWriteNothing) {
   std::string bad = kSource;
   bad.replace(bad.find("..P"), 3, "..x");
