@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "app/player_input.h"
+#include "app/player_labels.h"
 #include "app/screens.h"
 #include "game/player.h"
 #include "platform/keys.h"
@@ -30,8 +32,8 @@ void DrawPlayHelp(TTextCanvas& canvas, int32_t framesPerSecond, const std::strin
   canvas.Release();
 }
 
-void DrawHitPoints(TTextCanvas& canvas, const TPlayerSprite& player) {
-  const double x = player.Body->X, y = player.Body->Y;
+void DrawHitPoints(TTextCanvas& canvas, const TPlayerSprite& player, TPoint shift) {
+  const double x = player.Body->X + shift.X, y = player.Body->Y + shift.Y;
   const int32_t h = player.HitPoints;
   canvas.Brush.Style = TBrushStyle::Clear;
   canvas.Font = TFont{};
@@ -43,6 +45,46 @@ void DrawHitPoints(TTextCanvas& canvas, const TPlayerSprite& player) {
   canvas.Rectangle(Trunc(x), Trunc(y - 10), Trunc(2.0 * h + x), Trunc(y - 10 + 2));
   canvas.TextOut(Trunc(x), Trunc(y - 9 - 13), Text(TTextId::HitPoints, {std::to_string(h)}));
   canvas.Release();
+}
+
+namespace {
+
+std::vector<TLabelRequest> LabelRequests(TTextCanvas& canvas,
+                                         const std::vector<TPlayerSprite*>& players) {
+  canvas.Font = TFont{};
+  std::vector<TLabelRequest> requests;
+  requests.reserve(players.size());
+  for (const TPlayerSprite* player : players) {
+    const std::string text = Text(TTextId::HitPoints, {std::to_string(player->HitPoints)});
+    const TImageSprite& body = *player->Body;
+    requests.push_back({UsualLabelBox(body.X, body.Y, player->HitPoints, canvas.TextExtent(text).X),
+                        Trunc(body.Y) + body.Height});
+  }
+  return requests;
+}
+
+}  // namespace
+
+bool OriginalMatch(const TMatchPlan& plan, const TBindings& bindings) {
+  // A replay's seats are drawn as the people they were (the replay of a match looks like it).
+  const auto person = [](const std::string& kind) {
+    return IsPersonKind(kind) || kind == kFedSeat;
+  };
+  return plan.Players.size() == 2 && person(plan.Players[0]) && person(plan.Players[1]) &&
+         bindings == DefaultBindings();
+}
+
+std::vector<TRect> PlayerLabelBoxes(TTextCanvas& canvas,
+                                    const std::vector<TPlayerSprite*>& players) {
+  return PlaceLabels(LabelRequests(canvas, players));
+}
+
+void DrawPlayerLabels(TTextCanvas& canvas, const std::vector<TPlayerSprite*>& players) {
+  const std::vector<TLabelRequest> requests = LabelRequests(canvas, players);
+  const std::vector<TRect> boxes = PlaceLabels(requests);
+  for (size_t i = 0; i < players.size(); ++i)
+    DrawHitPoints(canvas, *players[i],
+                  {boxes[i].Left - requests[i].Usual.Left, boxes[i].Top - requests[i].Usual.Top});
 }
 
 void DrawPauseNotice(TTextCanvas& canvas) {
@@ -131,7 +173,11 @@ void TPlayScreen::Draw() {
   // A network frame may run no tick: the last picture stays then.
   if (!ticked_ || !session.Match()) return;
   DrawPlayHelp(canvas, parts_.Application.Timer.FramesPerSecond(), host_.KeyHelp());
-  for (const TPlayerSprite* player : session.Match()->FPlayers) DrawHitPoints(canvas, *player);
+  if (OriginalMatch(session.Plan(), host_.Settings().Bindings)) {
+    for (const TPlayerSprite* player : session.Match()->FPlayers) DrawHitPoints(canvas, *player);
+  } else {
+    DrawPlayerLabels(canvas, session.Match()->FPlayers);
+  }
   if (roundTrip_) DrawRoundTrip(canvas, *roundTrip_);
 }
 

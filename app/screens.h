@@ -5,12 +5,15 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "app/match_session.h"
 #include "game/match.h"
 #include "game/player.h"
 #include "platform/surface.h"
 #include "platform/text_canvas.h"
 #include "resources/picture_collection.h"
+#include "settings/bindings.h"
 
 namespace bb {
 
@@ -18,8 +21,19 @@ namespace bb {
 void DrawTitleScreen(TSurface& surface, TPictureCollection& images);
 // The play screen's help block: frame rate, the players' keys (keyHelp) and credits.
 void DrawPlayHelp(TTextCanvas& canvas, int32_t framesPerSecond, const std::string& keyHelp);
-// A player's hit-point bar and count above its figure.
-void DrawHitPoints(TTextCanvas& canvas, const TPlayerSprite& player);
+// Whether a match is played as the original game was: two people on the default keys. The play
+// screen then shows exactly the original picture (each hit-point label where it always stood,
+// the side panel as the frame picture has it); any other match shows every player's name and
+// label where it can be read and the side panel as the seats are played.
+bool OriginalMatch(const TMatchPlan& plan, const TBindings& bindings);
+// A player's hit-point bar and count above its figure, moved by shift from there (see
+// player_labels.h).
+void DrawHitPoints(TTextCanvas& canvas, const TPlayerSprite& player, TPoint shift = {});
+// Where the hit-point labels of players go (PlaceLabels over their usual boxes in the canvas's
+// form font), and the labels drawn there.
+std::vector<TRect> PlayerLabelBoxes(TTextCanvas& canvas,
+                                    const std::vector<TPlayerSprite*>& players);
+void DrawPlayerLabels(TTextCanvas& canvas, const std::vector<TPlayerSprite*>& players);
 // The result dialog naming the winner and the loser.
 void DrawResultScreen(TSurface& surface, TTextCanvas& canvas, TPictureCollection& images,
                       const TPlayerSprite* player1, const TPlayerSprite* player2,
