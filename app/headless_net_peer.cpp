@@ -3,18 +3,24 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/data_paths.h"
 #include "app/net_level.h"
 #include "app/version.h"
+#include "game/player.h"
 #include "net/net_errors.h"
+#include "resources/load_resources.h"
+#include "resources/map_file.h"
 
 namespace bb {
 namespace {
 
 net::TNetPeer MakePeer(std::unique_ptr<net::INetLink> link, bool hosting,
-                       const THeadlessNetSetup& setup, net::TWarningSink warn) {
+                       const THeadlessNetSetup& setup, net::TWarningSink warn,
+                       net::TMeshAccess mesh) {
   if (!hosting)
     return net::TNetPeer::Join(std::move(link), setup.Name, kVersion,
-                               LevelLookup(setup.DataDir, setup.UserMapDir), std::move(warn));
+                               LevelLookup(setup.DataDir, setup.UserMapDir), std::move(warn),
+                               std::move(mesh));
   net::TMatchOffer offer;
   offer.HostName = setup.Name;
   offer.GameVersion = kVersion;
@@ -26,62 +32,102 @@ net::TNetPeer MakePeer(std::unique_ptr<net::INetLink> link, bool hosting,
   }
   offer.Seed = setup.Seed;
   offer.StartTick = setup.ClockStart;
+  offer.Owners = setup.Owners;
+  offer.Kinds = setup.Kinds;
+  std::vector<TPoint> more = setup.MoreStarts;
+  for (size_t seat = kMinSeats + more.size(); seat < setup.Owners.size(); ++seat)
+    more.push_back(kCornerStarts[(seat - kMinSeats) % kCornerStarts.size()]);
+  more.resize(setup.Owners.size() - std::min<size_t>(setup.Owners.size(), kMinSeats));
+  for (const TPoint& start : more) offer.MoreStarts.emplace_back(start.X, start.Y);
   return net::TNetPeer::Host(std::move(link), std::move(offer), std::move(warn));
+}
+
+// The state after a tick, with the run's tally as the session counts it once the result is in:
+// the one standing won.
+TMatchState TickState(TMatch& match, uint32_t start, int64_t tick) {
+  TMatchState state =
+      CaptureMatchState(&match, match.Over() ? kStateResult : kStatePlaying,
+                        start + uint32_t(tick + 1) * kNetTickMs, int32_t(tick), match.Cues());
+  if (match.Over()) {
+    int32_t standing = -1, count = 0;
+    for (size_t seat = 0; seat < state.Players.size(); ++seat)
+      if (!state.Players[seat].Defeated) {
+        standing = int32_t(seat);
+        ++count;
+      }
+    if (count == 1 && size_t(standing) < state.Score.size()) state.Score[size_t(standing)] = 1;
+  }
+  return state;
+}
+
+// The match's plan: the level and a kind per seat.
+TMatchPlan NetPlan(const std::filesystem::path& dataDir, const std::filesystem::path& userMapDir,
+                   const std::string& level, std::vector<std::string> players,
+                   const std::vector<TPoint>& moreStarts) {
+  TMatchPlan plan;
+  plan.Level = level;
+  plan.LevelFile = FindLevelFile(LevelFolders(dataDir, userMapDir), level + ".map");
+  plan.Players = std::move(players);
+  plan.MoreStarts = moreStarts;
+  return plan;
+}
+
+TRandom SeededRandom(uint64_t seed) {
+  TRandom random;
+  random.Seed(seed);
+  return random;
 }
 
 }  // namespace
 
 THeadlessNetPeer::THeadlessNetPeer(std::unique_ptr<net::INetLink> link, bool hosting,
-                                   THeadlessNetSetup setup)
-    : setup_(std::move(setup)),
-      net_(MakePeer(std::move(link), hosting, setup_, [this](const std::string& text) {
+                                   THeadlessNetSetup setup, net::TMeshAccess mesh)
+    : setup_(std::move(setup)), backend_(setup_.ClockStart), devices_(backend_) {
+  ReadArchiveFile(images_, setup_.DataDir);
+  images_.ForEachItem([](TPictureCollectionItem& item) { item.Prepare(); });
+  session_ = std::make_unique<TMatchSession>(images_, bindings_, 0);
+  auto net = std::make_unique<TNetMatch>(MakePeer(
+      std::move(link), hosting, setup_,
+      [this](const std::string& text) {
         // However long a hostile peer keeps at it, a few words are kept.
         if (++warningCount_ <= kKeptWarnings) warnings_.push_back(text);
-      })) {}
+      },
+      std::move(mesh)));
+  net_ = net.get();
+  session_->Connect(std::move(net));
+}
 
 THeadlessNetPeer::~THeadlessNetPeer() = default;
 
 void THeadlessNetPeer::StartPlay(uint32_t nowMs) {
-  const net::TMatchAgreement& agreement = net_.Agreement();
+  const net::TMatchAgreement& agreement = net_->Agreement();
   level_ = KeepAgreedLevel(agreement, setup_.DataDir, setup_.UserMapDir);
-  name1_ = agreement.HostName;
-  name2_ = agreement.JoinName;
-  // The match is made the way the simulator and a replay make it, so the replay of this one
-  // plays it again.
-  TSimSetup sim;
-  sim.Game.DataDir = setup_.DataDir;
-  sim.Game.UserMapDir = setup_.UserMapDir;
-  sim.Game.Seed = agreement.Seed;
-  sim.Game.ClockStart = agreement.StartTick;
-  sim.Game.FrameMs = kNetTickMs;
-  sim.Game.KeepPresentedFrames = false;
-  sim.Level = level_;
-  sim.Name1 = name1_;
-  sim.Name2 = name2_;
-  sim_ = std::make_unique<TSimulation>(std::move(sim), std::vector<TKeyEvent>{});
-  TMatch& match = *sim_->Form().Match();
+  names_.clear();
+  for (int seat = 0; seat < net_->Seats(); ++seat) names_.push_back(net_->SeatName(seat));
+  // This side's seats are played at its keys; every other seat comes through the driver.
+  std::vector<std::string> players(agreement.Owners.size(), kRemoteSeat);
+  for (int seat : agreement.LocalSeats()) players[size_t(seat)] = "";
+  std::vector<TPoint> more;
+  for (const auto& [x, y] : agreement.MoreStarts) more.push_back({x, y});
+  session_->Begin(NetPlan(setup_.DataDir, setup_.UserMapDir, level_, players, more),
+                  agreement.StartTick, SeededRandom(agreement.Seed), nullptr);
+  session_->StartNet(setup_.Match, nowMs);
+  TMatch& match = *session_->Match();
   const uint32_t start = agreement.StartTick;
-  net_.Start(match, setup_.Match, nowMs);
-  net_.Game().AfterTick = [this, &match, start](int64_t tick) {
-    TMatchState& state = ran_[size_t(tick % net::kStateSlots)];
-    state = CaptureMatchState(&match, match.Over() ? kStateResult : kStatePlaying,
-                              start + uint32_t(tick + 1) * kNetTickMs, int32_t(tick), match.Cues());
-    // The run's tally, as the form counts it once the result is in: the one standing won.
-    const bool oneDown = state.Players[0].Defeated, twoDown = state.Players[1].Defeated;
-    if (match.Over() && oneDown != twoDown) state.Score[oneDown ? 1 : 0] = 1;
+  net_->Game().AfterTick = [this, &match, start](int64_t tick) {
+    ran_[size_t(tick % net::kStateSlots)] = TickState(match, start, tick);
   };
   firstFrameMs_ = lastFrameMs_ = nowMs;
 }
 
 void THeadlessNetPeer::ApplyScript() {
-  THeadlessBackend& backend = sim_->Game().Backend();
   for (; scriptNext_ < setup_.Script.size() && setup_.Script[scriptNext_].Frame <= frames_;
        ++scriptNext_)
-    backend.SetKey(setup_.Script[scriptNext_].Key, setup_.Script[scriptNext_].Down);
+    backend_.SetKey(setup_.Script[scriptNext_].Key, setup_.Script[scriptNext_].Down);
 }
 
 void THeadlessNetPeer::KeepConfirmed() {
-  const int64_t confirmed = net_.ConfirmedTicks();
+  const int64_t confirmed = net_->ConfirmedTicks();
   for (; kept_ < confirmed; ++kept_) {
     const TMatchState& state = ran_[size_t(kept_ % net::kStateSlots)];
     if (setup_.StateEvery > 0 && kept_ % setup_.StateEvery == 0) states_.push_back(state);
@@ -93,28 +139,29 @@ bool THeadlessNetPeer::Step(uint32_t nowMs) {
   if (done_) return true;
   try {
     if (closing_) {
-      done_ = net_.Closed(nowMs);
+      done_ = net_->Closed(nowMs);
       return done_;
     }
-    if (!net_.Started()) {
-      if (!net_.Agreed(nowMs)) return false;
+    if (!net_->Started()) {
+      if (!net_->Agreed(nowMs)) return false;
       StartPlay(nowMs);
     }
     ApplyScript();
-    TFormMain& form = sim_->Form();
-    form.DXInput.Update();
-    if (net_.Step(nowMs, ReadNetCommand(form.DXInput, form.Settings().Bindings), nullptr)) {
+    devices_.Update();
+    const uint32_t due = net_->Peer().NextFrameMs();
+    session_->Frame(nowMs, kNetTickLag, devices_, nullptr);
+    if (net_->Peer().NextFrameMs() != due) {
       ++frames_;
       lastFrameMs_ = nowMs;
       KeepConfirmed();
     }
-    if (net_.Finished()) {
+    if (net_->Finished()) {
       // The last commands may have come since the last frame, as predicted.
       KeepConfirmed();
       if (last_ && (states_.empty() || states_.back().Frame != last_->Frame))
         states_.push_back(*last_);
       closing_ = true;
-      net_.Close(nowMs);
+      net_->Close(nowMs);
     }
   } catch (const Exception& error) {
     Fail(DescribeError(error), nowMs);
@@ -122,10 +169,17 @@ bool THeadlessNetPeer::Step(uint32_t nowMs) {
   return done_;
 }
 
+void THeadlessNetPeer::Leave(uint32_t nowMs) {
+  if (closing_) return;
+  error_ = "left the match";
+  closing_ = true;
+  net_->Close(nowMs);
+}
+
 void THeadlessNetPeer::Fail(const std::string& error, uint32_t nowMs) {
   error_ = error;
   closing_ = true;
-  net_.Close(nowMs);
+  net_->Close(nowMs);
 }
 
 std::vector<TMatchState> THeadlessNetPeer::TakeStates() {
@@ -134,14 +188,21 @@ std::vector<TMatchState> THeadlessNetPeer::TakeStates() {
   return states;
 }
 
-TReplay THeadlessNetPeer::Recording() const { return net_.Recording(level_, name1_, name2_); }
+TReplay THeadlessNetPeer::Recording() const {
+  return net_->Recording(level_, names_.empty() ? "" : names_[0],
+                         names_.size() < 2 ? "" : names_[1]);
+}
 
 std::string DescribeNetPeer(const THeadlessNetPeer& peer) {
   const TNetMatch& net = peer.Net();
   if (!net.Started()) return "no match was played";
-  const net::TRollbackStats& rollback = net.Peer().Session().Rollback().Stats();
-  const net::TNetStats& stats = net.Peer().Session().Stats();
-  const net::INetLink::TCounters link = net.Peer().Link().Counters();
+  const net::TNetSession& session = net.Peer().Session();
+  const net::TRollbackStats& rollback = session.Rollback().Stats();
+  const net::TNetStats& stats = session.Stats();
+  const net::INetLink::TCounters link = session.Counters();
+  uint32_t rtt = 0;
+  for (size_t side = 0; side < session.SideCount(); ++side)
+    rtt = std::max(rtt, session.RoundTripMs(side));
   const double seconds = double(std::max(peer.PlayMs(), 1u)) / 1000.0;
   char line[300];
   std::snprintf(line, sizeof line,
@@ -149,10 +210,35 @@ std::string DescribeNetPeer(const THeadlessNetPeer& peer) {
                 "replayed %lld rtt %u ms sent %.0f B/s received %.0f B/s dropped %llu",
                 (long long)net.ConfirmedTicks(), (long long)peer.Frames(),
                 (long long)rollback.StallFrames, (long long)rollback.Rollbacks,
-                (long long)rollback.MaxDepth, (long long)rollback.ReplayedTicks, net.RoundTripMs(),
+                (long long)rollback.MaxDepth, (long long)rollback.ReplayedTicks, rtt,
                 double(link.BytesSent) / seconds, double(link.BytesReceived) / seconds,
                 (unsigned long long)stats.PacketsDropped);
   return line;
+}
+
+TMatchState PlayNetReplay(const std::filesystem::path& dataDir,
+                          const std::filesystem::path& userMapDir, const TReplay& replay) {
+  TPictureCollection images;
+  ReadArchiveFile(images, dataDir);
+  images.ForEachItem([](TPictureCollectionItem& item) { item.Prepare(); });
+  const TBindings bindings = DefaultBindings();
+  TMatchSession session(images, bindings, 0);
+  session.Begin(
+      NetPlan(dataDir, userMapDir, replay.Level,
+              std::vector<std::string>(size_t(replay.Seats), kFedSeat), replay.MoreStarts),
+      replay.ClockStart, SeededRandom(replay.Seed), nullptr);
+  THeadlessBackend backend(replay.ClockStart);
+  TInput devices(backend);
+  uint32_t now = replay.ClockStart;
+  TMatchState state;
+  for (size_t frame = 0; frame < replay.Frames.size(); ++frame) {
+    const TReplayFrame& f = replay.Frames[frame];
+    session.Feed().Commands.assign(f.Commands.begin(), f.Commands.begin() + replay.Seats);
+    now += f.ElapsedMs;
+    session.Frame(now, f.Lag, devices, nullptr);
+    state = TickState(*session.Match(), replay.ClockStart, int64_t(frame));
+  }
+  return state;
 }
 
 }  // namespace bb

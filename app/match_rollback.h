@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "bot/command_source.h"
 #include "game/match.h"
 #include "game/match_snapshot.h"
 #include "net/cue_ledger.h"
@@ -19,6 +20,13 @@ namespace bb {
 class TMatchRollback : public net::IRollbackGame {
  public:
   explicit TMatchRollback(TMatch& match) : match_(match) {}
+
+  // The computer plays seat from now on (before the first tick).
+  void ComputeSeat(int seat, std::unique_ptr<bot::TCommandSource> player);
+  // The commands every seat ran with in the last tick run (the computer's its own).
+  const std::array<uint8_t, net::kMaxSeats>& LastCommands() const { return last_; }
+  // The computer's command of a tick that ran (0 for a seat it does not play).
+  uint8_t ComputedCommand(int seat, int64_t tick) const;
 
   // The time and lag of the next fresh tick.
   void NextTick(uint32_t elapsedMs, int32_t lag);
@@ -31,8 +39,8 @@ class TMatchRollback : public net::IRollbackGame {
   // at the match then (what a confirmed tick left is the last run of it).
   std::function<void(int64_t tick)> AfterTick;
 
-  void SaveState(int slot) override { slots_[size_t(slot)].Save(match_); }
-  void LoadState(int slot) override { slots_[size_t(slot)].Restore(match_); }
+  void SaveState(int slot) override;
+  void LoadState(int slot) override;
   void AdvanceTick(std::span<const uint8_t> commands, bool replaying) override;
   uint64_t Checksum() override;
 
@@ -50,6 +58,16 @@ class TMatchRollback : public net::IRollbackGame {
   net::TCueLedger ledger_;
   std::vector<uint32_t> ids_, play_;
   std::vector<TSoundCue> heard_;
+  struct TComputed {
+    int Seat = 0;
+    std::unique_ptr<bot::TCommandSource> Player;
+    // The player as it was when each slot was saved.
+    std::array<std::unique_ptr<bot::TCommandSource>, net::kStateSlots> Saved;
+    // Its command of every tick, as the tick last ran.
+    std::vector<uint8_t> Commands;
+  };
+  std::vector<TComputed> computed_;
+  std::array<uint8_t, net::kMaxSeats> last_{};
 };
 
 }  // namespace bb

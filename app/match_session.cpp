@@ -120,13 +120,22 @@ void TMatchSession::ResultFrame(uint32_t now, int32_t lag) {
 }
 
 bool TMatchSession::NetFrame(uint32_t now, const TInput& devices, TSurface* canvas) {
-  // This side's seat reads its input; the other side's comes through the driver.
-  uint8_t command = 0;
+  // This side's seats read their inputs, in seat order; the other sides' come through the
+  // driver, and so do the computer's, which it plays alike on every side.
+  std::array<uint8_t, net::kMaxSeats> local{};
+  size_t count = 0;
   for (const auto& seat : seats_)
-    if (seat && !seat->Remote()) command |= seat->Command(devices, *match_).Bits();
+    if (seat && !seat->Remote()) local[count++] = seat->Command(devices, *match_).Bits();
   const int64_t before = net_->Peer().Session().Rollback().Tick();
-  net_->Step(now, command, canvas);
-  ForgetCommands();
+  net_->Step(now, std::span<const uint8_t>(local.data(), count), canvas);
+  // Every seat's command of the newest tick, the remote ones as their inputs yield them.
+  feed_.Commands.resize(seats_.size());
+  for (size_t seat = 0; seat < seats_.size(); ++seat)
+    feed_.Commands[seat] = net_->SeatCommand(int(seat));
+  for (size_t seat = 0; seat < seats_.size(); ++seat)
+    lastCommands_[seat] = seats_[seat] && seats_[seat]->Remote()
+                              ? seats_[seat]->Command(devices, *match_)
+                              : feed_.Commands[seat];
   for (const TSoundCue& cue : net_->TakeCues()) frameCues_.push_back(cue);
   if (net_->Finished() && !netDecided_) {
     netDecided_ = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bot/command_source.h"
 #include "settings/player_input.h"
 
 namespace bb {
@@ -11,8 +12,24 @@ uint8_t ReadNetCommand(const TInput& input, const TBindings& bindings) {
   return uint8_t(commands[0].Bits() | commands[1].Bits());
 }
 
+std::string TNetMatch::SeatName(int seat) const {
+  const net::TMatchAgreement& agreement = Agreement();
+  const uint8_t owner = agreement.Owners[size_t(seat)];
+  if (owner == net::kComputerOwner) return agreement.Kinds[size_t(seat)];
+  if (owner == net::kHostOwner) return agreement.HostName;
+  if (owner <= agreement.JoinNames.size()) return agreement.JoinNames[owner - 1u];
+  return agreement.JoinName;
+}
+
 void TNetMatch::Start(TMatch& match, const TNetMatchOptions& options, uint32_t nowMs) {
-  game_ = std::make_unique<TMatchRollback>(match);
+  auto game = std::make_unique<TMatchRollback>(match);
+  const net::TMatchAgreement& agreement = Agreement();
+  // The computer plays its seats here as on every other side: the same kind, seat and seed.
+  for (size_t seat = 0; seat < agreement.Owners.size(); ++seat)
+    if (agreement.Owners[seat] == net::kComputerOwner)
+      game->ComputeSeat(
+          int(seat), bot::MakeCommandSource(agreement.Kinds[seat], int32_t(seat), agreement.Seed));
+  game_ = std::move(game);
   net::TRollbackOptions rollback;
   rollback.InputDelay = options.InputDelay;
   rollback.EndTick = options.MaxTicks;
@@ -23,10 +40,17 @@ int64_t TNetMatch::ConfirmedTicks() const {
   return Started() ? peer_.Session().Rollback().ConfirmedTicks() : 0;
 }
 
-bool TNetMatch::Step(uint32_t nowMs, uint8_t command, TSurface* canvas) {
+TPlayerCommand TNetMatch::SeatCommand(int seat) const {
+  return Started() ? TPlayerCommand::FromBits(game_->LastCommands()[size_t(seat)])
+                   : TPlayerCommand{};
+}
+
+bool TNetMatch::Step(uint32_t nowMs, std::span<const uint8_t> commands, TSurface* canvas) {
   game_->NextTick(kNetTickMs, kNetTickLag);
   const int64_t before = peer_.Session().Rollback().Tick();
-  const bool stepped = peer_.Step(nowMs, [command](int64_t) { return command; });
+  const bool stepped = peer_.StepSeats(nowMs, [commands](int64_t, std::span<uint8_t> out) {
+    for (size_t i = 0; i < out.size(); ++i) out[i] = i < commands.size() ? commands[i] : 0;
+  });
   // Only a frame that ran a new tick has a new picture: the others leave the last one.
   if (canvas && peer_.Session().Rollback().Tick() > before) game_->Match().Draw(*canvas);
   if (!stepped) return false;
@@ -50,20 +74,27 @@ TReplay TNetMatch::Recording(const std::string& level, const std::string& name1,
   replay.Seed = Agreement().Seed;
   replay.ClockStart = Agreement().StartTick;
   replay.LagMs = kNetTickMs;
+  const int seats = Seats();
+  if (seats > kMinSeats) {
+    replay.Version = kReplaySeatsVersion;
+    replay.Seats = seats;
+    for (const auto& [x, y] : Agreement().MoreStarts) replay.MoreStarts.push_back({x, y});
+  }
   if (!Started()) return replay;
   const net::TRollbackSession& session = peer_.Session().Rollback();
-  const std::vector<uint8_t>& mine = session.LocalCommands();
-  const std::vector<uint8_t>& theirs = session.RemoteCommands();
-  const std::vector<uint8_t>& one = Hosting() ? mine : theirs;
-  const std::vector<uint8_t>& two = Hosting() ? theirs : mine;
   const int64_t ticks = session.ConfirmedTicks();
   replay.Frames.reserve(size_t(ticks));
   for (int64_t t = 0; t < ticks; ++t) {
     TReplayFrame frame;
     frame.ElapsedMs = kNetTickMs;
     frame.Lag = kNetTickLag;
-    frame.Commands = {TPlayerCommand::FromBits(one[size_t(t)]),
-                      TPlayerCommand::FromBits(two[size_t(t)])};
+    for (int seat = 0; seat < seats; ++seat) {
+      // A seat that left stands still from its last command on; the computer's are its own.
+      const uint8_t bits = Agreement().Owners[size_t(seat)] == net::kComputerOwner
+                               ? game_->ComputedCommand(seat, t)
+                               : session.CommandAt(seat, t);
+      frame.Commands[size_t(seat)] = TPlayerCommand::FromBits(bits);
+    }
     replay.Frames.push_back(std::move(frame));
   }
   return replay;

@@ -1,8 +1,9 @@
 #pragma once
 // A match played over the network, the one driver of both the game and the headless peer: the
-// handshake, then the match ticked by the rollback session on fixed ticks (16 ms, lag 1), this
-// side's command taken every frame, the end found where a confirmed tick shows the result, and
-// the confirmed commands kept as a replay that plays the same match offline.
+// handshake, then the match ticked by the rollback session on fixed ticks (16 ms, lag 1), the
+// commands of this side's seats taken every frame, the computer's seats played on every side
+// alike, the end found where a confirmed tick shows the result, and the confirmed commands of
+// every seat kept as a replay that plays the same match offline.
 //
 //   TNetMatch net(TNetPeer::Host(...));
 //   while (!net.Agreed(now)) wait;       // then make the match from net.Agreement()
@@ -11,6 +12,7 @@
 //   net.Close(now); while (!net.Closed(now)) wait;
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,17 +51,31 @@ class TNetMatch {
   bool Agreed(uint32_t nowMs) { return peer_.Agreed(nowMs); }
   const net::TMatchAgreement& Agreement() const { return peer_.Agreement(); }
   bool Hosting() const { return peer_.Hosting(); }
-  // This side's player: 0 (player one) when hosting.
-  int LocalPlayer() const { return Hosting() ? 0 : 1; }
+  // The seats of the match, and those this side plays (in seat order): the host's first.
+  int Seats() const { return int(Agreement().Owners.size()); }
+  std::vector<int> LocalSeats() const { return Agreement().LocalSeats(); }
+  // The first seat this side plays (0, player one, when hosting).
+  int LocalPlayer() const { return LocalSeats().front(); }
+  // The computer's kind at a seat ("" a seat a person plays on some side).
+  const std::string& SeatKind(int seat) const { return Agreement().Kinds[size_t(seat)]; }
+  // The name shown for a seat: its side's player, or the computer's kind.
+  std::string SeatName(int seat) const;
 
-  // Play begins now on match, made from the agreement (its level, seed and start tick).
+  // Play begins now on match, made from the agreement (its level, seed, start tick and
+  // seats). Throws bot::EBotPlayerError for a computer's kind that is not one.
   void Start(TMatch& match, const TNetMatchOptions& options, uint32_t nowMs);
   bool Started() const { return game_ != nullptr; }
-  // Reads what arrived and, when a frame is due, runs it with this side's command (the five
-  // command bits) and draws the fresh tick on canvas (none: nothing drawn). True when a frame
-  // ran. Throws ENetError when the other side is gone before the end, EDesyncError when the
-  // matches differ.
-  bool Step(uint32_t nowMs, uint8_t command, TSurface* canvas);
+  // Reads what arrived and, when a frame is due, runs it with this side's commands (the five
+  // command bits of each of LocalSeats) and draws the fresh tick on canvas (none: nothing
+  // drawn). True when a frame ran. Throws ENetError when another side is gone before the end
+  // (with two machines), EDesyncError when the matches differ.
+  bool Step(uint32_t nowMs, std::span<const uint8_t> commands, TSurface* canvas);
+  bool Step(uint32_t nowMs, uint8_t command, TSurface* canvas) {
+    return Step(nowMs, std::span(&command, 1), canvas);
+  }
+  // The command each seat ran with in the newest tick simulated (the other sides' real
+  // commands where they have come, else the guess).
+  TPlayerCommand SeatCommand(int seat) const;
   // A confirmed tick showed the result (the match is over for both sides).
   bool Over() const { return over_; }
   // Every tick to the end is confirmed and the other side has all of this side's commands.
@@ -71,7 +87,7 @@ class TNetMatch {
   uint32_t RoundTripMs() const { return Started() ? peer_.Session().RoundTripMs() : 0; }
 
   // The confirmed ticks as a replay: the agreement's seed and start tick, a frame per tick with
-  // both players' commands. level, name1, name2: as this side knows them.
+  // every seat's command. level, name1, name2: as this side knows them.
   TReplay Recording(const std::string& level, const std::string& name1,
                     const std::string& name2) const;
 

@@ -14,7 +14,7 @@ bool IsPersonKind(const std::string& kind) { return kind.empty(); }
 
 std::unique_ptr<IPlayerInput> MakePlayerInput(const std::string& kind, const TSeatContext& seat) {
   if (kind == kFedSeat) return std::make_unique<TReplayInput>(*seat.Feed, seat.Seat);
-  if (kind == kRemoteSeat) return std::make_unique<TRemoteInput>();
+  if (kind == kRemoteSeat) return std::make_unique<TRemoteInput>(seat.Seat, seat.Feed);
   if (IsPersonKind(kind)) {
     // Alone against the computer a person may use either key set and any controller.
     std::vector<int32_t> sets;

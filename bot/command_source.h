@@ -19,6 +19,23 @@ class TCommandSource {
   virtual ~TCommandSource() = default;
   // The command for the next tick of the match as it stands now.
   virtual TPlayerCommand Decide(TGameHub& hub) = 0;
+  // A copy of this player as it stands (what it remembers, its generator): a network match keeps
+  // one beside each saved state, so that going back a few ticks takes the player back too.
+  virtual std::unique_ptr<TCommandSource> Clone() const = 0;
+  // Becomes what other is; other is of the same kind (a Clone of this one or of its copy).
+  virtual void CopyFrom(const TCommandSource& other) = 0;
+};
+
+// Clone and CopyFrom for a player whose whole state is its own fields.
+template <class TDerived>
+class TCopyableSource : public TCommandSource {
+ public:
+  std::unique_ptr<TCommandSource> Clone() const override {
+    return std::make_unique<TDerived>(static_cast<const TDerived&>(*this));
+  }
+  void CopyFrom(const TCommandSource& other) override {
+    static_cast<TDerived&>(*this) = static_cast<const TDerived&>(other);
+  }
 };
 
 // A player by its kind: "computer:easy", "computer:normal", "computer:hard", "idle" (never

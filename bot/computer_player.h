@@ -16,7 +16,7 @@
 
 namespace bb::bot {
 
-class TComputerPlayer : public TCommandSource {
+class TComputerPlayer : public TCopyableSource<TComputerPlayer> {
  public:
   // The thinking of one tick is bounded by work, not by the clock, so that a match plays the
   // same on any machine, and its replay with it: each search takes at most kSearchWork states,

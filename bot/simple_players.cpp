@@ -10,12 +10,12 @@ namespace bb::bot {
 
 namespace {
 
-class TIdlePlayer : public TCommandSource {
+class TIdlePlayer : public TCopyableSource<TIdlePlayer> {
  public:
   TPlayerCommand Decide(TGameHub&) override { return {}; }
 };
 
-class TRandomPlayer : public TCommandSource {
+class TRandomPlayer : public TCopyableSource<TRandomPlayer> {
  public:
   TRandomPlayer(int32_t player, uint64_t seed)
       : me_(std::clamp(player, 0, kMaxSeats - 1)), random_(seed * 2 + 7 + uint64_t(me_)) {}

@@ -65,10 +65,14 @@ int64_t SteadyUs() {
       .count();
 }
 
-std::string AddressText(const ENetAddress& address) {
+std::string IpText(const ENetAddress& address) {
   char ip[64] = "?";
   enet_address_get_host_ip(&address, ip, sizeof ip);
-  return std::string(ip) + ":" + std::to_string(address.port);
+  return ip;
+}
+
+std::string AddressText(const ENetAddress& address) {
+  return IpText(address) + ":" + std::to_string(address.port);
 }
 
 }  // namespace
@@ -88,6 +92,7 @@ class TEnetLink::TCandidate : public INetLink {
   TCloseCause CloseCause() const override { return Chosen ? owner_.CloseCause() : Conn.Cause; }
   std::string CloseReason() const override { return Chosen ? owner_.CloseReason() : Conn.Reason; }
   std::string PeerName() const override { return Chosen ? owner_.PeerName() : Conn.Name; }
+  std::string PeerAddress() const override { return Chosen ? owner_.PeerAddress() : Conn.Address; }
   void Close() override {
     if (Chosen)
       owner_.Close();
@@ -99,7 +104,7 @@ class TEnetLink::TCandidate : public INetLink {
 
   TEnetLink& owner_;
   TConnection Conn;
-  bool Chosen = false, Forgotten = false;
+  bool Chosen = false, Forgotten = false, Adopted = false;
   uint32_t ForgottenMs = 0;
 };
 
@@ -207,6 +212,7 @@ void TEnetLink::MakeRoom() {
     ENetPeer* peer = &host_->peers[i];
     if (peer->state == ENET_PEER_STATE_DISCONNECTED) return;
     if (peer == main_.Peer) continue;
+    if (const TConnection* c = ConnectionOf(peer); c != nullptr && IsAdopted(*c)) continue;
     if (oldest == nullptr || int32_t(peer->lastReceiveTime - oldest->lastReceiveTime) < 0)
       oldest = peer;
   }
@@ -214,6 +220,12 @@ void TEnetLink::MakeRoom() {
   if (TConnection* c = ConnectionOf(oldest))
     CloseNow(*c, TCloseCause::Lost, "let go to make room for another connection");
   enet_peer_reset(oldest);
+}
+
+bool TEnetLink::IsAdopted(const TConnection& c) const {
+  for (const auto& candidate : candidates_)
+    if (&candidate->Conn == &c) return candidate->Adopted;
+  return false;
 }
 
 void TEnetLink::CutStalePending() {
@@ -288,6 +300,7 @@ std::unique_ptr<TEnetLink> TEnetLink::Join(const std::string& hostName, uint16_t
   if (host == nullptr) throw ENetError("cannot open a network socket");
   std::unique_ptr<TEnetLink> link(
       new TEnetLink(host, false, impairment, hostName + ":" + std::to_string(port)));
+  link->main_.Address = IpText(address);
   link->main_.Peer = enet_host_connect(host, &address, kChannels, kConnectCode);
   if (link->main_.Peer == nullptr) throw ENetError("cannot connect to " + link->main_.Name);
   link->main_.Peer->roundTripTime = kFirstRoundTripMs;
@@ -400,6 +413,7 @@ void TEnetLink::HandleEvents() {
           auto candidate = std::make_unique<TCandidate>(*this, impairment_);
           candidate->Conn.Peer = event.peer;
           candidate->Conn.Name = AddressText(event.peer->address);
+          candidate->Conn.Address = IpText(event.peer->address);
           candidate->Conn.State = TLinkState::Connected;
           candidate->Conn.LastHeardMs = ClockMs();
           enet_peer_timeout(event.peer, kTimeoutTries, kTimeoutMinMs, kTimeoutMaxMs);
@@ -409,7 +423,7 @@ void TEnetLink::HandleEvents() {
         break;
       case ENET_EVENT_TYPE_RECEIVE:
         if (c != nullptr && c->State == TLinkState::Connected &&
-            (c == &main_ || c->Inbox.size() < kMaxCandidateInbox)) {
+            (c == &main_ || c->Inbox.size() < kMaxCandidateInbox || IsAdopted(*c))) {
           ++c->Counters.PacketsReceived;
           c->Counters.BytesReceived += event.packet->dataLength;
           c->LastHeardMs = ClockMs();
@@ -520,6 +534,31 @@ void TEnetLink::Forget(INetLink& forgotten) {
     candidate->ForgottenMs = now_;
     CloseOn(candidate->Conn);
   }
+}
+
+void TEnetLink::Adopt(INetLink& adopted) {
+  for (auto& candidate : candidates_)
+    if (candidate.get() == &adopted) candidate->Adopted = true;
+}
+
+void TEnetLink::StopTaking() {
+  for (auto& candidate : candidates_) {
+    if (candidate->Adopted || candidate->Chosen || candidate->Conn.Peer == nullptr) continue;
+    enet_peer_disconnect(candidate->Conn.Peer, kTakenCode);
+    candidate->Forgotten = true;
+    candidate->ForgottenMs = now_;
+    CloseNow(candidate->Conn, TCloseCause::ThisSide, "another joiner was taken");
+  }
+  chosen_ = true;
+  fresh_.clear();
+  for (size_t i = 0; i < host_->peerCount; ++i) {
+    ENetPeer* peer = &host_->peers[i];
+    if (peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+        peer->state == ENET_PEER_STATE_CONNECTION_PENDING ||
+        peer->state == ENET_PEER_STATE_CONNECTION_SUCCEEDED)
+      enet_peer_reset(peer);
+  }
+  enet_host_flush(host_.get());
 }
 
 void TEnetLink::Wait(uint32_t nowMs, uint32_t timeoutMs) {

@@ -54,6 +54,9 @@ class TEnetLink : public INetLink {
   INetLink* NextCandidate() override;
   void Choose(INetLink& candidate) override;
   void Forget(INetLink& candidate) override;
+  void Adopt(INetLink& candidate) override;
+  void StopTaking() override;
+  std::string PeerAddress() const override { return main_.Address; }
 
  private:
   class TCandidate;
@@ -66,6 +69,7 @@ class TEnetLink : public INetLink {
     explicit TConnection(const TImpairment& impairment) : Queue(impairment) {}
     _ENetPeer* Peer = nullptr;  // belongs to host_
     std::string Name;
+    std::string Address;
     TLinkState State = TLinkState::Connecting;
     TCloseCause Cause = TCloseCause::Open;
     std::string Reason;
@@ -86,6 +90,7 @@ class TEnetLink : public INetLink {
   uint32_t KernelArrivalMs() const;
   uint32_t ArrivalOf(const uint8_t* data, size_t length);
   void MakeRoom();
+  bool IsAdopted(const TConnection& c) const;
   // ENet's resends, held to one a second at the longest.
   void HoldBackoff();
   void CutStalePending();

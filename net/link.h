@@ -64,6 +64,12 @@ class INetLink {
   virtual void Choose(INetLink& /*candidate*/) {}
   // This candidate is gone (closed, or turned away): the link lets go of it.
   virtual void Forget(INetLink& /*candidate*/) {}
+  // This candidate stays a link of its own (owned by this one) for the whole match: a match of
+  // more machines keeps several. StopTaking then turns away every other connection.
+  virtual void Adopt(INetLink& /*candidate*/) {}
+  virtual void StopTaking() {}
+  // The other side's IPv4 address as this side sees it ("" when there is none).
+  virtual std::string PeerAddress() const { return ""; }
 };
 
 }  // namespace bb::net

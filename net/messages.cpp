@@ -21,6 +21,10 @@ enum class TMessageType : uint8_t {
   Goodbye = 0x11,
   // An input naming its seats: only a side playing more than one seat sends it.
   SeatsInput = 0x12,
+  Roster = 0x20,
+  MeshHello = 0x21,
+  MeshReady = 0x22,
+  SeatsLeft = 0x13,
 };
 
 constexpr uint8_t kSeatBits = (1u << kMaxSeats) - 1;
@@ -36,12 +40,48 @@ struct TEncoder {
   void operator()(const THelloMessage& m) {
     w.U8(uint8_t(TMessageType::Hello)).U16(m.Protocol);
     w.ShortString(Cut(m.GameVersion, kMaxVersionBytes)).ShortString(Cut(m.Name, kMaxNameBytes));
+    w.U16(m.ListenPort);
   }
   void operator()(const TWelcomeMessage& m) {
     w.U8(uint8_t(TMessageType::Welcome)).U16(m.Protocol);
     w.ShortString(Cut(m.GameVersion, kMaxVersionBytes)).ShortString(Cut(m.HostName, kMaxNameBytes));
     w.ShortString(Cut(m.LevelName, kMaxLevelNameBytes));
     w.U64(m.LevelHash).U32(m.LevelSize).U64(m.Seed).U32(m.StartTick);
+    const size_t seats = std::min<size_t>(m.Owners.size(), kMaxSeats);
+    w.U8(uint8_t(seats));
+    for (size_t i = 0; i < seats; ++i) {
+      w.U8(m.Owners[i]);
+      if (m.Owners[i] == kComputerOwner)
+        w.ShortString(Cut(i < m.Kinds.size() ? m.Kinds[i] : "", kMaxKindBytes));
+    }
+    for (size_t i = kMinSeats; i < seats; ++i) {
+      const auto start = i - kMinSeats < m.MoreStarts.size() ? m.MoreStarts[i - kMinSeats]
+                                                             : std::pair<int32_t, int32_t>{};
+      w.U32(uint32_t(start.first)).U32(uint32_t(start.second));
+    }
+    w.U8(m.JoinIndex);
+  }
+  void operator()(const TRosterMessage& m) {
+    w.U8(uint8_t(TMessageType::Roster)).U64(m.MatchKey);
+    const size_t count = std::min<size_t>(m.Joiners.size(), kMaxJoiners);
+    w.U8(uint8_t(count));
+    for (size_t i = 0; i < count; ++i) {
+      const TRosterMessage::TJoiner& j = m.Joiners[i];
+      w.U8(j.Index).ShortString(Cut(j.Name, kMaxNameBytes));
+      w.ShortString(Cut(j.Address, kMaxAddressBytes)).U16(j.Port);
+    }
+  }
+  void operator()(const TMeshHelloMessage& m) {
+    w.U8(uint8_t(TMessageType::MeshHello)).U64(m.MatchKey).U8(m.JoinIndex);
+  }
+  void operator()(const TMeshReadyMessage&) { w.U8(uint8_t(TMessageType::MeshReady)); }
+  void operator()(const TSeatsLeftMessage& m) {
+    const uint8_t seats = m.Seats & kSeatBits;
+    const size_t stride = size_t(std::max(1, SeatCount(seats)));
+    const size_t ticks = std::min(m.Commands.size() / stride, kMaxLeftTicks);
+    w.U8(uint8_t(TMessageType::SeatsLeft)).U8(seats).U32(m.Known).U32(m.FirstTick);
+    w.U8(uint8_t(ticks));
+    for (size_t i = 0; i < ticks * stride; ++i) w.U8(m.Commands[i] & kCommandBitsMask);
   }
   void operator()(const TNeedLevelMessage&) { w.U8(uint8_t(TMessageType::NeedLevel)); }
   void operator()(const TLevelDataMessage& m) {
@@ -136,6 +176,7 @@ TMessage Read(TByteReader& r) {
       if (m.Protocol != kProtocolVersion) return m;
       m.GameVersion = r.ShortString(kMaxVersionBytes, "game version");
       m.Name = r.ShortString(kMaxNameBytes, "name");
+      m.ListenPort = r.U16("listening port");
       return m;
     }
     case TMessageType::Welcome: {
@@ -149,6 +190,79 @@ TMessage Read(TByteReader& r) {
       m.LevelSize = LevelSize(r);
       m.Seed = r.U64("seed");
       m.StartTick = r.U32("start tick");
+      const uint8_t seats = r.U8("seat count");
+      if (seats < kMinSeats || seats > kMaxSeats)
+        throw ENetPacketError(std::to_string(seats) + " seats (" + std::to_string(kMinSeats) +
+                              " to " + std::to_string(kMaxSeats) + ")");
+      m.Owners.clear();
+      m.Kinds.clear();
+      for (uint8_t i = 0; i < seats; ++i) {
+        const uint8_t owner = r.U8("seat owner");
+        if (owner != kComputerOwner && owner > kMaxJoiners)
+          throw ENetPacketError("seat owner " + std::to_string(owner) + " out of range");
+        m.Owners.push_back(owner);
+        m.Kinds.push_back(owner == kComputerOwner ? r.ShortString(kMaxKindBytes, "computer kind")
+                                                  : "");
+      }
+      for (uint8_t i = kMinSeats; i < seats; ++i) {
+        const auto x = int32_t(r.U32("start x")), y = int32_t(r.U32("start y"));
+        if (x < 0 || y < 0 || x > kMaxStartCoordinate || y > kMaxStartCoordinate)
+          throw ENetPacketError("a start at " + std::to_string(x) + ", " + std::to_string(y) +
+                                " out of range");
+        m.MoreStarts.emplace_back(x, y);
+      }
+      m.JoinIndex = r.U8("join index");
+      if (m.JoinIndex < 1 || m.JoinIndex > kMaxJoiners)
+        throw ENetPacketError("join index " + std::to_string(m.JoinIndex) + " out of range");
+      return m;
+    }
+    case TMessageType::Roster: {
+      TRosterMessage m;
+      m.MatchKey = r.U64("match key");
+      const uint8_t count = r.U8("joiner count");
+      if (count > kMaxJoiners)
+        throw ENetPacketError(std::to_string(count) + " joiners (at most " +
+                              std::to_string(kMaxJoiners) + ")");
+      for (uint8_t i = 0; i < count; ++i) {
+        TRosterMessage::TJoiner j;
+        j.Index = r.U8("join index");
+        if (j.Index < 1 || j.Index > kMaxJoiners)
+          throw ENetPacketError("join index " + std::to_string(j.Index) + " out of range");
+        j.Name = r.ShortString(kMaxNameBytes, "name");
+        j.Address = r.ShortString(kMaxAddressBytes, "address");
+        j.Port = r.U16("port");
+        m.Joiners.push_back(std::move(j));
+      }
+      return m;
+    }
+    case TMessageType::MeshHello: {
+      TMeshHelloMessage m;
+      m.MatchKey = r.U64("match key");
+      m.JoinIndex = r.U8("join index");
+      if (m.JoinIndex < 1 || m.JoinIndex > kMaxJoiners)
+        throw ENetPacketError("join index " + std::to_string(m.JoinIndex) + " out of range");
+      return m;
+    }
+    case TMessageType::MeshReady:
+      return TMeshReadyMessage{};
+    case TMessageType::SeatsLeft: {
+      TSeatsLeftMessage m;
+      m.Seats = r.U8("seats");
+      if (m.Seats == 0 || (m.Seats & ~kSeatBits) != 0)
+        throw ENetPacketError("seats " + std::to_string(m.Seats) + " out of range");
+      m.Known = r.U32("known ticks");
+      m.FirstTick = r.U32("first tick");
+      const size_t ticks = r.U8("tick count");
+      if (ticks > kMaxLeftTicks)
+        throw ENetPacketError(std::to_string(ticks) + " ticks of commands (at most " +
+                              std::to_string(kMaxLeftTicks) + ")");
+      if (uint64_t(m.FirstTick) + ticks != m.Known)
+        throw ENetPacketError("commands that do not end at the known tick");
+      for (uint8_t c : r.Bytes(ticks * size_t(SeatCount(m.Seats)), "commands")) {
+        if ((c & ~kCommandBitsMask) != 0)
+          throw ENetPacketError("command " + std::to_string(c) + " out of range");
+        m.Commands.push_back(c);
+      }
       return m;
     }
     case TMessageType::NeedLevel:
@@ -221,9 +335,10 @@ TMessage DecodeMessage(std::span<const uint8_t> bytes) {
 }
 
 const char* MessageName(const TMessage& message) {
-  static constexpr const char* kNames[] = {"hello",      "welcome", "level request",
-                                           "level file", "ready",   "start",
-                                           "bye",        "input",   "goodbye"};
+  static constexpr const char* kNames[] = {
+      "hello", "welcome", "level request", "level file", "ready",      "start",     "bye",
+      "input", "goodbye", "roster",        "mesh hello", "mesh ready", "seats left"};
+  static_assert(std::size(kNames) == std::variant_size_v<TMessage>);
   return kNames[message.index()];
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -15,7 +16,8 @@
 namespace bb::net {
 
 // Bumped whenever a message changes; sides of different versions refuse each other.
-constexpr uint16_t kProtocolVersion = 2;
+// 3: matches of two to four machines (the seats in the welcome, the mesh between joiners).
+constexpr uint16_t kProtocolVersion = 3;
 
 constexpr size_t kMaxNameBytes = 32;
 constexpr size_t kMaxVersionBytes = 32;
@@ -35,6 +37,8 @@ struct THelloMessage {
   // Empty when Protocol is not ours: the rest of such a hello is not read.
   std::string GameVersion;
   std::string Name;
+  // Where this joiner takes connections from the other joiners (0: nowhere).
+  uint16_t ListenPort = 0;
   bool operator==(const THelloMessage&) const = default;
 };
 
@@ -49,8 +53,69 @@ struct TWelcomeMessage {
   uint64_t Seed = 0;
   // The game clock when the match starts.
   uint32_t StartTick = 0;
+  // Who plays each seat (kMinSeats .. kMaxSeats of them): kHostOwner, a joiner by its place in
+  // the join order (1 the first), or kComputerOwner with the computer's kind beside it.
+  std::vector<uint8_t> Owners = {0, 1};
+  std::vector<std::string> Kinds = {"", ""};
+  // Where the seats past the second start (x, y in pixels), one each.
+  std::vector<std::pair<int32_t, int32_t>> MoreStarts;
+  // This joiner's place in the join order.
+  uint8_t JoinIndex = 1;
   bool operator==(const TWelcomeMessage&) const = default;
 };
+
+constexpr uint8_t kHostOwner = 0;
+constexpr uint8_t kComputerOwner = 0xFF;
+// Joiners: the host and at most three more machines.
+constexpr uint8_t kMaxJoiners = 3;
+constexpr size_t kMaxKindBytes = 32;
+constexpr size_t kMaxAddressBytes = 64;
+// A start position's coordinates, far beyond any field.
+constexpr int32_t kMaxStartCoordinate = 4096;
+
+// Host -> each joiner, once every seat is taken in a match of more than two machines: the
+// other joiners, for the connections between them (a later joiner connects to each earlier one).
+struct TRosterMessage {
+  struct TJoiner {
+    uint8_t Index = 0;
+    std::string Name;
+    // An IPv4 address as the host sees that joiner, and the port it takes connections on.
+    std::string Address;
+    uint16_t Port = 0;
+    bool operator==(const TJoiner&) const = default;
+  };
+  // Names this match's connections between joiners: a knock without it is turned away.
+  uint64_t MatchKey = 0;
+  std::vector<TJoiner> Joiners;
+  bool operator==(const TRosterMessage&) const = default;
+};
+
+// Joiner <-> joiner, first on their connection: which joiner this is, of which match.
+struct TMeshHelloMessage {
+  uint64_t MatchKey = 0;
+  uint8_t JoinIndex = 0;
+  bool operator==(const TMeshHelloMessage&) const = default;
+};
+
+// Joiner -> host: connected to every other joiner.
+struct TMeshReadyMessage {
+  bool operator==(const TMeshReadyMessage&) const = default;
+};
+
+// Reliable, during play in a match of more than two machines: the side that sends it has lost
+// the side playing Seats, and holds its commands of ticks 0 .. Known - 1 (those from FirstTick
+// are here). Every side that stays takes the longest run any of them holds; from there the
+// seats stand still.
+struct TSeatsLeftMessage {
+  uint8_t Seats = 0;
+  uint32_t Known = 0;
+  uint32_t FirstTick = 0;
+  // Per tick the commands of the seats, in seat order.
+  std::vector<uint8_t> Commands;
+  bool operator==(const TSeatsLeftMessage&) const = default;
+};
+// Ticks of commands in a seats-left message: more than any side can be ahead of another.
+constexpr size_t kMaxLeftTicks = 64;
 
 // Joiner -> host: send the level file (the joiner lacks it or has another).
 struct TNeedLevelMessage {
@@ -122,7 +187,8 @@ struct TInputMessage {
 
 using TMessage =
     std::variant<THelloMessage, TWelcomeMessage, TNeedLevelMessage, TLevelDataMessage,
-                 TReadyMessage, TStartMessage, TByeMessage, TInputMessage, TGoodbyeMessage>;
+                 TReadyMessage, TStartMessage, TByeMessage, TInputMessage, TGoodbyeMessage,
+                 TRosterMessage, TMeshHelloMessage, TMeshReadyMessage, TSeatsLeftMessage>;
 
 // The seats of an input's Seats bits, and the ticks of its commands.
 int SeatCount(uint8_t seats);

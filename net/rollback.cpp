@@ -73,8 +73,27 @@ TRollbackSession::TRollbackSession(IRollbackGame& game, int localPlayer,
 
 int64_t TRollbackSession::RemoteCount() const {
   int64_t count = INT64_MAX;
-  for (int seat : remoteSeats_) count = std::min(count, RemoteCount(seat));
+  for (int seat : remoteSeats_)
+    if (!Retired(seat)) count = std::min(count, RemoteCount(seat));
   return count;
+}
+
+void TRollbackSession::RetireSeat(int seat, int64_t from) {
+  if (std::find(remoteSeats_.begin(), remoteSeats_.end(), seat) == remoteSeats_.end())
+    throw ENetError("seat " + std::to_string(seat) + " is not a remote one");
+  if (from != RemoteCount(seat))
+    throw ENetError("seat " + std::to_string(seat) + " cannot stand still from tick " +
+                    std::to_string(from) + " with " + std::to_string(RemoteCount(seat)) +
+                    " commands");
+  if (Retired(seat)) return;
+  retiredFrom_[size_t(seat)] = from;
+  // Ticks already run on a guess from there: the seat stood still in them.
+  for (int64_t t = from; t < tick_; ++t) {
+    if (used_[size_t(Slot(t))][size_t(seat)] == 0) continue;
+    ++stats_.Mispredictions;
+    firstWrong_ = std::min(firstWrong_, t);
+    break;
+  }
 }
 
 int64_t TRollbackSession::ConfirmedTicks() const { return std::min(RemoteCount(), tick_); }
@@ -121,9 +140,9 @@ void TRollbackSession::Simulate(int64_t tick, bool replaying) {
   for (int seat = 0; seat < seats_; ++seat) {
     const std::vector<uint8_t>& known = commands_[size_t(seat)];
     // Prediction: a remote seat keeps doing what it was last seen doing.
-    used[size_t(seat)] = tick < int64_t(known.size()) ? known[size_t(tick)]
-                         : known.empty()              ? 0
-                                                      : known.back();
+    used[size_t(seat)] = tick < int64_t(known.size())     ? known[size_t(tick)]
+                         : known.empty() || Retired(seat) ? 0
+                                                          : known.back();
   }
   game_.AdvanceTick(std::span(used.data(), size_t(seats_)), replaying);
   sumAfter_[size_t(slot)] = game_.Checksum();
@@ -147,6 +166,8 @@ void TRollbackSession::CheckRemoteCommands(int seat, int64_t firstTick,
   if (std::find(remoteSeats_.begin(), remoteSeats_.end(), seat) == remoteSeats_.end())
     throw ENetPacketError("commands for seat " + std::to_string(seat) +
                           ", which is not the other side's");
+  if (Retired(seat))
+    throw ENetPacketError("commands for seat " + std::to_string(seat) + ", whose side left");
   const std::vector<uint8_t>& remote = commands_[size_t(seat)];
   const int64_t count = int64_t(remote.size());
   if (firstTick < 0 || firstTick > count)

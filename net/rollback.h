@@ -84,6 +84,19 @@ class TRollbackSession {
   void AddRemoteCommands(int64_t firstTick, std::span<const uint8_t> commands) {
     AddRemoteCommands(remoteSeats_.front(), firstTick, commands);
   }
+  // A remote seat whose side left: from tick `from` (the commands it had arrived for, which must
+  // be all of them: from == RemoteCount(seat)) its command is none, and the seat no longer holds
+  // back confirmation. Ticks from there that ran with another prediction are corrected in the
+  // next AdvanceFrame. Throws ENetError for a seat that is not remote or a tick not its count.
+  void RetireSeat(int seat, int64_t from);
+  // Whether a seat's side left, and from which tick its command is none.
+  bool Retired(int seat) const { return retiredFrom_[size_t(seat)] != INT64_MAX; }
+  // A seat's command of a tick whose commands are known (a retired seat's past its end: none).
+  uint8_t CommandAt(int seat, int64_t tick) const {
+    const std::vector<uint8_t>& known = commands_[size_t(seat)];
+    return tick < int64_t(known.size()) ? known[size_t(tick)] : 0;
+  }
+
   // The other side's checksum after one of its confirmed ticks: compared now or once this side
   // confirms it (EDesyncError on a difference, here or in a later AdvanceFrame).
   void AddRemoteChecksum(int64_t tick, uint64_t sum);
@@ -103,6 +116,7 @@ class TRollbackSession {
   bool CorrectionPending() const { return firstWrong_ < tick_; }
   int64_t EndTick() const { return options_.EndTick; }
   int InputDelay() const { return options_.InputDelay; }
+  int MaxPrediction() const { return options_.MaxPrediction; }
   bool AtEnd() const { return options_.EndTick > 0 && tick_ >= options_.EndTick; }
   // A seat's commands from tick 0: a local seat's as given (the first InputDelay are empty), a
   // remote one's as received. Together the match's replay.
@@ -137,6 +151,8 @@ class TRollbackSession {
   TRollbackOptions options_;
   int64_t tick_ = 0;
   std::array<std::vector<uint8_t>, kMaxSeats> commands_;
+  // Per seat: the tick from which a retired seat's command is none (INT64_MAX: playing).
+  std::array<int64_t, kMaxSeats> retiredFrom_{INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
   // Per slot (tick % kStateSlots): the commands the tick ran with, the sum after it.
   std::array<std::array<uint8_t, kMaxSeats>, kStateSlots> used_{};
   std::array<uint64_t, kStateSlots> sumAfter_{};
