@@ -154,7 +154,12 @@ bool TNetPeer::ServiceJoined(uint32_t nowMs) {
 bool TNetPeer::ServiceJoiner(uint32_t nowMs) {
   const bool started = handshake_->Service(nowMs);
   if (handshake_->Roster() && !meshBuilt_) BuildMesh(nowMs);
-  if (meshBuilt_ && !meshReadySent_) ServiceMesh(nowMs);
+  if (meshBuilt_ && !meshReadySent_) {
+    ServiceMesh(nowMs);
+  } else if (meshReadySent_) {
+    // The last greetings may still be held by this side's impairment: they go out in time.
+    for (const TMeshLink& mesh : meshLinks_) mesh.Link->Pump(nowMs);
+  }
   if (!started) return false;
   agreement_ = handshake_->Agreement();
   sides_.push_back({link_.get(), SeatsOf(agreement_.Owners, kHostOwner)});

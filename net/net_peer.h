@@ -60,6 +60,8 @@ class TNetPeer {
   // each that fails, and agrees once every joiner's seat is taken.
   bool Agreed(uint32_t nowMs);
   const TMatchAgreement& Agreement() const { return agreement_; }
+  // A joiner's place in the join order once the host has welcomed it (0 before; the host: 0).
+  uint8_t JoinPlace() const { return hosting_ ? 0 : handshake_->Agreement().JoinIndex; }
   // Play begins now, on game as the agreement made it; this side plays its agreed seats.
   void Start(IRollbackGame& game, const TRollbackOptions& options, uint32_t nowMs);
   bool Started() const { return session_ != nullptr; }

@@ -46,6 +46,16 @@ TInputMessage FullSeatsInput() {
   return m;
 }
 
+// Four seats: the host, the computer, the first and the second joiner.
+TWelcomeMessage FourSeatWelcome() {
+  TWelcomeMessage m{kProtocolVersion, "1.0.0", "Ann", "Cross", 42, 3, 7, 900};
+  m.Owners = {kHostOwner, kComputerOwner, 1, 2};
+  m.Kinds = {"", "computer:hard", "", ""};
+  m.MoreStarts = {{0, 480}, {560, 0}};
+  m.JoinIndex = 2;
+  return m;
+}
+
 std::vector<TMessage> EveryKind() {
   return {THelloMessage{kProtocolVersion, "1.0.0", "安娜"},
           TWelcomeMessage{kProtocolVersion, "1.0.0", "Bob", "Classic.map", 42, 3, 7, 900},
@@ -60,7 +70,14 @@ std::vector<TMessage> EveryKind() {
           FullSeatsInput(),
           TGoodbyeMessage{TGoodbyeReason::Left, 0},
           TGoodbyeMessage{TGoodbyeReason::Finished, 3417},
-          TGoodbyeMessage{TGoodbyeReason::Desync, 0}};
+          TGoodbyeMessage{TGoodbyeReason::Desync, 0},
+          THelloMessage{kProtocolVersion, "1.0.0", "Cy", 40001},
+          FourSeatWelcome(),
+          TRosterMessage{0xFEEDull, {{1, "Bob", "127.0.0.1", 40001}, {2, "Cy", "10.0.0.7", 9}}},
+          TMeshHelloMessage{0xFEEDull, 3},
+          TMeshReadyMessage{},
+          TSeatsLeftMessage{0b0110, 5, 3, {1, 2, 4, 8}},
+          TSeatsLeftMessage{0b1000, 0, 0, {}}};
 }
 
 TEST(Messages, EveryKindReadsBackAsWritten) {
@@ -126,6 +143,7 @@ TEST(Messages, BrokenPacketsAreRefusedWithTheReason) {
       {"name longer than its field",
        [] {
          std::vector<uint8_t> b = EncodeMessage(THelloMessage{kProtocolVersion, "v", ""});
+         b.resize(b.size() - 2);  // the listening port after the name
          b.back() = 40;
          b.resize(b.size() + 40, 'a');
          return b;
@@ -134,6 +152,40 @@ TEST(Messages, BrokenPacketsAreRefusedWithTheReason) {
       {"empty", {}, "empty packet"},
       {"goodbye for no reason", {0x11, 9, 0, 0, 0, 0}, "unknown goodbye reason 9"},
       {"leaving at a tick", {0x11, 1, 5, 0, 0, 0}, "only a side that finished"},
+      {"five seats",
+       [] {
+         // Two seats end the welcome: the count, the two owners, the join index.
+         std::vector<uint8_t> b = EncodeMessage(TWelcomeMessage{});
+         b[b.size() - 4] = 5;
+         return b;
+       }(),
+       "5 seats (2 to 4)"},
+      {"a fifth machine's seat",
+       [] {
+         TWelcomeMessage m = FourSeatWelcome();
+         m.Owners[3] = 4;
+         return EncodeMessage(m);
+       }(),
+       "seat owner 4 out of range"},
+      {"a start far off the field",
+       [] {
+         TWelcomeMessage m = FourSeatWelcome();
+         m.MoreStarts[1] = {-40, 0};
+         return EncodeMessage(m);
+       }(),
+       "out of range"},
+      {"no joiner's place",
+       [] {
+         TWelcomeMessage m = FourSeatWelcome();
+         m.JoinIndex = 0;
+         return EncodeMessage(m);
+       }(),
+       "join index 0 out of range"},
+      {"a roster of four joiners", {0x20, 0, 0, 0, 0, 0, 0, 0, 0, 4}, "4 joiners (at most 3)"},
+      {"a mesh hello of joiner 7", {0x21, 0, 0, 0, 0, 0, 0, 0, 0, 7}, "join index 7"},
+      {"seats left that end elsewhere", EncodeMessage(TSeatsLeftMessage{0b0010, 9, 3, {1, 2}}),
+       "do not end at the known tick"},
+      {"seats left naming no seat", {0x13, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "seats 0 out of range"},
   };
   for (const TBadPacket& c : cases) {
     SCOPED_TRACE(c.Name);
