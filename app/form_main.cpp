@@ -22,6 +22,7 @@
 #include "resources/map_file.h"
 #include "settings/help_text.h"
 #include "settings/player_input.h"
+#include "settings/player_names.h"
 
 namespace bb {
 
@@ -65,8 +66,10 @@ TFormMain::TFormMain(TApplication& application, TFontRenderer& fonts, TFormOptio
 
   Edit1.Bounds = kEdit1Bounds;
   Edit1.TabOrder = 1;
+  Edit1.MaxLength = kMaxNameLength;
   Edit2.Bounds = kEdit2Bounds;
   Edit2.TabOrder = 2;
+  Edit2.MaxLength = kMaxNameLength;
   ComboBox1.Bounds = kComboBounds;
   ComboBox1.TabOrder = 3;
   ComboBox1.ItemHeight = 12;
@@ -375,6 +378,8 @@ bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool r
                            : session_.SeatKinds.value_or(
                                  std::vector<std::string>{PlayerKindOf(PlayerChoice[0].ItemIndex),
                                                           PlayerKindOf(PlayerChoice[1].ItemIndex)});
+      // A network match keeps the game's own rules: the other side has not agreed to others.
+      if (!kinds) plan.Rules = settings_.Rules;
       session_.Begin(plan, startTick, random_, beforeLevel);
     }
     ShowPlayControls();

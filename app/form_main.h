@@ -141,6 +141,8 @@ class TFormMain : public IMainWindow, private IScreenHost {
   const TFormOptions& Options() const { return options_; }
   // The settings in force: key bindings, sound, display, strength, delay.
   const TSettings& Settings() const override { return settings_; }
+  // The screen on top of the stack (the one answering).
+  const TScreen& ShownScreen() const { return *screens_.back(); }
   // The options screen's menu while it is shown over the title; none while closed.
   const TOptionsMenu* OptionsMenu() const;
   // The port this side listens on while it hosts a network game (0 when it does not).

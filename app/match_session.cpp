@@ -30,6 +30,7 @@ void TMatchSession::Begin(const TMatchPlan& plan, uint32_t startTick, const TRan
     setup.Random = random;
     setup.BeforeLevel = std::move(beforeLevel);
     setup.MoreStarts = plan_.MoreStarts;
+    setup.Rules = plan_.Rules;
     const size_t seats = plan_.Players.size();
     if (seats != size_t(kMinSeats) + plan_.MoreStarts.size())
       throw EMatchError(std::to_string(seats) + " seats with " +

@@ -1,9 +1,11 @@
 #include "app/title_screen.h"
 
+#include "app/match_setup_screen.h"
 #include "app/net_title.h"
 #include "app/options_screen.h"
 #include "app/player_choice.h"
 #include "app/screens.h"
+#include "app/title_button.h"
 
 namespace bb {
 
@@ -45,11 +47,18 @@ void TTitleScreen::KeyDown(uint16_t key, TShiftState shift) {
   for (size_t i = 0; i < parts_.PlayerChoice.size(); ++i)
     if (key == kPlayerChoiceKeys[i]) parts_.PlayerChoice[i].Step(shift.Shift ? -1 : 1);
   if (key == kNetRoleKey && !host_.NetPlaying()) CycleNetRole();
+  if (key == kRulesKey && !host_.NetPlaying()) OpenMatchSetup();
+}
+
+void TTitleScreen::OpenMatchSetup() {
+  host_.PushScreen(std::make_unique<TMatchSetupScreen>(host_, parts_, *this));
 }
 
 void TTitleScreen::MouseUp(TMouseButton, int32_t x, int32_t y) {
   if (Contains(kOptionsButton, x, y))
     host_.PushScreen(std::make_unique<TOptionsScreen>(host_, parts_, *this));
+  else if (Contains(kRulesButton, x, y) && !host_.NetPlaying())
+    OpenMatchSetup();
   if (Contains(kStartArea, x, y)) {
     host_.PlaySound("start-click");
     if (ReadNetAddress()) host_.StartMatch();
@@ -73,6 +82,8 @@ void TTitleScreen::Draw() {
     DrawPlayerChoiceHint(display.Canvas(),
                          (choice[0].ItemIndex == 0) != (choice[1].ItemIndex == 0));
   DrawOptionsButton(display.Canvas(), false);
+  DrawRulesButton(display.Canvas(), false);
+  DrawTitleHelp(display.Canvas());
   DrawNetTitle();
 }
 

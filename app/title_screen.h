@@ -1,7 +1,8 @@
 #pragma once
 // The title screen: the title picture under the name boxes, the level list and who plays each
 // side; the options button (F2); F3 and F4 step the players' choices; F5 chooses a network role
-// (net_title.cpp). A release in the start area starts the match.
+// (net_title.cpp); F7 opens the match setup; the line at the bottom names these keys. A release
+// in the start area starts the match.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -59,6 +60,8 @@ class TTitleScreen : public TScreen {
   // F5: local, host, join, local again (net_title.cpp).
   void CycleNetRole();
   void DrawNetTitle();
+  // F7 or its button: the match setup screen over this one.
+  void OpenMatchSetup();
 
   IScreenHost& host_;
   TScreenParts& parts_;

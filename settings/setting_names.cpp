@@ -80,6 +80,39 @@ void SetKeysOrRefuse(TSettings& s, size_t player, TAction action, std::string_vi
   }
 }
 
+// A rule as the rules' own text form writes it ("time=90" gives "90").
+std::string RuleText(const TMatchRules& rules, std::string_view rule) {
+  const std::string text = "," + FormatMatchRules(rules) + ",";
+  const std::string key = "," + std::string(rule) + "=";
+  const size_t at = text.find(key) + key.size();
+  return text.substr(at, text.find(',', at) - at);
+}
+
+// The rules.* settings, named and read as the rules' own text form names and reads them (the
+// command line's --rules): one rule set, the others kept.
+template <auto Field>
+TSettingEntry RuleEntry(const std::string& rule) {
+  return {"rules." + rule, [=](const TSettings& s) { return RuleText(s.Rules, rule); },
+          [=](TSettings& s, std::string_view v) {
+            if (v.find(',') != std::string_view::npos) Refuse("one value is wanted");
+            try {
+              s.Rules.*Field = ParseMatchRules(rule + "=" + Lower(v)).*Field;
+            } catch (const ERulesError& e) {
+              Refuse(e.what());
+            }
+          }};
+}
+
+void AddRuleEntries(std::vector<TSettingEntry>& entries) {
+  entries.push_back(RuleEntry<&TMatchRules::RoundsToWin>("rounds"));
+  entries.push_back(RuleEntry<&TMatchRules::TimeLimitS>("time"));
+  entries.push_back(RuleEntry<&TMatchRules::SuddenDeath>("sudden_death"));
+  entries.push_back(RuleEntry<&TMatchRules::HitPointCap>("hp_cap"));
+  entries.push_back(RuleEntry<&TMatchRules::PowerUpsHeal>("heal"));
+  entries.push_back(RuleEntry<&TMatchRules::EqualStarts>("equal_starts"));
+  entries.push_back(RuleEntry<&TMatchRules::PowerUps>("powerups"));
+}
+
 std::vector<TSettingEntry> MakeEntries() {
   std::vector<TSettingEntry> entries;
   for (size_t player = 0; player < kPlayerCount; ++player)
@@ -128,6 +161,7 @@ std::vector<TSettingEntry> MakeEntries() {
   entries.push_back(
       {"network.input_delay", [](const TSettings& s) { return std::to_string(s.InputDelay); },
        [](TSettings& s, std::string_view v) { s.InputDelay = ParseNumber(v, 0, kMaxInputDelay); }});
+  AddRuleEntries(entries);
   return entries;
 }
 

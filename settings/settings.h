@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bot/strength.h"
+#include "game/match_rules.h"
 #include "settings/bindings.h"
 
 namespace bb {
@@ -30,6 +31,8 @@ struct TSettings {
   TStrength Strength = TStrength::Normal;
   // Ticks a network match waits for the other side's commands, 0..kMaxInputDelay.
   int32_t InputDelay = 2;
+  // The rules of the matches started from the title screen.
+  TMatchRules Rules;
   // Entries of the settings file that this version does not know, kept as written, in order,
   // so that a newer version's settings survive a run of this one.
   std::vector<std::pair<std::string, std::string>> Unknown;

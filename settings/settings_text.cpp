@@ -39,6 +39,11 @@ constexpr TGroup kGroups[] = {
      "# picture always keeps its aspect.\n"},
     {"computer.", nullptr},  // the strengths' names come from their table: StrengthComment
     {"network.", "\n# Ticks a network match waits for the other side's commands (0..4).\n"},
+    {"rules.",
+     "\n# The rules of a match: round wins that win it (1..9); a round's time limit in seconds\n"
+     "# (1..3600) or none; sudden death when the time runs out (on or off); a cap on hit\n"
+     "# points (1..999) or none; whether power-ups heal; equal starts for every seat; the\n"
+     "# power-ups the boxes hold, original or extended.\n"},
 };
 
 std::string_view Trim(std::string_view text) {

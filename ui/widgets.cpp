@@ -130,6 +130,13 @@ size_t SnapToBoundary(std::string_view s, size_t at) {
   return boundary;
 }
 
+// The characters of s, counted as the caret steps over them.
+size_t Characters(std::string_view s) {
+  size_t count = 0;
+  for (size_t at = 0; at < s.size(); at = NextBoundary(s, at)) ++count;
+  return count;
+}
+
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   if (prefix.size() > text.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i) {
@@ -168,6 +175,14 @@ void TEdit::Normalise() {
 }
 
 void TEdit::Insert(std::string_view text) {
+  if (MaxLength > 0) {
+    // Room for what replaces the selection; the text put in is cut on a character boundary.
+    const size_t kept = Characters(Text) - Characters(Text.substr(selStart_, selEnd_ - selStart_));
+    const size_t room = kept < MaxLength ? MaxLength - kept : 0;
+    size_t end = 0;
+    for (size_t n = 0; n < room && end < text.size(); ++n) end = NextBoundary(text, end);
+    text = text.substr(0, end);
+  }
   Text.replace(selStart_, selEnd_ - selStart_, text);
   caret_ = selStart_ + text.size();
   selStart_ = selEnd_ = caret_;

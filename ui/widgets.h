@@ -44,11 +44,14 @@ class TControl {
   TControlSet* set_ = nullptr;
 };
 
-// A one-line text box. Text is UTF-8 of any length; drawing is clipped to the box. Editing:
-// typed and composed text, Backspace, Delete, Left/Right, Home/End, Ctrl+A, Ctrl+V.
+// A one-line text box. Text is UTF-8; drawing is clipped to the box. Editing: typed and
+// composed text, Backspace, Delete, Left/Right, Home/End, Ctrl+A, Ctrl+V.
 class TEdit : public TControl {
  public:
   std::string Text;
+  // The most characters (code points) typing or pasting may leave in the box; 0: no limit. What
+  // would go past it is dropped from the end of the text put in.
+  size_t MaxLength = 0;
   void SelectAll();
   bool HasSelection() const { return selStart_ != selEnd_; }
   size_t CaretByte() const { return caret_; }

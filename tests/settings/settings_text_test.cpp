@@ -28,6 +28,7 @@ TSettings Changed() {
   s.Scaling = TScaling::Smooth;
   s.Strength = TStrength::Hard;
   s.InputDelay = 4;
+  s.Rules = {3, 90, true, 20, false, true, TPowerUpSet::Extended};
   s.Unknown = {{"video.vsync", "adaptive"}, {"keys.player3.up", "Q"}};
   return s;
 }
@@ -45,13 +46,15 @@ TEST(SettingsTextTest, EverySettingSurvivesARoundTrip) {
 TEST(SettingsTextTest, TheFileNamesEverySettingAsTheReadmeDoes) {
   const std::string text = FormatSettings(TSettings{});
   for (const char* line :
-       {"keys.player1.up = R\n", "keys.player1.bomb = A\n", "keys.player2.up = Up K KP8\n",
-        "keys.player2.bomb = Slash\n", "controller.player1 = 2\n", "controller.player2 = 1\n",
-        "sound.effects = 100\n", "sound.music = 100\n", "sound.mute = false\n",
-        "display.mode = fullscreen\n", "display.scaling = sharp\n", "computer.strength = normal\n",
-        "network.input_delay = 2\n"})
+       {"keys.player1.up = R\n",       "keys.player1.bomb = A\n",    "keys.player2.up = Up K KP8\n",
+        "keys.player2.bomb = Slash\n", "controller.player1 = 2\n",   "controller.player2 = 1\n",
+        "sound.effects = 100\n",       "sound.music = 100\n",        "sound.mute = false\n",
+        "display.mode = fullscreen\n", "display.scaling = sharp\n",  "computer.strength = normal\n",
+        "network.input_delay = 2\n",   "rules.rounds = 1\n",         "rules.time = none\n",
+        "rules.sudden_death = off\n",  "rules.hp_cap = none\n",      "rules.heal = on\n",
+        "rules.equal_starts = off\n",  "rules.powerups = original\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
-  EXPECT_EQ(SettingNames().size(), 19u);
+  EXPECT_EQ(SettingNames().size(), 26u);
 }
 
 TEST(SettingsTextTest, HandWrittenSpellingsAreRead) {
@@ -136,6 +139,12 @@ TEST(SettingsTextTest, DamagedEntriesKeepTheirDefaultsAndTheRestIsRead) {
        [](const TSettings& s) { return s == TSettings{}; }},
       {"an overlong line", "future.thing = " + std::string(2000, 'x') + "\nsound.music = 3\n", 1,
        [](const TSettings& s) { return s.MusicVolume == 3 && s.Unknown.empty(); }},
+      {"rules out of range",
+       "rules.rounds = 0\nrules.time = 3601\nrules.hp_cap = 1000\nrules.powerups = all\n"
+       "rules.heal = maybe\nrules.rounds = 2,time=90\n",
+       6, [](const TSettings& s) { return s == TSettings{}; }},
+      {"rules by hand", "rules.time = 0\nrules.hp_cap = NONE\nrules.heal = No\n", 0,
+       [](const TSettings& s) { return s.Rules.TimeLimitS == 0 && !s.Rules.PowerUpsHeal; }},
       {"unknown entries are kept, not damage", "video.vsync = on\nkeys.player3.up = Q\n", 0,
        [](const TSettings& s) { return s.Unknown.size() == 2 && s.Unknown[1].second == "Q"; }},
   };
@@ -161,6 +170,23 @@ TEST(SettingsTextTest, AProblemNamesItsLineAndWhy) {
   EXPECT_EQ(parsed.Problems[1],
             "line 5: keys.player2.bomb cannot be \"Q\": a key of it is already bound to "
             "keys.player1.bomb");
+}
+
+TEST(SettingsTextTest, ARuleReadsAsTheRulesTextReadsIt) {
+  TSettings s;
+  SetSetting(s, "rules.time", "90");
+  SetSetting(s, "rules.hp_cap", "20");
+  SetSetting(s, "rules.powerups", "Extended");
+  EXPECT_EQ(s.Rules, ParseMatchRules("time=90,hp_cap=20,powerups=extended"));
+  try {
+    SetSetting(s, "rules.rounds", "10");
+    ADD_FAILURE() << "rounds 10 was taken";
+  } catch (const ESettingsError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "rules.rounds cannot be \"10\": Rule \"rounds=10\": expected a whole number from 1 "
+              "to 9");
+  }
+  EXPECT_EQ(s.Rules, ParseMatchRules("time=90,hp_cap=20,powerups=extended"));
 }
 
 TEST(SettingsTextTest, SettingsByName) {

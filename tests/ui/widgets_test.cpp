@@ -125,6 +125,27 @@ TEST_F(WidgetsTest, EditsUtf8TextByWholeCharacters) {
   }
 }
 
+TEST_F(WidgetsTest, ALimitedBoxTakesWhatFitsByWholeCharacters) {
+  backend.SetClipboard("ABCDEF");
+  const EditStep steps[] = {
+      {"type within the limit", Typed("张三"), "张三", 6},
+      {"typing past it keeps what fits", Typed("李四王"), "张三李四", 12},
+      {"a full box takes nothing more", Typed("x"), "张三李四", 12},
+      {"paste into a full box takes nothing", Key(vk::Letter('V'), kCtrl), "张三李四", 12},
+      {"backspace makes room", Key(vk::Back), "张三李", 9},
+      {"paste fills only the room left", Key(vk::Letter('V'), kCtrl), "张三李A", 10},
+      {"select one character", Key(vk::Left, kShift), "张三李A", 9},
+      {"what replaces a selection may use its room", Typed("BC"), "张三李B", 10},
+  };
+  edit1.MaxLength = 4;
+  edit1.SetFocus();
+  for (const EditStep& step : steps) {
+    controls.HandleEvent(step.event);
+    EXPECT_EQ(edit1.Text, step.text) << step.what;
+    EXPECT_EQ(edit1.CaretByte(), step.caret) << step.what;
+  }
+}
+
 TEST_F(WidgetsTest, SelectAllThenTypingReplacesTheName) {
   edit1.Text = "老名字";
   edit1.SetFocus();
