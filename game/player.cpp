@@ -32,34 +32,25 @@ int32_t FacingBase(uint8_t direction) {
   }
 }
 
-struct TPlayerSetup {
-  const char* Figure;
-  int32_t Power;
-  double Speed;
-  int32_t MaxBombs;
-  const char* Tag;
-};
+// The figures of the first two seats are crossed over: the first player shows "player2".
+constexpr const char* kFigures[kMaxSeats] = {"player2", "player1", "player3", "player4"};
+constexpr const char* kDeadFigures[kMaxSeats] = {"dead", "dead", "dead3", "dead4"};
+constexpr const char* kTags[kMaxSeats] = {"Player1", "Player2", "Player3", "Player4"};
 
-// The figures are crossed over: the first player shows "player2". Seats 3 and 4 take the first
-// two seats' figures and strengths until they have their own.
-constexpr TPlayerSetup kPlayerSetups[kMaxSeats] = {
-    {"player2", 1, 2000.0, 1, "Player1"},
-    {"player1", 2, 1500.0, 1, "Player2"},
-    {"player2", 1, 2000.0, 1, "Player3"},
-    {"player1", 2, 1500.0, 1, "Player4"},
-};
+// A seat of the match, held to the seats there are.
+size_t SeatIndex(int32_t seat) { return size_t(std::clamp(seat, 0, kMaxSeats - 1)); }
 
 TPlayerSprite& MakePlayer(TGameHub& hub, int32_t seat) {
-  const TPlayerSetup& setup = kPlayerSetups[seat];
+  const TStartingTraits traits = StartingTraits(seat);
   auto* player = NewSprite<TPlayerSprite>(hub.Engine(), hub);
-  TPictureCollectionItem& figure = hub.FindImage(setup.Figure);
+  TPictureCollectionItem& figure = hub.FindImage(FigureOf(seat));
   player->Body->Image = &figure;
   player->Body->Width = figure.Width();
   player->Body->Height = figure.Height();
   player->Body->FrameCount = figure.PatternTotal();
-  player->Power = setup.Power;
-  player->Speed = setup.Speed;
-  player->MaxBombs = setup.MaxBombs;
+  player->Power = traits.Power;
+  player->Speed = traits.Speed;
+  player->MaxBombs = traits.MaxBombs;
 
   // A start position off the grid would put the player, its figure and its bombs off the
   // screen: it is held to the grid's last cell.
@@ -75,11 +66,21 @@ TPlayerSprite& MakePlayer(TGameHub& hub, int32_t seat) {
 
   player->Seat = seat;
   player->Stopped = false;
-  hub.FPlayerList.push_back({setup.Tag, player});
+  hub.FPlayerList.push_back({kTags[SeatIndex(seat)], player});
   return *player;
 }
 
 }  // namespace
+
+TStartingTraits StartingTraits(int32_t seat) {
+  // Odd seats (1, 3) are runners, even seats (2, 4) bombers.
+  if (SeatIndex(seat) % 2 == 0) return {kRunnerSpeed, 1, 1};
+  return {kBomberSpeed, 2, 1};
+}
+
+const char* FigureOf(int32_t seat) { return kFigures[SeatIndex(seat)]; }
+
+const char* DeadFigureOf(int32_t seat) { return kDeadFigures[SeatIndex(seat)]; }
 
 TPoint NearestCell(double x, double y) {
   int32_t col = TruncToPixel(x - kGridLeft) / kCellPx;
@@ -299,7 +300,7 @@ void TPlayerSprite::Elapse() {
       }
     }
   } else if (!DeadShown) {
-    TPictureCollectionItem& dead = hub_.FindImage("dead");
+    TPictureCollectionItem& dead = hub_.FindImage(DeadFigureOf(Seat));
     Body->Image = &dead;
     Body->FrameCount = 2;
     Body->Width = dead.Width();

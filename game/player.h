@@ -123,6 +123,26 @@ class TPlayerSprite : public TImageSprite {
   TGameHub& hub_;
 };
 
+// What a seat starts with. Seats take turns: the odd ones (1 and 3) are runners, walking faster
+// with fire that reaches one cell, as player one always has; the even ones (2 and 4) are
+// bombers, walking slower with fire that reaches two cells, as player two. A level for four
+// places the seats so that every runner's nearest rival is a bomber and the other way round.
+constexpr double kRunnerSpeed = 2000.0;
+constexpr double kBomberSpeed = 1500.0;
+struct TStartingTraits {
+  double Speed = kRunnerSpeed;  // thousandths of a pixel per timer interval
+  int32_t Power = 1;            // cells the fire reaches
+  int32_t MaxBombs = 1;         // bombs out at once
+  bool operator==(const TStartingTraits&) const = default;
+};
+// The starting traits of seat (0 the first).
+TStartingTraits StartingTraits(int32_t seat);
+
+// The figure of seat (0 the first): "player2", "player1", "player3", "player4"; and the figure
+// it shows once defeated: "dead" for the first two seats, "dead3", "dead4" for the others.
+const char* FigureOf(int32_t seat);
+const char* DeadFigureOf(int32_t seat);
+
 // The cell whose top-left corner is nearest to a position (exactly 20 pixels rounds down).
 TPoint NearestCell(double x, double y);
 

@@ -35,6 +35,7 @@ constexpr TEntry kTexts[] = {
     {TTextId::RulesButton, BB_TEXT("RulesButton", "规则 (F7)")},
     {TTextId::TitleHelp,
      BB_TEXT("TitleHelp", "输入名字，选好关卡，点击“开始”　F2 选项　F3/F4 换人　F5 联网　F7 规则")},
+    {TTextId::SeatTraits, BB_TEXT("SeatTraits", "P1、P3 跑得快；P2、P4 火力远")},
     {TTextId::OptionsTitle, BB_TEXT("OptionsTitle", "选项")},
     {TTextId::OptionsHint,
      BB_TEXT("OptionsHint", "↑↓ 选择  ←→ 调整  Enter/空格 修改  Esc 返回   （手柄也可以）")},

@@ -28,6 +28,8 @@ enum class TTextId : uint16_t {
   OptionsButton,
   RulesButton,
   TitleHelp,
+  // --- What the seats start with ---
+  SeatTraits,
   // --- The options screen ---
   OptionsTitle,
   OptionsHint,

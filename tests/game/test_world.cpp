@@ -15,6 +15,8 @@ std::vector<TImageSpec> GameArt() {
       {"building", 40, 48, 8}, {"player1", 44, 56, 16}, {"player2", 44, 56, 16},
       {"shadow", 44, 56, 1},   {"dead", 44, 56, 2},     {"boom", 44, 44, 5},
       {"boob", 40, 40, 8},     {"goods", 40, 40, 10},   {"p", 40, 40, 1},
+      {"player3", 44, 56, 16}, {"player4", 44, 56, 16}, {"dead3", 44, 56, 2},
+      {"dead4", 44, 56, 2},
   };
 }
 

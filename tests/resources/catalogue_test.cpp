@@ -120,7 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TCut{"boom", 44, 44, 5, 5, true}, TCut{"boob", 40, 40, 8, 8, true},
                       TCut{"goods", 40, 40, 10, 10, true}, TCut{"player1", 44, 56, 16, 16, true},
                       TCut{"player2", 44, 56, 16, 16, true}, TCut{"shadow", 44, 56, 1, 1, true},
-                      TCut{"dead", 44, 56, 2, 2, true}),
+                      TCut{"dead", 44, 56, 2, 2, true}, TCut{"player3", 44, 56, 16, 16, true},
+                      TCut{"player4", 44, 56, 16, 16, true}, TCut{"dead3", 44, 56, 2, 2, true},
+                      TCut{"dead4", 44, 56, 2, 2, true}),
     [](const ::testing::TestParamInfo<TCut>& cut) { return std::string(cut.param.Name); });
 
 TEST_F(CatalogueTest, CollisionBoxesComeOutOneCellLessFourAndPlayersDoNotRise) {
@@ -145,7 +147,7 @@ TEST_F(CatalogueTest, ObstaclesStandOnTheBottomOfTheirCell) {
 
 TEST_F(CatalogueTest, FiguresCoverTheCollisionBoxAndTheShadowLiesUnderTheirFeet) {
   // The figure is drawn 4 px left of and 17 px above the 36x36 box: the box is (4,17)-(40,53).
-  for (const char* name : {"player1", "player2", "dead"}) {
+  for (const char* name : {"player1", "player2", "dead", "player3", "player4", "dead3", "dead4"}) {
     const TPictureCollectionItem& item = Image(name);
     for (int32_t i = 0; i < item.PatternTotal(); ++i) {
       SCOPED_TRACE(std::string(name) + " " + std::to_string(i));
@@ -158,6 +160,34 @@ TEST_F(CatalogueTest, FiguresCoverTheCollisionBoxAndTheShadowLiesUnderTheirFeet)
   const TPictureCollectionItem& shadow = Image("shadow");
   EXPECT_TRUE(shadow.PatternPixelSolid(0, 22, 50));
   EXPECT_FALSE(RowsShow(shadow, 0, 0, 40));
+}
+
+// The four players' figures differ in outline, not in colour alone: in every facing and walking
+// picture, any two of them leave many pixels shown by one and not by the other (pigtails, a
+// cap's peak, a wide brim, two ears on a hood). So do the dead figures.
+TEST_F(CatalogueTest, EveryPlayersFigureHasAnOutlineOfItsOwn) {
+  constexpr int32_t kMinDifferentPixels = 40;
+  auto differing = [](const TPictureCollectionItem& a, const TPictureCollectionItem& b,
+                      int32_t pattern) {
+    int32_t count = 0;
+    for (int32_t y = 0; y < a.Height(); ++y)
+      for (int32_t x = 0; x < a.Width(); ++x)
+        count += a.PatternPixelSolid(pattern, x, y) != b.PatternPixelSolid(pattern, x, y);
+    return count;
+  };
+  const std::vector<std::vector<const char*>> groups = {
+      {"player1", "player2", "player3", "player4"}, {"dead", "dead3", "dead4"}};
+  for (const auto& names : groups) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      for (size_t j = i + 1; j < names.size(); ++j) {
+        const TPictureCollectionItem& a = Image(names[i]);
+        const TPictureCollectionItem& b = Image(names[j]);
+        for (int32_t pattern = 0; pattern < a.PatternTotal(); ++pattern)
+          EXPECT_GE(differing(a, b, pattern), kMinDifferentPixels)
+              << names[i] << " and " << names[j] << ", pattern " << pattern;
+      }
+    }
+  }
 }
 
 TEST_F(CatalogueTest, CursorIsCentredOnItsPicture) {
