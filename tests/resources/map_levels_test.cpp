@@ -67,9 +67,10 @@ class ShippedLevelsTest : public ::testing::Test {
 };
 
 TEST_F(ShippedLevelsTest, TheLevelsWePromiseAreThere) {
-  for (const char* name : {"Classic", "Warehouse", "Forest", "Maze", "Cross", "Village"})
+  for (const char* name : {"Classic", "Warehouse", "Forest", "Maze", "Cross", "Village",
+                           "Snowfield", "Plaza", "Orchard"})
     EXPECT_TRUE(Levels().contains(name)) << name;
-  EXPECT_GE(Levels().size(), 6u);
+  EXPECT_GE(Levels().size(), 9u);
 }
 
 TEST_F(ShippedLevelsTest, SurviveTheTripThroughALevelFile) {
