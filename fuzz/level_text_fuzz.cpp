@@ -42,7 +42,7 @@ int bb::fuzz::LevelTextOneInput(const uint8_t* data, size_t size) {
                                        });
   if (!ok) return 0;
 
-  const std::string source = LevelToText(level.Grid, level.Start, level.Music);
+  const std::string source = LevelToText(level);
   fuzz::GameErrorsOnly(
       [&] {
         fuzz::Require(ParseLevelText(source) == level, "written source reads to another level");
@@ -52,10 +52,12 @@ int bb::fuzz::LevelTextOneInput(const uint8_t* data, size_t size) {
       });
   TMapGrid grid{};
   TStartPositions start{};
-  const std::vector<uint8_t> file = SerializeMap(level.Grid, level.Start, level.Music);
+  const std::vector<uint8_t> file = SerializeLevel(level);
   ParseMap(file, grid, start);
   fuzz::Require(grid == level.Grid && start == level.Start, "the level file gives another level");
   fuzz::Require(MapMusic(file) == level.Music, "the level file names another music theme");
+  fuzz::Require(MapMoreStarts(file) == level.MoreStarts,
+                "the level file gives other starts for players three and four");
   return 0;
 }
 
