@@ -238,7 +238,7 @@ void TFormMain::DispatchEvent(const TEvent& event) {
   switch (event.Kind) {
     case TEventKind::KeyDown:
       if (IsMuteKey(event)) {
-        if (!event.Repeat && options_.Sound) options_.Sound->ToggleMute();
+        if (!event.Repeat) ToggleMute();
         break;
       }
       // Auto-repeat of a held Alt+Enter must not switch the display again and again.
@@ -287,8 +287,11 @@ void TFormMain::FormKeyDown(uint16_t key, TShiftState shift) {
   if (key == vk::Escape) Close();
   // A name box with the focus takes the key itself.
   const TControl* focused = Controls.Focused();
-  if (key == vk::F12 && focused != &Edit1 && focused != &Edit2)
-    TakeScreenshot(DXDraw, [this](const std::string& text) { ShowInformation(text); });
+  if (key == vk::F12 && focused != &Edit1 && focused != &Edit2) {
+    const auto saved =
+        TakeScreenshot(DXDraw, [this](const std::string& text) { ShowInformation(text); });
+    if (saved) notice_.Show(ScreenshotNotice(DXDraw.Canvas().Fonts(), saved->string()), now_);
+  }
   // Once a close is requested the window is going away: no display switch on it.
   if (key == vk::Return && shift.Alt && !closing_) ToggleDisplayMode();
 }
@@ -475,6 +478,13 @@ void TFormMain::Rematch() {
   StartMatch(true);
 }
 
+void TFormMain::BackToTitle() {
+  if (FGameState == kStateTitle || closing_) return;
+  netResult_ = false;
+  if (session_.Net()) session_.DropNet();
+  AbandonMatch(nullptr);
+}
+
 void TFormMain::SetPaused(bool paused) { session_.SetPaused(paused); }
 
 // --- The frame ---
@@ -488,7 +498,7 @@ void TFormMain::DXTimerTimer(int32_t lagCount) {
   DXInput.Update();
   ServiceNetPlay();
   TScreen& screen = TopScreen();
-  if (!screen.NeedsFrame(eventsSinceFrame_)) return;
+  if (!screen.NeedsFrame(eventsSinceFrame_) && !notice_.NeedsFrame(now_)) return;
   eventsSinceFrame_ = false;
   // The title and the play screen start with a picture over the whole back buffer: clearing
   // under it would be one more pass over all 960,000 bytes of it.
@@ -496,6 +506,7 @@ void TFormMain::DXTimerTimer(int32_t lagCount) {
   if (!backdrop || !CoversSurface(FindImage(backdrop), DXDraw.Surface())) DXDraw.Surface().Fill(0);
   screen.Update(lagCount);
   screen.Draw();
+  notice_.Draw(DXDraw.Canvas(), now_);
   // A match decided in this frame's tick shows it without the cursor.
   if (FGameState == kStatePlaying && FCursor) FCursor->Paint();
   DXDraw.Flip();
@@ -527,6 +538,16 @@ void TFormMain::UpdateSound() {
   options_.Sound->Start();
   options_.Sound->Update();
   options_.Sound->PlayMusic(TopScreen().Music());
+}
+
+void TFormMain::ToggleMute() {
+  if (!options_.Sound) {
+    notice_.Show(std::string(Text(TTextId::NoSound)), now_);
+    return;
+  }
+  options_.Sound->ToggleMute();
+  notice_.Show(std::string(Text(options_.Sound->Muted() ? TTextId::SoundOff : TTextId::SoundOn)),
+               now_);
 }
 
 bool TFormMain::IsMuteKey(const TEvent& event) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/match_session.h"
+#include "app/notice.h"
 #include "app/play_screen.h"
 #include "app/result_screen.h"
 #include "app/screen.h"
@@ -145,6 +146,8 @@ class TFormMain : public IMainWindow, private IScreenHost {
   const TScreen& ShownScreen() const { return *screens_.back(); }
   // The options screen's menu while it is shown over the title; none while closed.
   const TOptionsMenu* OptionsMenu() const;
+  // The notice at the foot of the screen shown at the current frame's time (empty: none).
+  const std::string& Notice() const { return notice_.TextAt(now_); }
   // The port this side listens on while it hosts a network game (0 when it does not).
   uint16_t NetPort() const { return netPort_; }
   // A network match is being set up or played.
@@ -161,6 +164,7 @@ class TFormMain : public IMainWindow, private IScreenHost {
   void StartMatch() override { StartMatch(false); }
   void ShowResult() override;
   void Rematch() override;
+  void BackToTitle() override;
   std::optional<TNetRole>& NetRole() override { return options_.Net; }
   const std::string& NetStatus() const override { return netStatus_; }
   void MatchFailed(std::exception_ptr error) override;
@@ -207,6 +211,8 @@ class TFormMain : public IMainWindow, private IScreenHost {
   // --- Sound (nothing here changes what the game does) ---
   // Once a frame: the board starts once the first frame is up, and the screen's music plays.
   void UpdateSound();
+  // The sound off or on again, told in a notice (no sound at all: that is told).
+  void ToggleMute();
   // The mute key: M where no box or list takes the letter, Ctrl+M anywhere.
   bool IsMuteKey(const TEvent& event) const;
 
@@ -236,6 +242,8 @@ class TFormMain : public IMainWindow, private IScreenHost {
   bool eventsSinceFrame_ = true;
   // Whether a frame has been shown yet (the sound starts after it).
   bool frameShown_ = false;
+  // The notice at the foot of the screen (a screenshot saved, the sound turned off or on).
+  TNotice notice_;
 };
 
 }  // namespace bb

@@ -87,23 +87,6 @@ void DrawPlayerLabels(TTextCanvas& canvas, const std::vector<TPlayerSprite*>& pl
                   {boxes[i].Left - requests[i].Usual.Left, boxes[i].Top - requests[i].Usual.Top});
 }
 
-void DrawPauseNotice(TTextCanvas& canvas) {
-  canvas.Font = TFont{};
-  canvas.Font.SetSize(14);
-  canvas.Pen.Width = 2;
-  canvas.Pen.Color = clWhite;
-  canvas.Brush.Style = TBrushStyle::Solid;
-  canvas.Brush.Color = clBlack;
-  canvas.Rectangle(300, 270, 500, 330);
-  canvas.Brush.Style = TBrushStyle::Clear;
-  canvas.Font.Color = clWhite;
-  canvas.TextOut(330, 280, Text(TTextId::Paused));
-  canvas.Font = TFont{};
-  canvas.Font.Color = clWhite;
-  canvas.TextOut(330, 306, Text(TTextId::PausedHint));
-  canvas.Release();
-}
-
 void DrawRoundTrip(TTextCanvas& canvas, uint32_t roundTripMs) {
   canvas.Brush.Style = TBrushStyle::Clear;
   canvas.Font = TFont{};
@@ -121,9 +104,31 @@ void DrawNetStatus(TTextCanvas& canvas, const std::string& text) {
   canvas.Release();
 }
 
-void TPlayScreen::KeyDown(uint16_t key, TShiftState) {
-  if (key == vk::Letter('P') || key == vk::Pause)
-    host_.Session().SetPaused(!host_.Session().Paused());
+void TPlayScreen::KeyDown(uint16_t key, TShiftState shift) {
+  TMatchSession& session = host_.Session();
+  if (key == vk::Letter('P') || key == vk::Pause) {
+    // A match that cannot stand still (the other side plays on) opens no panel.
+    if (!session.Paused()) pause_.Reset();
+    session.SetPaused(!session.Paused());
+    return;
+  }
+  // Alt+Enter stays the display switch.
+  if (!session.Paused() || shift.Alt) return;
+  if (const auto choice = pause_.Key(key)) Choose(*choice);
+}
+
+void TPlayScreen::Choose(TPauseChoice choice) {
+  switch (choice) {
+    case TPauseChoice::Resume:
+      host_.Session().SetPaused(false);
+      break;
+    case TPauseChoice::Title:
+      host_.BackToTitle();
+      break;
+    case TPauseChoice::Quit:
+      host_.Close();
+      break;
+  }
 }
 
 bool TPlayScreen::InExitButton(int32_t x, int32_t y) const {
@@ -140,10 +145,16 @@ void TPlayScreen::MouseMove(int32_t x, int32_t y) {
     parts_.FCursor->Y = y;
   }
   if (parts_.FExitButton) parts_.FExitButton->FirstFrame = InExitButton(x, y) ? 3 : 2;
+  if (host_.Session().Paused()) pause_.Hover(x, y);
 }
 
 void TPlayScreen::MouseUp(TMouseButton, int32_t x, int32_t y) {
-  if (InExitButton(x, y)) host_.Close();
+  if (InExitButton(x, y)) {
+    host_.Close();
+    return;
+  }
+  if (!host_.Session().Paused()) return;
+  if (const auto choice = pause_.Click(x, y)) Choose(*choice);
 }
 
 void TPlayScreen::Update(int32_t lag) {
@@ -164,14 +175,23 @@ void TPlayScreen::Update(int32_t lag) {
 
 void TPlayScreen::Draw() {
   TTextCanvas& canvas = parts_.DXDraw.Canvas();
-  const TMatchSession& session = host_.Session();
-  if (session.Paused()) {
-    // The last picture stays in the back buffer.
-    DrawPauseNotice(canvas);
+  TMatchSession& session = host_.Session();
+  if (session.Paused() && session.Match()) {
+    // No tick runs: the last tick's picture is drawn again under the panel, so that nothing
+    // drawn over it in an earlier frame (a notice) stays behind.
+    session.Match()->Draw(parts_.DXDraw.Surface());
+    DrawTexts();
+    pause_.Draw(canvas);
     return;
   }
   // A network frame may run no tick: the last picture stays then.
   if (!ticked_ || !session.Match()) return;
+  DrawTexts();
+}
+
+void TPlayScreen::DrawTexts() {
+  TTextCanvas& canvas = parts_.DXDraw.Canvas();
+  TMatchSession& session = host_.Session();
   DrawPlayHelp(canvas, parts_.Application.Timer.FramesPerSecond(), host_.KeyHelp());
   if (OriginalMatch(session.Plan(), host_.Settings().Bindings)) {
     for (const TPlayerSprite* player : session.Match()->FPlayers) DrawHitPoints(canvas, *player);

@@ -1,10 +1,12 @@
 #pragma once
 // The play screen: the session runs the match one tick a frame and draws it; over it the help
-// block, the hit-point bars, the pause notice, and the cursor. P or Pause stands the match
-// still; the exit button ends the program. When the result is in, the result screen follows.
+// block, the hit-point bars, and the cursor. P or Pause stands the match still under the pause
+// panel (go on, back to the title, quit); the exit button ends the program. When the result is
+// in, the result screen follows.
 #include <cstdint>
 #include <optional>
 
+#include "app/pause_panel.h"
 #include "app/screen.h"
 #include "app/screen_host.h"
 
@@ -28,12 +30,16 @@ class TPlayScreen : public TScreen {
 
  private:
   bool InExitButton(int32_t x, int32_t y) const;
+  void Choose(TPauseChoice choice);
+  // The help block, the labels and the round trip over the match's picture.
+  void DrawTexts();
 
   IScreenHost& host_;
   TScreenParts& parts_;
   // What the last Update did: ran a tick; the round trip to the other side then (network play).
   bool ticked_ = false;
   std::optional<uint32_t> roundTrip_;
+  TPausePanel pause_;
 };
 
 }  // namespace bb

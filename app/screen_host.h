@@ -86,6 +86,9 @@ class IScreenHost {
   virtual void ShowResult() = 0;
   // A new match on the same level with the same names and seats, from the result screen.
   virtual void Rematch() = 0;
+  // The match (played, paused or over) is left for the title screen, its names, seats and level
+  // as they were.
+  virtual void BackToTitle() = 0;
 
   // The network role the start button plays (none: a local match); the title screen's F5 sets it.
   virtual std::optional<TNetRole>& NetRole() = 0;

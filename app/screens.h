@@ -42,8 +42,6 @@ void DrawResultScreen(TSurface& surface, TTextCanvas& canvas, TPictureCollection
 // The result screen's rematch button ("再来一局 (空格)") and the tally of this run beside it.
 void DrawRematchOffer(TTextCanvas& canvas, const TRect& button, const std::string& name1,
                       const std::string& name2, const std::array<int32_t, 2>& tally);
-// The notice over a paused match.
-void DrawPauseNotice(TTextCanvas& canvas);
 // The round trip to the other side of a network match, small in the play screen's corner.
 void DrawRoundTrip(TTextCanvas& canvas, uint32_t roundTripMs);
 // What the title screen says of a network game being set up (top left, under the address box).

@@ -93,7 +93,10 @@ enum class TTextId : uint16_t {
   CreditRight,
   HitPoints,
   Paused,
-  PausedHint,
+  PauseResume,
+  PauseToTitle,
+  PauseQuit,
+  PauseKeys,
   RoundTrip,
   // --- The result screen ---
   Won,
@@ -111,6 +114,11 @@ enum class TTextId : uint16_t {
   OutOfMemory,
   ScreenshotNotSaved,
   ScreenshotNoHome,
+  // --- Notices at the foot of the screen ---
+  ScreenshotSaved,
+  SoundOff,
+  SoundOn,
+  NoSound,
   // --- Network play ---
   NetHostRole,
   NetJoinRole,

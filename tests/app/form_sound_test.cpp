@@ -85,9 +85,11 @@ TEST_F(FormSoundTest, MMutesWhereNoBoxTakesLettersAndCtrlMEverywhere) {
   EXPECT_FALSE(board->Muted());
   Key(vk::Letter('M'), TShiftState{.Ctrl = true});
   EXPECT_TRUE(board->Muted());
+  EXPECT_EQ(game->Form().Notice(), Text(TTextId::SoundOff));
   game->StartMatch("Ann", "Bob", "Classic");
   Key(vk::Letter('M'));
   EXPECT_FALSE(board->Muted());
+  EXPECT_EQ(game->Form().Notice(), Text(TTextId::SoundOn));
   // A held M is one toggle.
   TEvent held;
   held.Kind = TEventKind::KeyDown;
@@ -97,6 +99,16 @@ TEST_F(FormSoundTest, MMutesWhereNoBoxTakesLettersAndCtrlMEverywhere) {
   game->Backend().Push(held);
   game->HandlePendingEvents();
   EXPECT_TRUE(board->Muted());
+}
+
+// Without any sound the mute key says so instead of doing nothing in silence.
+TEST(FormWithoutSound, MTellsThatThereIsNoSound) {
+  THeadlessGame game(THeadlessOptions{BuiltDataDir()});
+  game.Start();
+  game.StartMatch("Ann", "Bob", "Classic");
+  game.Backend().PushKeyDown(vk::Letter('M'));
+  game.HandlePendingEvents();
+  EXPECT_EQ(game.Form().Notice(), Text(TTextId::NoSound));
 }
 
 }  // namespace

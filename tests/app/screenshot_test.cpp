@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 #include "app/headless_game.h"
+#include "app/notice.h"
 #include "form_test_support.h"
 #include "install_test_support.h"
 #include "platform/color.h"
@@ -171,6 +173,37 @@ TEST_F(ScreenshotKeyTest, TypingANameTakesNoScreenshotTheLevelListAndPlayDo) {
   EXPECT_FALSE(game->Ended());
 }
 
+// A saved screenshot is told for a few seconds at the foot of the screen, over nothing of the
+// title or the match; then the screen is as it was, the title too (which draws only on change).
+TEST_F(ScreenshotKeyTest, ASavedShotIsToldAtTheFootForAFewSeconds) {
+  const TSurface& screen = game->Form().DXDraw.Surface();
+  const auto pixels = [&] {
+    return std::vector<uint16_t>(screen.Pixels(), screen.Pixels() + 800 * 600);
+  };
+  game->Form().ComboBox1.SetFocus();
+  game->RunFrame();
+  const std::vector<uint16_t> title = pixels();
+  PressF12();
+  const auto shots = PngFiles(pictures);
+  ASSERT_EQ(shots.size(), 1u);
+  const std::string& notice = game->Form().Notice();
+  EXPECT_TRUE(notice.starts_with(Text(TTextId::ScreenshotSaved, {""}))) << notice;
+  EXPECT_NE(notice.find(shots[0].filename().string()), std::string::npos) << notice;
+  game->RunFrame();
+  size_t changed = 0, outside = 0;
+  for (int32_t y = 0; y < 600; ++y)
+    for (int32_t x = 0; x < 800; ++x) {
+      if (screen.Pixel(x, y) == title[size_t(y) * 800 + size_t(x)]) continue;
+      ++changed;
+      outside += !Contains(kNoticeArea, x, y);
+    }
+  EXPECT_GT(changed, 1000u);
+  EXPECT_EQ(outside, 0u);
+  EXPECT_TRUE(game->RunUntil([&] { return game->Form().Notice().empty(); }, 400));
+  game->RunFrame();
+  EXPECT_TRUE(pixels() == title);
+}
+
 TEST_F(ScreenshotKeyTest, AFailedSaveIsToldInABoxAndTheGameGoesOn) {
   fs::create_directories(pictures.parent_path());
   std::ofstream(pictures) << "a file where the folder should be";
@@ -179,6 +212,7 @@ TEST_F(ScreenshotKeyTest, AFailedSaveIsToldInABoxAndTheGameGoesOn) {
   ASSERT_EQ(game->Backend().Messages().size(), 1u);
   EXPECT_EQ(game->Backend().Messages()[0].Kind, TMessageKind::Information);
   EXPECT_NE(game->Backend().Messages()[0].Text.find("无法保存截图"), std::string::npos);
+  EXPECT_EQ(game->Form().Notice(), "");
   EXPECT_FALSE(game->Ended());
   EXPECT_TRUE(game->RunFrame());
 }
