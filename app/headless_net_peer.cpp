@@ -34,10 +34,17 @@ net::TNetPeer MakePeer(std::unique_ptr<net::INetLink> link, bool hosting,
   offer.StartTick = setup.ClockStart;
   offer.Owners = setup.Owners;
   offer.Kinds = setup.Kinds;
+  // Seats past the second start where the level puts them, unless the host names its own.
   std::vector<TPoint> more = setup.MoreStarts;
-  for (size_t seat = kMinSeats + more.size(); seat < setup.Owners.size(); ++seat)
-    more.push_back(kCornerStarts[(seat - kMinSeats) % kCornerStarts.size()]);
-  more.resize(setup.Owners.size() - std::min<size_t>(setup.Owners.size(), kMinSeats));
+  const size_t extra = setup.Owners.size() - std::min<size_t>(setup.Owners.size(), kMinSeats);
+  if (more.empty() && extra > 0) {
+    more = ReadWholeLevel(offer.LevelBytes).MoreStarts;
+    if (more.size() < extra)
+      throw ESimError("Level \"" + setup.Level + "\" offers " +
+                      std::to_string(kMinSeats + more.size()) + " seats, not " +
+                      std::to_string(setup.Owners.size()));
+  }
+  more.resize(extra);
   for (const TPoint& start : more) offer.MoreStarts.emplace_back(start.X, start.Y);
   return net::TNetPeer::Host(std::move(link), std::move(offer), std::move(warn));
 }

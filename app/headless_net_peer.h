@@ -24,10 +24,6 @@
 
 namespace bb {
 
-// Where seats three and four start when the host names no start of its own: the two corners
-// the level's first two starts leave free on the shipped levels.
-inline const std::vector<TPoint> kCornerStarts = {TPoint{0, 40 * 12}, TPoint{40 * 14, 0}};
-
 struct THeadlessNetSetup {
   std::filesystem::path DataDir;
   // The player's level folder: where a level from the host is kept (none: it cannot be).
@@ -39,7 +35,8 @@ struct THeadlessNetSetup {
   uint64_t Seed = 1;
   uint32_t ClockStart = 1000000;
   // The host's seats: who plays each (net::kHostOwner, a joiner by join order, or
-  // net::kComputerOwner with its kind), and where seats past the second start.
+  // net::kComputerOwner with its kind), and where seats past the second start (none: where
+  // the level puts them).
   std::vector<uint8_t> Owners = {net::kHostOwner, 1};
   std::vector<std::string> Kinds = {"", ""};
   std::vector<TPoint> MoreStarts;

@@ -130,14 +130,71 @@ void KeepRecording(const TReplay& replay, const std::string& path) {
     std::cerr << "no match was played; nothing recorded in " << path << "\n";
 }
 
+// The host's seats: seat 1 its own; each of --p2 .. --pN "host" (its second), "joiner:J" (the
+// J-th joiner's), a computer kind (played alike on every machine), or by default the next
+// joiner's.
+void ParseNetSeats(const TArgs& args, THeadlessNetSetup& setup) {
+  int32_t seats = kMinSeats;
+  if (const auto count = SingleValue(args, "--seats")) {
+    seats = ParseNumber<int32_t>(*count, "--seats", kMinSeats);
+    if (seats > kMaxSeats)
+      throw TUsageError("--seats must be a whole number from " + std::to_string(kMinSeats) +
+                        " to " + std::to_string(kMaxSeats) + ": " + *count);
+  }
+  setup.Owners = {net::kHostOwner};
+  setup.Kinds = {""};
+  uint8_t nextJoiner = 1;
+  for (int32_t seat = 1; seat < kMaxSeats; ++seat) {
+    const std::string option = "--p" + std::to_string(seat + 1);
+    const auto kind = SingleValue(args, option);
+    if (seat >= seats) {
+      if (kind) throw TUsageError(option + " names a seat past --seats " + std::to_string(seats));
+      continue;
+    }
+    uint8_t owner = nextJoiner;
+    std::string computer;
+    if (!kind) {
+      ++nextJoiner;
+    } else if (*kind == "host") {
+      owner = net::kHostOwner;
+    } else if (kind->rfind("joiner:", 0) == 0) {
+      owner = uint8_t(ParseNumber<int32_t>(kind->substr(7), option + " joiner:", 1));
+      if (owner > net::kMaxJoiners)
+        throw TUsageError(option + " names joiner " + kind->substr(7) + " (1 to " +
+                          std::to_string(net::kMaxJoiners) + ")");
+      nextJoiner = std::max<uint8_t>(nextJoiner, uint8_t(owner + 1));
+    } else {
+      try {
+        bot::MakeCommandSource(*kind, seat, 0);
+      } catch (const bot::EBotPlayerError& error) {
+        throw TUsageError(option + ": " + error.what());
+      }
+      owner = net::kComputerOwner;
+      computer = *kind;
+    }
+    setup.Owners.push_back(owner);
+    setup.Kinds.push_back(computer);
+  }
+  try {
+    net::CheckSeatPlan(setup.Owners, setup.Kinds);
+  } catch (const ENetError& error) {
+    throw TUsageError(std::string("the seats make no network match: ") + error.what());
+  }
+}
+
 void RunNetSim(const TArgs& args, const std::string& how, std::ostream& out) {
   for (const char* alone :
-       {"--lag-ms", "--rolls", "--synctest", "--p1", "--p2", "--screenshot", "--settings"})
+       {"--lag-ms", "--rolls", "--synctest", "--p1", "--screenshot", "--settings"})
     if (!args.Values(alone).empty())
       throw TUsageError(std::string(alone) + " does not go with --net");
   const bool hosting = how == "host" || how.rfind("host:", 0) == 0;
   if (!hosting && how.rfind("join:", 0) != 0)
     throw TUsageError("--net takes host[:PORT] or join:HOST[:PORT]: " + how);
+  if (!hosting)
+    for (const char* hosts : {"--seats", "--p2", "--p3", "--p4"})
+      if (!args.Values(hosts).empty())
+        throw TUsageError(std::string(hosts) +
+                          " is the host's: a joiner takes the seats it is given");
   net::TImpairment impairment;
   net::TEndpoint endpoint{"", net::kDefaultPort};
   try {
@@ -155,14 +212,19 @@ void RunNetSim(const TArgs& args, const std::string& how, std::ostream& out) {
   const auto level = SingleValue(args, "--level");
   if (hosting && !level) throw TUsageError("--level is required to host");
   setup.Level = level.value_or("");
-  // Each side is known by its own name: the host by the first, the joiner by the second.
+  // Each side is known by its own name: the host by the first, the joiner by the second; a
+  // name alone is this side's.
   setup.Name = hosting ? "Player 1" : "Player 2";
   if (const auto names = SingleValue(args, "--names")) {
     const size_t comma = names->find(',');
-    if (comma == std::string::npos || names->find(',', comma + 1) != std::string::npos)
-      throw TUsageError("--names takes two names separated by one comma: " + *names);
-    setup.Name = hosting ? names->substr(0, comma) : names->substr(comma + 1);
+    if (comma != std::string::npos && names->find(',', comma + 1) != std::string::npos)
+      throw TUsageError("--names takes this side's name, or two names separated by one comma: " +
+                        *names);
+    setup.Name = comma == std::string::npos ? *names
+                 : hosting                  ? names->substr(0, comma)
+                                            : names->substr(comma + 1);
   }
+  if (hosting) ParseNetSeats(args, setup);
   if (const auto seed = SingleValue(args, "--seed"))
     setup.Seed = ParseNumber<uint64_t>(*seed, "--seed");
   if (const auto start = SingleValue(args, "--clock-start"))
@@ -185,7 +247,18 @@ void RunNetSim(const TArgs& args, const std::string& how, std::ostream& out) {
   std::unique_ptr<net::INetLink> link =
       hosting ? std::unique_ptr<net::INetLink>(net::TEnetLink::Host("", endpoint.Port, impairment))
               : net::TEnetLink::Join(endpoint.Host, endpoint.Port, impairment);
-  THeadlessNetPeer peer(std::move(link), hosting, std::move(setup));
+  // A joiner takes the later joiners' connections on a port of its own, and connects to the
+  // earlier ones, when the match has more than two machines.
+  net::TMeshAccess mesh;
+  if (!hosting) {
+    auto listen = net::TEnetLink::Host("", 0, impairment);
+    mesh.ListenPort = listen->Port();
+    mesh.Listen = std::move(listen);
+    mesh.Connect = [impairment](const std::string& address, uint16_t port) {
+      return std::unique_ptr<net::INetLink>(net::TEnetLink::Join(address, port, impairment));
+    };
+  }
+  THeadlessNetPeer peer(std::move(link), hosting, std::move(setup), std::move(mesh));
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     const auto now = uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -219,6 +292,8 @@ void RunSim(const TArgs& args, std::ostream& out) {
   if (const auto how = SingleValue(args, "--net")) return RunNetSim(args, *how, out);
   if (SingleValue(args, "--net-impair") || SingleValue(args, "--net-delay"))
     throw TUsageError("--net-impair and --net-delay go with --net");
+  for (const char* netOnly : {"--seats", "--p3", "--p4"})
+    if (!args.Values(netOnly).empty()) throw TUsageError(std::string(netOnly) + " goes with --net");
   TSimSetup setup;
   setup.Game.DataDir = DataDir(args);
   setup.Game.UserMapDir = UserMapDir();
@@ -309,13 +384,14 @@ const TRegisterCommand kSim(
      "[--state-every K] [--screenshot FRAME:OUT.png ...] [--record FILE] [--p1 PLAYER] [--p2 "
      "PLAYER] [--synctest K] [--settings FILE] [--net host[:PORT]|join:HOST[:PORT] "
      "[--net-impair delay=MS,jitter=MS,loss=PCT,reorder=PCT,seed=N,drop=PCT] [--net-delay "
-     "TICKS]]",
+     "TICKS] [--seats N] [--p2..--p4 host|joiner:J|PLAYER]]",
      0,
      {"--until-result"},
      RunSim,
-     {"--data", "--level", "--names", "--seed", "--input", "--frames", "--lag-ms", "--clock-start",
-      "--rolls", "--state-every", "--screenshot", "--record", "--p1", "--p2", "--synctest",
-      "--settings", "--net", "--net-impair", "--net-delay"}});
+     {"--data",      "--level",       "--names",    "--seed",        "--input",      "--frames",
+      "--lag-ms",    "--clock-start", "--rolls",    "--state-every", "--screenshot", "--record",
+      "--p1",        "--p2",          "--synctest", "--settings",    "--net",        "--net-impair",
+      "--net-delay", "--seats",       "--p3",       "--p4"}});
 const TRegisterCommand kReplay({"replay",
                                 "FILE [--data DIR] [--frames N] [--until-result] [--state-every K] "
                                 "[--screenshot FRAME:OUT.png ...]",
