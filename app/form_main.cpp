@@ -356,7 +356,8 @@ void TFormMain::StartMatch(bool rematch) {
 }
 
 bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool rematch,
-                            std::optional<std::vector<std::string>> kinds) {
+                            std::optional<std::vector<std::string>> kinds,
+                            std::vector<TPoint> moreStarts) {
   // Everything made from here on is undone if any step fails: the title screen stays.
   TCursorSprite* previousCursor = FCursor;
   try {
@@ -383,6 +384,7 @@ bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool r
                                                           PlayerKindOf(PlayerChoice[1].ItemIndex)});
       // A network match keeps the game's own rules: the other side has not agreed to others.
       if (!kinds) plan.Rules = settings_.Rules;
+      plan.MoreStarts = std::move(moreStarts);
       session_.Begin(plan, startTick, random_, beforeLevel);
     }
     ShowPlayControls();

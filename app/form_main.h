@@ -191,9 +191,11 @@ class TFormMain : public IMainWindow, private IScreenHost {
   // Makes the match on level starting at startTick (a rematch: the session's last level and
   // seats at the game's time); false (the title screen stays, the reason told) when it cannot
   // start.
-  // kinds: who plays each seat (none: the title screen's choice).
+  // kinds: who plays each seat (none: the title screen's choice); moreStarts: where the seats
+  // past the second start.
   bool LaunchMatch(const std::string& level, uint32_t startTick, bool rematch = false,
-                   std::optional<std::vector<std::string>> kinds = std::nullopt);
+                   std::optional<std::vector<std::string>> kinds = std::nullopt,
+                   std::vector<TPoint> moreStarts = {});
   void AbandonMatch(TCursorSprite* previousCursor);
   // --- Network play (form_net.cpp) ---
   // The start button with a network role: listens or connects.

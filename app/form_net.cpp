@@ -3,6 +3,7 @@
 // start tick), and each frame of play goes through the network driver. Whatever ends it early
 // (the other side leaving or falling silent, a refusal, a desync) is told in a message and the
 // title screen comes back.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/data_paths.h"
@@ -18,6 +19,7 @@
 #include "net/net_errors.h"
 #include "platform/files.h"
 #include "platform/warnings.h"
+#include "resources/map_file.h"
 #include "texts/texts.h"
 
 namespace bb {
@@ -67,6 +69,29 @@ void TFormMain::BeginNetPlay() {
       NetWarn(error.what());
       return ShowInformation(Text(TTextId::NetLevelUnreadable, {level}));
     }
+    // The host plays the first seat; the joiners take the others in the order they join, each
+    // where the level starts it.
+    const int32_t seats = std::clamp<int32_t>(role.Seats, kMinSeats, kMaxSeats);
+    offer.Owners = {net::kHostOwner};
+    offer.Kinds = {""};
+    for (int32_t seat = 1; seat < seats; ++seat) {
+      offer.Owners.push_back(uint8_t(seat));
+      offer.Kinds.push_back("");
+    }
+    if (seats > kMinSeats) {
+      std::vector<TPoint> more;
+      try {
+        more = ReadWholeLevel(offer.LevelBytes).MoreStarts;
+      } catch (const Exception& error) {
+        NetWarn(error.what());
+        return ShowInformation(Text(TTextId::NetLevelUnreadable, {level}));
+      }
+      if (more.size() + kMinSeats < size_t(seats))
+        return ShowInformation(
+            Text(TTextId::NetLevelSeats, {level, std::to_string(more.size() + kMinSeats)}));
+      for (size_t i = 0; i + kMinSeats < size_t(seats); ++i)
+        offer.MoreStarts.emplace_back(more[i].X, more[i].Y);
+    }
   }
   // Each step that can fail is told in its own sentence; the network's own words go to stderr.
   TTextId failure = role.Hosting ? TTextId::NetCannotHost : TTextId::NetCannotJoin;
@@ -81,13 +106,25 @@ void TFormMain::BeginNetPlay() {
       auto link = net::TEnetLink::Host("", role.Port);
       failure = TTextId::NetLevelNotSent;
       netPort_ = link->Port();
-      netStatus_ = Text(TTextId::NetWaiting, {std::to_string(link->Port())});
+      netStatus_ = offer.Owners.size() > size_t(kMinSeats)
+                       ? Text(TTextId::NetWaitingMany,
+                              {std::to_string(link->Port()), std::to_string(offer.Owners.size())})
+                       : Text(TTextId::NetWaiting, {std::to_string(link->Port())});
       session_.Connect(
           std::make_unique<TNetMatch>(net::TNetPeer::Host(std::move(link), offer, NetWarn)));
     } else {
-      session_.Connect(std::make_unique<TNetMatch>(
-          net::TNetPeer::Join(net::TEnetLink::Join(role.Address, role.Port), Edit2.Text, kVersion,
-                              LevelLookup(options_.DataDir, options_.UserMapDir), NetWarn)));
+      // In a match of more machines the joiners connect to each other too: the later ones to
+      // this side's own port.
+      net::TMeshAccess mesh;
+      auto listen = net::TEnetLink::Host("", 0);
+      mesh.ListenPort = listen->Port();
+      mesh.Listen = std::move(listen);
+      mesh.Connect = [](const std::string& address, uint16_t port) {
+        return std::unique_ptr<net::INetLink>(net::TEnetLink::Join(address, port));
+      };
+      session_.Connect(std::make_unique<TNetMatch>(net::TNetPeer::Join(
+          net::TEnetLink::Join(role.Address, role.Port), Edit2.Text, kVersion,
+          LevelLookup(options_.DataDir, options_.UserMapDir), NetWarn, std::move(mesh))));
       netStatus_ = Text(TTextId::NetConnecting, {Endpoint(role)});
     }
   } catch (const Exception& error) {
@@ -125,12 +162,13 @@ void TFormMain::StartAgreedMatch() {
   random_.Seed(agreement.Seed);
   now_ = Application.Backend().TickCount();
   session_.RestartClock();
-  // This side's seat is played at the keys (either set, any controller); the other side's comes
-  // over the network.
-  const bool hosting = session_.Net()->Hosting();
-  const std::vector<std::string> kinds = hosting ? std::vector<std::string>{"", kRemoteSeat}
-                                                 : std::vector<std::string>{kRemoteSeat, ""};
-  if (!LaunchMatch(level, agreement.StartTick, false, kinds)) {
+  // This side's seat is played at the keys (either set, any controller); the others' come over
+  // the network.
+  std::vector<std::string> kinds(agreement.Owners.size(), kRemoteSeat);
+  for (int seat : agreement.LocalSeats()) kinds[size_t(seat)] = "";
+  std::vector<TPoint> more;
+  for (const auto& [x, y] : agreement.MoreStarts) more.push_back({x, y});
+  if (!LaunchMatch(level, agreement.StartTick, false, kinds, more)) {
     EndNetPlay("");
     return;
   }

@@ -33,6 +33,7 @@ void TTitleScreen::ShowNetRole() {
   const std::optional<TNetRole>& role = host_.NetRole();
   if (!role) return;
   hosting_ = role->Hosting;
+  netSeats_ = role->Seats;
   parts_.NetAddress.Visible = true;
   parts_.NetAddress.Text = AddressText(*role);
 }
@@ -56,16 +57,25 @@ void TTitleScreen::CycleNetRole() {
   }
 }
 
+void TTitleScreen::CycleNetSeats() {
+  if (!hosting_ || !*hosting_) return;
+  netSeats_ = netSeats_ >= kMaxSeats ? kMinSeats : netSeats_ + 1;
+  if (std::optional<TNetRole>& role = host_.NetRole(); role && role->Hosting)
+    role->Seats = netSeats_;
+}
+
 bool TTitleScreen::ReadNetAddress() {
   if (!hosting_) return true;
   std::optional<TNetRole>& role = host_.NetRole();
   // The role from the command line, its box as it was given: nothing to read again.
-  if (role && role->Hosting == *hosting_ && parts_.NetAddress.Text == AddressText(*role))
+  if (role && role->Hosting == *hosting_ && parts_.NetAddress.Text == AddressText(*role)) {
+    if (role->Hosting) role->Seats = netSeats_;
     return true;
+  }
   const std::filesystem::path record = role ? role->Record : "";
   try {
     if (*hosting_) {
-      role = TNetRole{true, "", net::ParsePort(parts_.NetAddress.Text), record};
+      role = TNetRole{true, "", net::ParsePort(parts_.NetAddress.Text), record, netSeats_};
     } else {
       const net::TEndpoint endpoint = net::ParseEndpoint(parts_.NetAddress.Text, net::kDefaultPort);
       role = TNetRole{false, endpoint.Host, endpoint.Port, record};
@@ -89,8 +99,13 @@ void TTitleScreen::DrawNetTitle() {
     canvas.TextOut(10, kNetAddressBounds.Top + 3,
                    Text(*hosting_ ? TTextId::NetHostRole : TTextId::NetJoinRole));
     // The host plays player one, the joiner player two.
-    canvas.TextOut(kNetAddressBounds.Right + 8, kNetAddressBounds.Top + 3,
-                   Text(*hosting_ ? TTextId::NetThisSideOne : TTextId::NetThisSideTwo));
+    const std::string side(Text(*hosting_ ? TTextId::NetThisSideOne : TTextId::NetThisSideTwo));
+    canvas.TextOut(kNetAddressBounds.Right + 8, kNetAddressBounds.Top + 3, side);
+    // More seats than the two of the original game are told beside it.
+    if (*hosting_ && netSeats_ > kMinSeats)
+      canvas.TextOut(kNetAddressBounds.Right + 16 + canvas.TextExtent(side).X,
+                     kNetAddressBounds.Top + 3,
+                     Text(TTextId::NetSeatCount, {std::to_string(netSeats_)}));
     canvas.Release();
   }
   if (!host_.NetStatus().empty()) DrawNetStatus(canvas, host_.NetStatus());

@@ -59,6 +59,9 @@ struct TNetRole {
   uint16_t Port = 0;
   // Where the match is kept as a replay when it ends (empty: not kept).
   std::filesystem::path Record;
+  // Hosting: the match's seats (2 to 4); the host plays the first, joiners the rest in the order
+  // they join.
+  int32_t Seats = 2;
 };
 
 class IScreenHost {

@@ -47,6 +47,7 @@ void TTitleScreen::KeyDown(uint16_t key, TShiftState shift) {
   for (size_t i = 0; i < parts_.PlayerChoice.size(); ++i)
     if (key == kPlayerChoiceKeys[i]) parts_.PlayerChoice[i].Step(shift.Shift ? -1 : 1);
   if (key == kNetRoleKey && !host_.NetPlaying()) CycleNetRole();
+  if (key == kNetSeatsKey && !host_.NetPlaying()) CycleNetSeats();
   if (key == kRulesKey && !host_.NetPlaying()) OpenMatchSetup();
 }
 
@@ -103,6 +104,7 @@ TTitleScreen::TView TTitleScreen::View() const {
   view.Focused = parts_.Controls.Focused();
   view.Hosting = hosting_ && *hosting_;
   view.Joining = hosting_ && !*hosting_;
+  view.NetSeats = netSeats_;
   view.NetStatus = host_.NetStatus();
   return view;
 }

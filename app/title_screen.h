@@ -1,8 +1,8 @@
 #pragma once
 // The title screen: the title picture under the name boxes, the level list and who plays each
 // side; the options button (F2); F3 and F4 step the players' choices; F5 chooses a network role
-// (net_title.cpp); F7 opens the match setup; the line at the bottom names these keys. A release
-// in the start area starts the match.
+// (net_title.cpp), and F6 while hosting its seats; F7 opens the match setup; the line at the
+// bottom names these keys. A release in the start area starts the match.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -48,6 +48,7 @@ class TTitleScreen : public TScreen {
     std::array<int32_t, 2> Choices{};
     const TControl* Focused = nullptr;
     bool Hosting = false, Joining = false;
+    int32_t NetSeats = 2;
     std::string NetStatus;
     bool operator==(const TView&) const = default;
   };
@@ -59,6 +60,8 @@ class TTitleScreen : public TScreen {
   void ShowNetRole();
   // F5: local, host, join, local again (net_title.cpp).
   void CycleNetRole();
+  // F6 while hosting: two, three, four seats, two again (net_title.cpp).
+  void CycleNetSeats();
   void DrawNetTitle();
   // F7 or its button: the match setup screen over this one.
   void OpenMatchSetup();
@@ -69,6 +72,8 @@ class TTitleScreen : public TScreen {
   std::array<int32_t, 2> choices_{};
   // The role F5 chose (none: the command line's, or a local match).
   std::optional<bool> hosting_;
+  // The seats a match hosted from here has.
+  int32_t netSeats_ = 2;
   std::optional<TView> shown_;
 };
 

@@ -153,6 +153,10 @@ constexpr TEntry kTexts[] = {
      BB_TEXT("NetFellSilent", "与对方的连接已中断（{1} 秒没有收到对方的消息）")},
     {TTextId::NetDesync, BB_TEXT("NetDesync", "双方的对局出现了不一致。")},
     {TTextId::NetRecordKept, BB_TEXT("NetRecordKept", "对局记录：{1}")},
+    {TTextId::NetSeatCount, BB_TEXT("NetSeatCount", "共 {1} 个座位（F6）")},
+    {TTextId::NetWaitingMany,
+     BB_TEXT("NetWaitingMany", "等待其他玩家加入：端口 {1}，共 {2} 个座位（Esc 退出）")},
+    {TTextId::NetLevelSeats, BB_TEXT("NetLevelSeats", "关卡“{1}”只有 {2} 个座位。")},
 };
 
 constexpr bool InOrder() {

@@ -139,6 +139,9 @@ enum class TTextId : uint16_t {
   NetFellSilent,
   NetDesync,
   NetRecordKept,
+  NetSeatCount,
+  NetWaitingMany,
+  NetLevelSeats,
   Count  // not a text: the number of them
 };
 

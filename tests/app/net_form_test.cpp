@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "app/net_match.h"
 #include "app/net_title.h"
 #include "app/screenshot.h"
 #include "app/simulation.h"
@@ -297,6 +298,68 @@ TEST(NetTitle, ARoleFromTheCommandLineShowsOnTheTitleFromTheStart) {
     chosen->PlayFrame(16);
     EXPECT_EQ(EncodeScreenshotPng(given.Form().DXDraw.Surface()),
               EncodeScreenshotPng(chosen->Form().DXDraw.Surface()));
+  }
+}
+
+TEST(NetTitle, F6HostsThreeOrFourSeatsAndTheJoinersTakeThemInJoinOrder) {
+  for (const int seats : {3, 4}) {
+    SCOPED_TRACE(std::to_string(seats) + " seats");
+    const uint16_t port = FreePort();
+    auto host = TitleGame(1, std::to_string(port));
+    for (int i = kMinSeats; i < seats; ++i) {
+      host->Backend().PushKeyDown(kNetSeatsKey);
+      host->Backend().PushKeyUp(kNetSeatsKey);
+    }
+    host->TypeName(1, "甲");
+    host->HandlePendingEvents();
+    host->SelectLevel("Cross");
+    host->ClickStart();
+    host->HandlePendingEvents();
+    ASSERT_TRUE(host->Form().NetPlaying());
+    std::vector<std::unique_ptr<THeadlessGame>> joiners;
+    const auto frameAll = [&] {
+      host->PlayFrame(16);
+      for (auto& join : joiners) join->PlayFrame(16);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    for (int j = 1; j < seats; ++j) {
+      joiners.push_back(TitleGame(2, "127.0.0.1:" + std::to_string(port)));
+      joiners.back()->TypeName(2, j == 1 ? "乙" : j == 2 ? "丙" : "丁");
+      joiners.back()->HandlePendingEvents();
+      joiners.back()->ClickStart();
+      joiners.back()->HandlePendingEvents();
+      // Each is welcomed before the next knocks; play waits for the last.
+      for (int i = 0; i < 100; ++i) frameAll();
+      if (j + 1 < seats) {
+        EXPECT_NE(host->Form().FGameState, kStatePlaying);
+      }
+    }
+    for (int i = 0; i < 2000 && host->Form().FGameState != kStatePlaying; ++i) frameAll();
+    ASSERT_EQ(host->Form().FGameState, kStatePlaying);
+    for (int i = 0; i < 100; ++i) frameAll();
+    ASSERT_EQ(host->Form().Match()->Seats(), seats);
+    // Each joiner walks its own seat, the one its place in the join order gave it.
+    for (size_t j = 0; j < joiners.size(); ++j) {
+      ASSERT_EQ(joiners[j]->Form().FGameState, kStatePlaying);
+      ASSERT_EQ(joiners[j]->Form().Session().Net()->LocalSeats(), std::vector<int>{int(j) + 1});
+      joiners[j]->Backend().SetKey(vk::Up, true);
+      joiners[j]->Backend().SetKey(vk::Down, true);
+    }
+    std::vector<double> before;
+    for (int seat = 0; seat < seats; ++seat)
+      before.push_back(host->Form().Match()->Player(seat)->Y);
+    for (int i = 0; i < 60; ++i) frameAll();
+    for (auto& join : joiners) {
+      join->Backend().SetKey(vk::Up, false);
+      join->Backend().SetKey(vk::Down, false);
+    }
+    for (int i = 0; i < 60; ++i) frameAll();
+    TMatch& hosted = *host->Form().Match();
+    for (auto& join : joiners)
+      for (int seat = 0; seat < seats; ++seat) {
+        EXPECT_EQ(join->Form().Match()->Player(seat)->X, hosted.Player(seat)->X);
+        EXPECT_EQ(join->Form().Match()->Player(seat)->Y, hosted.Player(seat)->Y);
+      }
   }
 }
 
