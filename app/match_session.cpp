@@ -44,10 +44,11 @@ void TMatchSession::Begin(const TMatchPlan& plan, uint32_t startTick, const TRan
     lastCommands_.assign(seats, TPlayerCommand{});
     // The tally belongs to the seats of the run: it starts again when their number changes.
     if (tally_.size() != seats) tally_.assign(seats, 0);
-    for (size_t seat = 0; seat < seats; ++seat)
-      seats_[seat] = MakePlayerInput(
-          plan_.Players[seat],
-          TSeatContext{int32_t(seat), &bindings_, people, random.SeedValue(), &feed_});
+    for (size_t seat = 0; seat < seats; ++seat) {
+      const TSeatContext context{int32_t(seat), &bindings_, people, random.SeedValue(), &feed_};
+      seats_[seat] = MakeInput ? MakeInput(plan_.Players[seat], context)
+                               : MakePlayerInput(plan_.Players[seat], context);
+    }
   } catch (...) {
     End();
     throw;

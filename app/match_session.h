@@ -134,6 +134,10 @@ class TMatchSession {
   // The kinds that play the seats of every match from now on, whatever the title screen chose
   // ("" a person at the keys); none: the title screen's choice.
   std::optional<std::vector<std::string>> SeatKinds;
+  // Makes each seat's input from its kind instead of MakePlayerInput (none: MakePlayerInput), for
+  // a tool that watches its computer players.
+  std::function<std::unique_ptr<IPlayerInput>(const std::string& kind, const TSeatContext& seat)>
+      MakeInput;
 
  private:
   void ReadSeats(const TInput& devices);

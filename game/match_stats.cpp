@@ -37,9 +37,9 @@ void TMatchStats::CountHit(int32_t victimSeat, int32_t originSeat) {
   } else {
     Add(victim.LostToRivalFire);
     if (Valid(originSeat)) Add(stats_[size_t(originSeat)].HitsDealt);
+    if (feet.OnBomb || feet.OnBombBefore) Add(victim.LostOnBomb);
+    if (feet.Held || feet.HeldBefore) Add(victim.LostHeldOnBomb);
   }
-  if (feet.OnBomb || feet.OnBombBefore) Add(victim.LostOnBomb);
-  if (feet.Held || feet.HeldBefore) Add(victim.LostHeldOnBomb);
 }
 
 void TMatchStats::BeginUpdate(int32_t seat) {

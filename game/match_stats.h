@@ -20,8 +20,9 @@ struct TPlayerStats {
   int32_t HitsTaken = 0;
   int32_t LostToOwnFire = 0;
   int32_t LostToRivalFire = 0;
-  // Of HitsTaken, those that came while the body stood on a bomb (in that update or the one
-  // before, when the bomb under it went off): walked onto one, or held by one.
+  // Of LostToRivalFire, those that came while the body stood on a bomb (in that update or the
+  // one before, when the bomb under it went off): walked onto one, or held by one. With the
+  // own fire, what a careful player never loses.
   int32_t LostOnBomb = 0;
   // Of LostOnBomb, those that came while held: on a bomb that no longer let it through, so that
   // it could not step off.

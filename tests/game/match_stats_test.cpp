@@ -81,14 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {.HitsTaken = 1, .LostToOwnFire = 1},
                    {}},
-        TStatsCase{"own_fire_standing_on_the_fresh_bomb",
+        TStatsCase{"own_fire_standing_on_the_fresh_bomb_is_own_fire_alone",
                    nullptr,
                    [](TTestHub& hub) {
                      Place(hub.P1(), 7, 6);
                      Due(hub, hub.LayBomb(hub.P1(), 7, 6));
                      hub.Frames(2);
                    },
-                   {.HitsTaken = 1, .LostToOwnFire = 1, .LostOnBomb = 1},
+                   {.HitsTaken = 1, .LostToOwnFire = 1},
                    {}},
         TStatsCase{"rival_fire_in_the_arm",
                    nullptr,

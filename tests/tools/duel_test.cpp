@@ -46,11 +46,54 @@ TEST_F(DuelTest, BadSpecsAndCountsAreUsageErrors) {
       {"--p1", "idle", "--p2", "person", "--matches", "1"},
       {"--p1", "idle", "--p2", "idle", "--matches", "0"},
       {"--p1", "idle", "--matches", "1"},
+      {"--p1", "idle", "--p2", "idle", "--p4", "idle", "--matches", "1"},
+      {"--p1", "idle", "--p2", "idle", "--p3", "computer:best", "--matches", "1"},
   };
   for (const auto& more : bad) {
     std::vector<std::string> args = {"duel", "--data", data.string(), "--level", "Duel"};
     args.insert(args.end(), more.begin(), more.end());
     EXPECT_EQ(Run(args).Exit, 2) << more[1];
+  }
+}
+
+TEST_F(DuelTest, ThreeAndFourPlayersEachPlayEverySeat) {
+  struct TCase {
+    std::vector<std::string> Players;
+    int32_t Matches;
+  };
+  const TCase cases[] = {
+      {{"computer:hard", "idle", "idle"}, 3},
+      {{"idle", "computer:normal", "idle", "idle"}, 4},
+  };
+  for (const TCase& c : cases) {
+    std::vector<std::string> args = {"duel",
+                                     "--data",
+                                     data.string(),
+                                     "--level",
+                                     "Duel",
+                                     "--matches",
+                                     std::to_string(c.Matches),
+                                     "--seed",
+                                     "5"};
+    for (size_t i = 0; i < c.Players.size(); ++i) {
+      args.push_back("--p" + std::to_string(i + 1));
+      args.push_back(c.Players[i]);
+    }
+    const TToolRun run = Run(args);
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    const json result = json::parse(run.Out);
+    EXPECT_EQ(result["players"], json(c.Players));
+    // The computer wins every match whichever seat it sits in, and hurts itself on no bomb.
+    std::vector<int32_t> wins(c.Players.size(), 0);
+    for (size_t i = 0; i < c.Players.size(); ++i)
+      if (c.Players[i] != "idle") wins[i] = c.Matches;
+    EXPECT_EQ(result["wins"], json(wins));
+    EXPECT_EQ(result["draws"], 0);
+    for (size_t i = 0; i < c.Players.size(); ++i)
+      for (const char* key : {"selfDamage", "onBomb"})
+        if (c.Players[i] != "idle") {
+          EXPECT_EQ(result[key][i], 0) << key;
+        }
   }
 }
 

@@ -1,0 +1,77 @@
+#pragma once
+// Matches between two to four players given by kind (see bot::MakeCommandSource), played
+// headless through the match session, for measuring the computer player: wins of each kind,
+// draws, places, what each kind did and lost (the match's counts), how long the matches ran and
+// how long the computer took to decide.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/match_stats.h"
+#include "platform/geometry.h"
+#include "resources/map_types.h"
+#include "resources/picture_collection.h"
+
+namespace bb {
+
+// Ten minutes at 16 ms a tick: a match still running then is a draw.
+constexpr int32_t kDuelMaxTicks = 37500;
+
+struct TDuelSetup {
+  // A kind per player, two to four.
+  std::vector<std::string> Players;
+  int32_t Matches = 1;
+  // Match i plays with seed Seed + i, the kinds moved i seats on (with two: the odd matches
+  // with the sides swapped), so that every kind plays every seat as often.
+  uint64_t Seed = 1;
+  std::filesystem::path LevelFile;
+  // Where the seats past the level's two start (one each, as many as the players past two).
+  std::vector<TPoint> MoreStarts;
+  int32_t MaxTicks = kDuelMaxTicks;
+};
+
+// One match: by kind (the index into TDuelSetup::Players), whichever seat it played.
+struct TDuelMatch {
+  uint64_t Seed = 0;
+  int32_t Ticks = 0;
+  int32_t Winner = -1;  // -1 for a draw
+  // 1 the last standing; those that fell in the same frame share a place; all 1 in a draw.
+  std::vector<int32_t> Places;
+  std::vector<TPlayerStats> Stats;
+};
+
+struct TDuelResult {
+  int32_t Matches = 0;
+  std::vector<int32_t> Wins;  // by kind
+  int32_t Draws = 0;
+  // The counts of every match summed, by kind.
+  std::vector<TPlayerStats> Stats;
+  std::vector<TDuelMatch> Played;
+  double MeanTicks = 0;
+  // Processor time of the computer players' decisions (0 when none is one). A match whose
+  // slowest decision looks slow is played again and each decision keeps its least time.
+  double DecisionMeanMicros = 0;
+  double DecisionMaxMicros = 0;
+  // The most search work one decision did (TComputerPlayer::Work), the same on any machine.
+  int64_t DecisionMaxWork = 0;
+  // Where the slowest decision was: the match's seed, the frame and that decision's work.
+  struct TSlowest {
+    uint64_t Seed = 0;
+    int32_t Frame = 0;
+    int64_t Work = 0;
+  } Slowest;
+};
+
+// Plays the matches with images (which must hold the game's art). Throws bot::EBotPlayerError
+// for a bad kind, EMatchError for players and starts that do not agree, and what loading the
+// level and building a match throw.
+TDuelResult RunDuel(TPictureCollection& images, const TDuelSetup& setup);
+
+// Start positions for seats three and four on a level that names none: the first two seats'
+// mirrored left to right (the other two corners of a level laid out corner to corner), moved to
+// the nearest cell without an obstacle. Pixel offsets from the grid's corner, as the level's.
+std::vector<TPoint> MirroredStarts(const TMapGrid& grid, const TStartPositions& starts,
+                                   int32_t seats);
+
+}  // namespace bb
