@@ -37,6 +37,13 @@ int32_t FloorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) 
 
 }  // namespace
 
+int32_t CloseFrameOf(double offset, double stepPx) {
+  const double room = kOwnerNearPx - offset;
+  if (room < 0) return 1;
+  // Updates until the owner is past the line, then the one in which the bomb holds.
+  return int32_t(std::floor(room / std::max(stepPx, 0.1))) + 2;
+}
+
 int32_t NearestCellIndex(double x, double y) {
   const TPoint p = NearestCell(x, y);
   return CellIndex(std::clamp(p.X, 0, kGridColumns - 1), std::clamp(p.Y, 0, kGridRows - 1));
@@ -126,6 +133,15 @@ void ReadBoard(TGameHub& hub, TBoard& out) {
       b.Owner = std::max(hub.SeatOf(bomb->Owner), 0);
       b.ExplodeFrame = FirstFrameAfter(out.Now - bomb->PlacedTick, kFuseMs);
       b.OwnerNear = bomb->OwnerNear;
+      const TPlayerSprite* owner = bomb->Owner;
+      if (!b.OwnerNear) {
+        b.CloseFrame = 1;
+      } else if (!owner || owner->Defeated) {
+        b.CloseFrame = kForever;
+      } else {
+        const double offset = std::max(std::abs(owner->X - bomb->X), std::abs(owner->Y - bomb->Y));
+        b.CloseFrame = CloseFrameOf(offset, std::max(owner->Speed / 1000.0, 0.1));
+      }
       b.Power = bomb->Owner ? bomb->Owner->Power : 1;
       out.Bombs.push_back(b);
       out.Players[size_t(b.Owner)].BombCells.push_back(b.Cell);

@@ -12,6 +12,8 @@
 namespace bb::bot {
 
 constexpr int32_t kCells = kGridColumns * kGridRows;
+// A frame that never comes.
+constexpr int32_t kForever = 1 << 20;
 constexpr int32_t kTickMs = 16;
 // A bomb goes off in the first frame more than the fuse after laying; its fire hurts in the
 // updates of the 13 frames after that (the piece dies in the first render more than 200 ms on).
@@ -35,7 +37,23 @@ struct TBoardBomb {
   int32_t ExplodeFrame = 1;  // by its own fuse
   bool OwnerNear = true;     // players still walk over it
   int32_t Power = 1;
+  // The first frame in whose update it may stop letting players over it: 1 when it already
+  // has; else the soonest its owner, walking straight away at its speed, is more than 42 pixels
+  // off along an axis (the bomb sees that after the owner's step, and holds from the next
+  // update); kForever when its owner is down and it lets players over it to the end.
+  int32_t CloseFrame = 1;
+  // Its fire counts: the computer has noticed it (its reaction time has passed).
+  bool Noticed = true;
 };
+
+// The first frame the bomb can hold a body of seat that stands on it then: never its owner's
+// (the owner is far from it once it closes), else its CloseFrame.
+constexpr int32_t HoldFrame(const TBoardBomb& bomb, int32_t seat) {
+  return bomb.Owner == seat ? kForever : bomb.CloseFrame;
+}
+// The frames a bomb stays open for an owner that stands offset pixels off it along its farther
+// axis, walking stepPx a frame.
+int32_t CloseFrameOf(double offset, double stepPx);
 
 struct TBoardFire {
   int32_t Cell = 0;

@@ -22,7 +22,7 @@ bool CanLaySafely(const TBoard& board, int32_t player, TDangerMap& trial, TPlann
   if (std::find(p.BombCells.begin(), p.BombCells.end(), cell) != p.BombCells.end()) return false;
   const TBoardBomb bomb = PlannedBomb(board, player, cell, 1);
   trial.Build(board, &bomb, kLayMargins);
-  planner.Run(board, trial, TMover{p.X, p.Y, p.StepPx, 0}, 700, closed, true);
+  planner.Run(board, trial, TMover{p.X, p.Y, p.StepPx, 0, player}, 700, closed, true);
   return planner.Started() && planner.AnySafe();
 }
 

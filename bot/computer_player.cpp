@@ -58,22 +58,24 @@ bool TComputerPlayer::MayRefine() const { return Work() - tickWorkStart_ < kRefi
 
 void TComputerPlayer::Perceive() {
   seen_ = board_;
-  // The other player's bombs count once they have been seen for the reaction time.
+  // The other players' bombs stand in the way at once, but their fire counts only once they have
+  // been seen for the reaction time.
   const uint32_t now = board_.Now;
   std::erase_if(seenBombs_, [&](const TSeenBomb& s) {
     return std::none_of(board_.Bombs.begin(), board_.Bombs.end(),
                         [&](const TBoardBomb& b) { return b.Owner != me_ && b.Cell == s.Cell; });
   });
-  std::erase_if(seen_.Bombs, [&](const TBoardBomb& b) {
-    if (b.Owner == me_) return false;
+  for (TBoardBomb& b : seen_.Bombs) {
+    if (b.Owner == me_) continue;
     auto it = std::find_if(seenBombs_.begin(), seenBombs_.end(),
                            [&](const TSeenBomb& s) { return s.Cell == b.Cell; });
     if (it == seenBombs_.end()) {
       seenBombs_.push_back({b.Cell, now});
-      return traits_.ReactionMs > 0;
+      b.Noticed = traits_.ReactionMs <= 0;
+    } else {
+      b.Noticed = int64_t(uint32_t(now - it->Since)) >= traits_.ReactionMs;
     }
-    return int64_t(uint32_t(now - it->Since)) < traits_.ReactionMs;
-  });
+  }
   auto keepOffAvoided = [&] {
     for (int32_t cell = 0; cell < kCells; ++cell)
       closed_[size_t(cell)] = avoidUntil_[size_t(cell)] > tick_;
@@ -99,6 +101,13 @@ void TComputerPlayer::Perceive() {
   // for: it waits until they have gone off.
   for (const TBoardGoods& g : seen_.Goods)
     if (g.Kind == kGoodsPower && self.BombCount > 0) close(closed_, g);
+  // Another player with a bomb in hand lays it on the cell nearest to it: a body that walks onto
+  // that cell may be held on it once that player steps off.
+  for (int32_t i = 0; i < seen_.Seats; ++i) {
+    const TBoardPlayer& other = seen_.Players[size_t(i)];
+    if (i != me_ && !other.Defeated && other.BombCount < other.MaxBombs)
+      closed_[size_t(NearestCellIndex(other.X, other.Y))] = true;
+  }
   // A bomb's fire reaches as far as its owner's reach when it goes off, so the way out of a bomb
   // about to be laid keeps off reach power-ups as well.
   layClosed_ = closed_;
@@ -142,7 +151,8 @@ bool TComputerPlayer::SomethingChanged() {
   // Bombs, fire, power-ups, obstacles and hit points: any change asks for a new goal.
   uint64_t h = 1469598103934665603ull;
   auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-  for (const TBoardBomb& b : seen_.Bombs) mix(uint64_t(b.Cell) * 7 + uint64_t(b.Owner));
+  for (const TBoardBomb& b : seen_.Bombs)
+    mix(uint64_t(b.Cell) * 7 + uint64_t(b.Owner) + (b.Noticed ? 1000 : 0));
   mix(seen_.Fires.empty() ? 0 : 1);
   for (const TBoardGoods& g : seen_.Goods) mix(uint64_t(g.Cell) + 1000);
   for (int32_t i = 0; i < kCells; ++i) mix(uint64_t(seen_.At(i).Terrain));
@@ -219,7 +229,7 @@ int32_t TComputerPlayer::CheckBomb(int32_t cell, int32_t arrival, int32_t value)
   const TBoardBomb bomb = PlannedBomb(seen_, me_, cell, arrival + 1);
   trial_.Build(seen_, &bomb, kLayMargins);
   const TRestingPlace rest = RestingPlace(seen_, self.X, self.Y, self.StepPx, cell, &danger_);
-  escape_.Run(seen_, trial_, TMover{rest.X, rest.Y, self.StepPx, arrival}, arrival + 400,
+  escape_.Run(seen_, trial_, TMover{rest.X, rest.Y, self.StepPx, arrival, me_}, arrival + 400,
               &layClosed_, true);
   if (!escape_.Started() || !escape_.AnySafe()) return 0;
   const TBoardPlayer& rival = seen_.Players[size_t(rivalSeat_)];
@@ -227,7 +237,8 @@ int32_t TComputerPlayer::CheckBomb(int32_t cell, int32_t arrival, int32_t value)
   const int32_t rivalCell = NearestCellIndex(rival.X, rival.Y);
   if (Distance(cell, rivalCell) > self.Power + 2) return value;
   // Where can the other player go when this bomb lies there?
-  rival_.Run(seen_, trial_, TMover{rival.X, rival.Y, rival.StepPx, 0}, 400, nullptr, true);
+  rival_.Run(seen_, trial_, TMover{rival.X, rival.Y, rival.StepPx, 0, rivalSeat_}, 400, nullptr,
+             true);
   if (!rival_.AnySafe()) return value + kTrapValue;
   const int32_t slack = bomb.ExplodeFrame - rival_.FirstSafeArrival();
   if (slack < 60) value += kSqueezeValue * (60 - std::max(slack, 0)) / 60;
@@ -253,7 +264,7 @@ void TComputerPlayer::ChooseGoal() {
   if (threat) {
     const TBoardBomb bomb = PlannedBomb(seen_, rivalSeat_, NearestCellIndex(rival.X, rival.Y), 1);
     trial_.Build(seen_, &bomb);
-    rival_.Run(seen_, trial_, TMover{self.X, self.Y, self.StepPx, 0}, 400, &closed_);
+    rival_.Run(seen_, trial_, TMover{self.X, self.Y, self.StepPx, 0, me_}, 400, &closed_);
   }
 
   candidates_.clear();
@@ -313,7 +324,8 @@ bool TComputerPlayer::WorthATrade() {
   if (Distance(cell, NearestCellIndex(rival.X, rival.Y)) > self.Power) return false;
   const TBoardBomb bomb = PlannedBomb(seen_, me_, cell, 1);
   trial_.Build(seen_, &bomb);
-  rival_.Run(seen_, trial_, TMover{rival.X, rival.Y, rival.StepPx, 0}, 400, nullptr, true);
+  rival_.Run(seen_, trial_, TMover{rival.X, rival.Y, rival.StepPx, 0, rivalSeat_}, 400, nullptr,
+             true);
   return !rival_.AnySafe();
 }
 
@@ -351,7 +363,7 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
                   [&](const TBoardBomb& b) { return b.Owner != me_; }))
     rivalBombTick_ = tick_;
   danger_.Build(seen_);
-  const TMover mover{self.X, self.Y, self.StepPx, 0};
+  const TMover mover{self.X, self.Y, self.StepPx, 0, me_};
   const int32_t horizon = traits_.LookAheadFrames + kFuseFrames;
   planner_.Run(seen_, danger_, mover, horizon, &closed_);
   if (!planner_.AnySafe()) {
@@ -372,7 +384,7 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
     const int32_t ready = int32_t(std::ceil(
         RestDistance(seen_, self.X, self.Y, self.StepPx, step.From, &danger_) / self.StepPx));
     const bool go = step.To != step.From && step.DepartFrame <= ready;
-    cmd = Steer(seen_, &danger_, self.X, self.Y, self.StepPx, step.From, step.To, go);
+    cmd = Steer(seen_, &danger_, self.X, self.Y, self.StepPx, step.From, step.To, go, me_);
     const bool there = step.From == goal_ && step.To == goal_ &&
                        RestDistance(seen_, self.X, self.Y, self.StepPx, goal_, &danger_) == 0;
     const bool allowed =

@@ -52,7 +52,7 @@ void TDangerMap::Build(const TBoard& board, const TBoardBomb* extra, TDangerMarg
   std::array<TSimBomb, 64> bombs{};
   size_t count = 0;
   for (const TBoardBomb& b : board.Bombs)
-    if (count < bombs.size()) bombs[count++] = {b.Cell, b.Power, b.ExplodeFrame, false};
+    if (count < bombs.size()) bombs[count++] = {b.Cell, b.Power, b.ExplodeFrame, !b.Noticed};
   const size_t boardCount = count;
   if (extra && count < bombs.size())
     bombs[count++] = {extra->Cell, extra->Power, extra->ExplodeFrame, false};

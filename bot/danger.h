@@ -2,7 +2,8 @@
 // The safety model: for every cell, in which frames fire will be on it, and until when a bomb
 // or an obstacle stands in the way. Bombs go off by their fuses or earlier by the fire of
 // another (a chain), each with its owner's reach; arms stop at obstacles and break the boxes
-// they meet, so a later explosion passes where an earlier one opened the way.
+// they meet, so a later explosion passes where an earlier one opened the way. A bomb not yet
+// noticed stands in the way but its fire is not foreseen.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -10,8 +11,6 @@
 #include "bot/board.h"
 
 namespace bb::bot {
-
-constexpr int32_t kForever = 1 << 20;
 
 // Frames from .. to, both included.
 struct TSpan {

@@ -104,6 +104,36 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
     return std::find(starts.begin(), starts.begin() + startCount, cell) !=
            starts.begin() + startCount;
   };
+  // The first frame a bomb on each start cell can hold the mover; kForever for none.
+  std::array<int32_t, 4> holds{};
+  holds.fill(kForever);
+  for (int32_t i = 0; i < startCount; ++i)
+    for (const TBoardBomb& b : board.Bombs)
+      if (b.Cell == starts[size_t(i)])
+        holds[size_t(i)] = std::min(holds[size_t(i)], HoldFrame(b, mover.Seat));
+  // A body that cannot be off such a bomb in time leaves it as soon as it can: the owner may
+  // not walk straight away. The soonest is lining up on another cell it overlaps, or a step on
+  // from lining up on the bomb's.
+  for (int32_t i = 0; i < startCount; ++i) {
+    if (holds[size_t(i)] == kForever) continue;
+    auto readyOn = [&](int32_t cell) {
+      return mover.StartFrame +
+             int32_t(std::ceil(RestDistance(board, mover.X, mover.Y, mover.StepPx, cell, &danger) /
+                               mover.StepPx));
+    };
+    int32_t soonest = readyOn(starts[size_t(i)]) + stepFrames;
+    for (int32_t j = 0; j < startCount; ++j) {
+      const TTerrain t = board.At(starts[size_t(j)]).Terrain;
+      if (j != i && (t == TTerrain::Free || t == TTerrain::WalkThrough))
+        soonest = std::min(soonest, readyOn(starts[size_t(j)]));
+    }
+    holds[size_t(i)] = std::max(holds[size_t(i)], soonest);
+  }
+  auto holdOf = [&](int32_t cell) {
+    for (int32_t i = 0; i < startCount; ++i)
+      if (starts[size_t(i)] == cell) return holds[size_t(i)];
+    return kForever;
+  };
   for (int32_t cell = 0; cell < kCells; ++cell) {
     TCellSpans& s = spans_[size_t(cell)];
     std::span<const TSpan> fire = danger.Fire(cell);
@@ -132,6 +162,18 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
     const bool walkable = terrain == TTerrain::Free || terrain == TTerrain::WalkThrough;
     if (isStart(cell) && walkable) {
       s.Total += FreeSpans(fire, -1, s.Span.data() + s.Normal, kMaxSpans);
+      // A bomb that may close under the body: the body must have left it by then.
+      const int32_t hold = holdOf(cell);
+      if (hold < kForever) {
+        int32_t kept = s.Normal;
+        for (int32_t k = s.Normal; k < s.Total; ++k) {
+          TSpan span = s.Span[size_t(k)];
+          if (span.From > hold - 1) continue;
+          span.To = std::min(span.To, hold - 1);
+          s.Span[size_t(kept++)] = span;
+        }
+        s.Total = kept;
+      }
     } else if (board.At(cell).Pushable && !(closed && (*closed)[size_t(cell)])) {
       std::array<TSpan, 2 * kMaxSpans> both{};
       const auto shadow = danger.Shadow(cell);
@@ -158,6 +200,9 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
       const int32_t dir = terrain == TTerrain::Box ? PushingInto(board, mover, cell) : 0;
       if ((terrain == TTerrain::Box && dir == 0) || terrain == TTerrain::Building) continue;
       bool clear = true;
+      // Lined up here, the body is off the others: off a bomb there before it may close.
+      for (int32_t j = 0; j < startCount; ++j)
+        if (pass == 0 && starts[size_t(j)] != cell && ready > holds[size_t(j)]) clear = false;
       // The body leaves the other cells it overlaps in the frame it fits this one.
       for (int32_t j = 0; j < startCount && pass == 0; ++j) {
         const int32_t other = starts[size_t(j)];

@@ -4,7 +4,9 @@
 // the search finds the earliest arrival in every stretch (waiting where that is safe), with a
 // step to the next cell taking as many frames as the walk over 40 pixels at the player's speed,
 // and both cells safe while the 36-pixel body is across them. A box is pushed when the cell
-// behind it takes it.
+// behind it takes it. A bomb's cell is never entered; a body that stands on another player's
+// bomb must be off it before the bomb may close under it (its owner walking away), or it would
+// be held there until the bomb burns it.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -19,6 +21,8 @@ struct TMover {
   double X = 0, Y = 0;
   double StepPx = 2;
   int32_t StartFrame = 0;  // the frame the mover stands there
+  // Its seat, whose own bombs never hold it (-1: any bomb may).
+  int32_t Seat = -1;
 };
 
 // The first thing to do on the way to a cell.

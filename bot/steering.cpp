@@ -22,21 +22,22 @@ void Press(TPlayerCommand& cmd, bool alongX, int32_t towards) {
 
 // A step along x (alongX) or y toward towards would carry the body into a cell it cannot enter
 // (with bombsOnly, into a bomb: an obstacle's corner eases a body that grazes it, a bomb
-// does not).
+// does not). Another player's open bomb is kept off too: it may close under the body.
 bool StepBlocked(const TBoard& board, double x, double y, double stepPx, bool alongX,
-                 int32_t towards, bool bombsOnly = false) {
+                 int32_t towards, int32_t seat, bool bombsOnly = false) {
   const double d = towards > 0 ? stepPx : -stepPx;
   std::array<int32_t, 4> now{}, next{};
   const int32_t n = OverlappedCells(x, y, now);
   const int32_t m = alongX ? OverlappedCells(x + d, y, next) : OverlappedCells(x, y + d, next);
   for (int32_t i = 0; i < m; ++i) {
     const int32_t cell = next[size_t(i)];
-    // A bomb stops every step that ends on it, even one the body already grazes.
-    const bool bomb =
-        std::any_of(board.Bombs.begin(), board.Bombs.end(),
-                    [cell](const TBoardBomb& b) { return b.Cell == cell && !b.OwnerNear; });
+    const bool grazed = std::find(now.begin(), now.begin() + n, cell) != now.begin() + n;
+    // A closed bomb stops every step that ends on it, even one the body already grazes.
+    const bool bomb = std::any_of(board.Bombs.begin(), board.Bombs.end(), [&](const TBoardBomb& b) {
+      return b.Cell == cell && (!b.OwnerNear || (b.Owner != seat && !grazed));
+    });
     if (bomb) return true;
-    if (bombsOnly || std::find(now.begin(), now.begin() + n, cell) != now.begin() + n) continue;
+    if (bombsOnly || grazed) continue;
     if (!Enterable(board, ColOf(cell), RowOf(cell))) return true;
   }
   return false;
@@ -68,7 +69,7 @@ bool StepHitsObstacle(const TBoard& board, double x, double y, double stepPx, bo
 }  // namespace
 
 TPlayerCommand Steer(const TBoard& board, const TDangerMap* danger, double x, double y,
-                     double stepPx, int32_t from, int32_t to, bool go) {
+                     double stepPx, int32_t from, int32_t to, bool go, int32_t seat) {
   TPlayerCommand cmd;
   const TPoint off = RestOffset(board, x, y, stepPx, from, danger);
   if (go && from != to) {
@@ -77,8 +78,8 @@ TPlayerCommand Steer(const TBoard& board, const TDangerMap* danger, double x, do
     // into line, and the way beside may not let it step over to its resting place first.
     const TPoint near = FitOffset(x, y, from, FitSlack(stepPx));
     const int32_t towards = alongX ? ColOf(to) - ColOf(from) : RowOf(to) - RowOf(from);
-    const bool inLine =
-        (alongX ? near.Y : near.X) == 0 && !StepBlocked(board, x, y, stepPx, alongX, towards, true);
+    const bool inLine = (alongX ? near.Y : near.X) == 0 &&
+                        !StepBlocked(board, x, y, stepPx, alongX, towards, seat, true);
     const int32_t across = inLine ? 0 : (alongX ? off.Y : off.X);
     if (across == 0) {
       Press(cmd, alongX, towards);
@@ -91,7 +92,7 @@ TPlayerCommand Steer(const TBoard& board, const TDangerMap* danger, double x, do
   // but not into a wall while the other way is open.
   bool fixX = off.X != 0 && (off.Y == 0 || std::abs(off.X) <= std::abs(off.Y));
   auto blocked = [&](bool alongX, int32_t towards) {
-    return StepBlocked(board, x, y, stepPx, alongX, towards) ||
+    return StepBlocked(board, x, y, stepPx, alongX, towards, seat) ||
            StepHitsObstacle(board, x, y, stepPx, alongX, towards);
   };
   if (off.X != 0 && off.Y != 0 && blocked(fixX, -(fixX ? off.X : off.Y)) &&
