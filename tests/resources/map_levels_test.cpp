@@ -1,6 +1,7 @@
 // The levels we ship: each one reads, survives the trip through a level file, uses pictures
 // that exist, and is fair to every player, two or four.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -83,6 +84,22 @@ TEST_F(ShippedLevelsTest, SurviveTheTripThroughALevelFile) {
     EXPECT_EQ(loaded, level) << name;
     const std::string text = LevelToText(loaded);
     EXPECT_EQ(ParseLevelText(text), level) << name << "\n" << text;
+  }
+}
+
+// The levels made for two are, for a reader that stops after the first two starts, the bytes
+// they always were: the recorded matches (tests/golden) were played on them.
+TEST_F(ShippedLevelsTest, PlayForTwoByteForByteAsTheyAlwaysDid) {
+  const std::pair<const char*, uLong> kept[] = {
+      {"Classic", 0x2bf240ad},   {"Cross", 0x6620d8ae},     {"Forest", 0x83f26308},
+      {"Maze", 0xdce6dae0},      {"Snowfield", 0xe686c344}, {"Village", 0xa43b5cb6},
+      {"Warehouse", 0x000eb2b8},
+  };
+  for (const auto& [name, crc] : kept) {
+    ASSERT_TRUE(Levels().contains(name)) << name;
+    const std::vector<uint8_t> file = SerializeLevel(Levels().at(name));
+    ASSERT_GE(file.size(), kMapFileBytes);
+    EXPECT_EQ(crc32(0, file.data(), uInt(kMapFileBytes)), crc) << name;
   }
 }
 
