@@ -23,6 +23,7 @@
 #include "settings/help_text.h"
 #include "settings/player_input.h"
 #include "settings/player_names.h"
+#include "texts/translation.h"
 
 namespace bb {
 
@@ -113,8 +114,8 @@ void TFormMain::FormCreate() {
     // A damaged file never stops the game: one line says what was not understood.
     if (!loaded.Warning.empty()) Warn(TWarnTag::General, loaded.Warning);
     settings_ = std::move(loaded.Settings);
-    keyHelp_ = KeyHelpLine(settings_.Bindings);
   }
+  ShowLanguage();
   for (TChoiceButton& choice : PlayerChoice)
     choice.Order = PlayerChoiceOrder(int32_t(settings_.Strength));
   Application.Backend().SetSmoothScaling(settings_.Scaling == TScaling::Smooth);
@@ -559,8 +560,24 @@ bool TFormMain::IsMuteKey(const TEvent& event) const {
   return FGameState != kStateTitle || Controls.Focused() == nullptr;
 }
 
+void TFormMain::ShowLanguage() {
+  const std::string language = LanguageOfSetting(settings_.Language);
+  if (settings_.Language != kAutoLanguage && language != settings_.Language)
+    Warn(TWarnTag::General, "no catalogue of the language \"" + settings_.Language +
+                                "\" is installed; the locale's is shown");
+  try {
+    UseLanguage(language, LocaleDir());
+  } catch (const ETranslationError& error) {
+    Warn(TWarnTag::General, std::string("the texts stay as they were: ") + error.what());
+  }
+  keyHelp_ = KeyHelpLine(settings_.Bindings);
+  Application.Title = std::string(Text(TTextId::Caption));
+  Application.Backend().SetCaption(Application.Title);
+}
+
 void TFormMain::ApplySettings(const TSettings& settings) {
   const TSettings previous = std::exchange(settings_, settings);
+  if (settings_.Language != previous.Language) ShowLanguage();
   keyHelp_ = KeyHelpLine(settings_.Bindings);
   for (TChoiceButton& choice : PlayerChoice)
     choice.Order = PlayerChoiceOrder(int32_t(settings_.Strength));

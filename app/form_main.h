@@ -40,8 +40,6 @@ namespace bb {
 struct TFormOptions {
   // The folder holding Data/ and Map/ (normally the program's own folder).
   std::filesystem::path DataDir;
-  // The installed catalogues (share/locale); empty: the game's own texts only.
-  std::filesystem::path LocaleDir;
   // The image archive of DataDir already being loaded (not owned); none: FormCreate loads it.
   TArchivePreload* Preload = nullptr;
   // The player's own level folder, listed after the game's own; empty: none.
@@ -181,6 +179,8 @@ class TFormMain : public IMainWindow, private IScreenHost {
   void ReplaceScreen(std::unique_ptr<TScreen> screen);
   // Back to the title screen at the bottom of the stack.
   void ShowTitle();
+  // Shows the texts in the language the settings name, the window's caption with them.
+  void ShowLanguage();
   void ScreensChanged();
   // Pauses or resumes a local match being played (never a network one).
   void SetPaused(bool paused);

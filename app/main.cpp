@@ -69,15 +69,12 @@ constexpr const char* kHelp =
     "  else $XDG_DATA_HOME/bangbang/screenshots; named bangbang-YYYYmmdd-HHMMSS.png.\n"
     "See bangbang(6).\n";
 
-// The catalogue the locale names (none in the C locale); a catalogue that cannot be used leaves
-// the game's own texts, after one line on stderr.
-void ShowLanguageOfLocale(const std::filesystem::path& localeDir) {
-  const auto getEnv = [](const char* name) {
-    const char* value = std::getenv(name);
-    return std::string(value ? value : "");
-  };
+// The catalogue the locale names (none in the C locale), until the settings are read: the
+// errors of the start show in it. One that cannot be used leaves the game's own texts, after
+// one line on stderr.
+void ShowLanguageOfLocale() {
   try {
-    bb::UseLanguage(bb::AutoLanguage(getEnv, bb::InstalledLanguages(localeDir)), localeDir);
+    bb::UseLanguage(bb::LanguageOfSetting(bb::kAutoLanguage), bb::LocaleDir());
   } catch (const std::exception& error) {
     bb::Warn(bb::TWarnTag::General, std::string("the game's own texts are shown: ") + error.what());
   }
@@ -138,8 +135,8 @@ int main(int argc, char** argv) {
   // A network match is kept from its confirmed ticks, not from this side's frames.
   if (options.Net) options.Net->Record = std::exchange(recordPath, {});
   options.DataDir = bb::FindDataDir(bb::files::ProgramDir());
-  options.LocaleDir = bb::FindLocaleDir(bb::files::ProgramDir());
-  ShowLanguageOfLocale(options.LocaleDir);
+  bb::SetLocaleDir(bb::FindLocaleDir(bb::files::ProgramDir()));
+  ShowLanguageOfLocale();
   options.UserMapDir = bb::UserMapDir();
   options.SettingsFile = bb::SettingsFile();
   // The archive and the font are looked for while SDL opens the display: each takes about as

@@ -4,6 +4,7 @@
 #include "platform/color.h"
 #include "platform/keys.h"
 #include "texts/texts.h"
+#include "texts/translation.h"
 
 namespace bb {
 
@@ -89,7 +90,7 @@ TOptionsScreen::TOptionsScreen(IScreenHost& host, TScreenParts& parts, TTitleScr
     : host_(host),
       parts_(parts),
       title_(title),
-      menu_(host.Settings()),
+      menu_(host.Settings(), LanguageChoices()),
       lastPads_(parts.DXInput.Controllers()) {
   // The name boxes are not typed into behind the options.
   parts_.Controls.SetFocus(nullptr);

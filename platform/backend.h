@@ -114,6 +114,8 @@ class IBackend {
   // How the picture is scaled to the window: blended (true) or whole pixels (false, the
   // default); shown at once.
   virtual void SetSmoothScaling(bool smooth) = 0;
+  // The window's caption (the language of the texts changed), at once and for windows to come.
+  virtual void SetCaption(const std::string& caption) = 0;
   virtual TWindowPlacement GetWindowPlacement() = 0;
   virtual void SetWindowPlacement(const TWindowPlacement& placement) = 0;
 

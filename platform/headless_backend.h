@@ -29,6 +29,8 @@ class THeadlessBackend : public IBackend {
   void SetPointerVisible(bool visible) override { pointerVisible_ = visible; }
   void SetResizable(bool resizable) override { resizable_ = resizable; }
   void SetSmoothScaling(bool smooth) override { smoothScaling_ = smooth; }
+  void SetCaption(const std::string& caption) override { caption_ = caption; }
+  const std::string& Caption() const { return caption_; }
   TWindowPlacement GetWindowPlacement() override { return placement_; }
   void SetWindowPlacement(const TWindowPlacement& placement) override { placement_ = placement; }
   bool WaitEvent(TEvent& event, uint32_t timeoutMs) override;
@@ -88,6 +90,7 @@ class THeadlessBackend : public IBackend {
   bool pointerVisible_ = true;
   bool resizable_ = false;
   bool smoothScaling_ = false;
+  std::string caption_;
   bool active_ = true;
   bool textInput_ = false;
   TWindowPlacement placement_{0, 0, 800, 600};

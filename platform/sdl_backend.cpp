@@ -195,6 +195,11 @@ class TSdlBackend final : public IBackend {
     Render();
   }
 
+  void SetCaption(const std::string& caption) override {
+    options_.Caption = caption;
+    if (window_) SDL_SetWindowTitle(window_.get(), caption.c_str());
+  }
+
   void SetResizable(bool resizable) override {
     resizable_ = resizable;
     if (window_) SDL_SetWindowResizable(window_.get(), resizable ? SDL_TRUE : SDL_FALSE);

@@ -22,7 +22,9 @@ int32_t Step(int32_t value, int32_t direction, int32_t step, int32_t low, int32_
 
 }  // namespace
 
-TOptionsMenu::TOptionsMenu(TSettings settings) : settings_(std::move(settings)) {
+TOptionsMenu::TOptionsMenu(TSettings settings, std::vector<TLanguageChoice> languages)
+    : settings_(std::move(settings)), languages_(std::move(languages)) {
+  if (languages_.empty()) languages_.push_back({std::string(kAutoLanguage), ""});
   for (size_t player = 0; player < kPlayerCount; ++player) {
     for (const TAction action : kActions) rows_.push_back({TMenuRowKind::Key, player, action});
     rows_.push_back({TMenuRowKind::Controller, player});
@@ -30,7 +32,8 @@ TOptionsMenu::TOptionsMenu(TSettings settings) : settings_(std::move(settings)) 
   for (const TMenuRowKind kind :
        {TMenuRowKind::EffectsVolume, TMenuRowKind::MusicVolume, TMenuRowKind::Mute,
         TMenuRowKind::DisplayMode, TMenuRowKind::Scaling, TMenuRowKind::Strength,
-        TMenuRowKind::InputDelay, TMenuRowKind::ResetBindings, TMenuRowKind::Back})
+        TMenuRowKind::InputDelay, TMenuRowKind::Language, TMenuRowKind::ResetBindings,
+        TMenuRowKind::Back})
     rows_.push_back({kind});
 }
 
@@ -55,6 +58,8 @@ std::string TOptionsMenu::Label(size_t row) const {
       return std::string(Text(TTextId::OptionsStrength));
     case TMenuRowKind::InputDelay:
       return std::string(Text(TTextId::OptionsInputDelay));
+    case TMenuRowKind::Language:
+      return std::string(Text(TTextId::OptionsLanguage));
     case TMenuRowKind::ResetBindings:
       return std::string(Text(TTextId::OptionsResetBindings));
     case TMenuRowKind::Back:
@@ -95,6 +100,12 @@ std::string TOptionsMenu::Value(size_t row) const {
       return std::string(Text(bot::StrengthRow(s.Strength).Label));
     case TMenuRowKind::InputDelay:
       return std::to_string(s.InputDelay);
+    case TMenuRowKind::Language: {
+      if (s.Language == kAutoLanguage) return std::string(Text(TTextId::LanguageAuto));
+      for (const TLanguageChoice& choice : languages_)
+        if (choice.Setting == s.Language) return choice.Name;
+      return s.Language;  // a catalogue named in the settings file but not installed
+    }
     case TMenuRowKind::ResetBindings:
     case TMenuRowKind::Back:
       return {};
@@ -177,6 +188,15 @@ void TOptionsMenu::Change(int32_t direction, bool wrap) {
     case TMenuRowKind::InputDelay:
       s.InputDelay = Step(s.InputDelay, direction, 1, 0, kMaxInputDelay, wrap);
       break;
+    case TMenuRowKind::Language: {
+      // Round the choices; a setting that is none of them goes on from "auto".
+      size_t at = 0;
+      for (size_t i = 0; i < languages_.size(); ++i)
+        if (languages_[i].Setting == s.Language) at = i;
+      const int32_t count = int32_t(languages_.size());
+      s.Language = languages_[size_t(Step(int32_t(at), direction, 1, 0, count - 1, true))].Setting;
+      break;
+    }
     case TMenuRowKind::Key:
     case TMenuRowKind::ResetBindings:
     case TMenuRowKind::Back:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "settings/settings.h"
+#include "texts/translation.h"
 
 namespace bb {
 
@@ -23,6 +24,7 @@ enum class TMenuRowKind {
   Scaling,
   Strength,
   InputDelay,
+  Language,
   ResetBindings,
   Back,
 };
@@ -37,7 +39,8 @@ class TOptionsMenu {
  public:
   static constexpr int32_t kVolumeStep = 10;
 
-  explicit TOptionsMenu(TSettings settings);
+  // languages: the values the language row offers, in order ("auto" alone when empty).
+  explicit TOptionsMenu(TSettings settings, std::vector<TLanguageChoice> languages = {});
 
   const TSettings& Settings() const { return settings_; }
   const std::vector<TMenuRow>& Rows() const { return rows_; }
@@ -66,6 +69,7 @@ class TOptionsMenu {
   void ChangeController(size_t player, int32_t direction);
 
   TSettings settings_;
+  std::vector<TLanguageChoice> languages_;
   std::vector<TMenuRow> rows_;
   size_t selected_ = 0;
   bool waiting_ = false;

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/key_names.h"
 #include "platform/numbers.h"
+#include "texts/translation.h"
 
 namespace bb {
 
@@ -162,6 +163,12 @@ std::vector<TSettingEntry> MakeEntries() {
       {"network.input_delay", [](const TSettings& s) { return std::to_string(s.InputDelay); },
        [](TSettings& s, std::string_view v) { s.InputDelay = ParseNumber(v, 0, kMaxInputDelay); }});
   AddRuleEntries(entries);
+  entries.push_back({"language", [](const TSettings& s) { return s.Language; },
+                     [](TSettings& s, std::string_view v) {
+                       if (v != kAutoLanguage && !IsLanguageName(v))
+                         Refuse("auto or a catalogue's name (zh_CN, en, ...) is wanted");
+                       s.Language = std::string(v);
+                     }});
   return entries;
 }
 

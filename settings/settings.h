@@ -33,6 +33,9 @@ struct TSettings {
   int32_t InputDelay = 2;
   // The rules of the matches started from the title screen.
   TMatchRules Rules;
+  // The catalogue the texts are shown from: "auto" (the locale's; the game's own Chinese in the
+  // C locale) or a catalogue's name ("en", "zh_CN").
+  std::string Language = "auto";
   // Entries of the settings file that this version does not know, kept as written, in order,
   // so that a newer version's settings survive a run of this one.
   std::vector<std::pair<std::string, std::string>> Unknown;

@@ -44,6 +44,10 @@ constexpr TGroup kGroups[] = {
      "# (1..3600) or none; sudden death when the time runs out (on or off); a cap on hit\n"
      "# points (1..999) or none; whether power-ups heal; equal starts for every seat; the\n"
      "# power-ups the boxes hold, original or extended.\n"},
+    {"language",
+     "\n# The language of the texts: auto (the first of LANGUAGE, LC_ALL, LC_MESSAGES and LANG\n"
+     "# that has a catalogue; the game's own Chinese in the C locale) or a catalogue: zh_CN,\n"
+     "# en, or another installed under share/locale.\n"},
 };
 
 std::string_view Trim(std::string_view text) {

@@ -25,6 +25,37 @@ std::string& Current() {
   return language;
 }
 
+std::filesystem::path& Folder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+bool& FollowsLocale() {
+  static bool follows = true;
+  return follows;
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// Tells gettext that the catalogue to read is language's.
+void PointGettextAt(const std::string& language) {
+  setenv("LANGUAGE", language.c_str(), 1);
+  ++_nl_msg_cat_cntr;
+}
+
+// The translation of the text of id in the catalogue gettext reads now; empty when it has none.
+std::string_view LookUp(TTextId id) {
+  // A text with a context is looked up as "context\4text" (what pgettext does).
+  std::string key(TextContext(id));
+  key += '\4';
+  key += OriginalText(id);
+  const char* translated = dgettext(kTextDomain, key.c_str());
+  return translated == key.c_str() ? std::string_view() : std::string_view(translated);
+}
+
 // Every text in the language shown now; an empty one shows the original.
 std::array<std::string_view, size_t(TTextId::Count)>& Shown() {
   static std::array<std::string_view, size_t(TTextId::Count)> texts{};
@@ -144,23 +175,51 @@ void UseLanguage(const std::string& language, const std::filesystem::path& local
   if (!bindtextdomain(kTextDomain, localeDir.c_str()) ||
       !bind_textdomain_codeset(kTextDomain, "UTF-8"))
     throw ETranslationError("gettext cannot use the folder " + localeDir.string());
-  setenv("LANGUAGE", language.c_str(), 1);
-  ++_nl_msg_cat_cntr;
+  PointGettextAt(language);
   std::array<std::string_view, size_t(TTextId::Count)> texts{};
-  std::string key;
-  for (size_t index = 0; index < texts.size(); ++index) {
-    // A text with a context is looked up as "context\4text" (what pgettext does).
-    key.assign(TextContext(TTextId(index)));
-    key += '\4';
-    key += OriginalText(TTextId(index));
-    const char* translated = dgettext(kTextDomain, key.c_str());
-    if (translated != key.c_str()) texts[index] = translated;
-  }
+  for (size_t index = 0; index < texts.size(); ++index) texts[index] = LookUp(TTextId(index));
   Shown() = texts;
   Current() = language;
 }
 
 const std::string& CurrentLanguage() { return Current(); }
+
+void SetLocaleDir(const std::filesystem::path& dir, TLocaleUse use) {
+  Folder() = dir;
+  FollowsLocale() = use == TLocaleUse::FollowLocale;
+}
+
+const std::filesystem::path& LocaleDir() { return Folder(); }
+
+std::string LanguageOfSetting(std::string_view setting) {
+  const std::vector<std::string> installed = InstalledLanguages(LocaleDir());
+  if (std::find(installed.begin(), installed.end(), setting) != installed.end())
+    return std::string(setting);
+  if (!FollowsLocale()) return "";
+  return AutoLanguage(Environment, installed);
+}
+
+std::vector<TLanguageChoice> LanguageChoices() {
+  std::vector<TLanguageChoice> choices{{std::string(kAutoLanguage), ""}};
+  const std::vector<std::string> installed = InstalledLanguages(LocaleDir());
+  if (installed.empty()) return choices;
+  try {
+    LetGettextReadLanguage();
+  } catch (const ETranslationError&) {
+    return choices;  // no catalogue can be read, so none can be chosen
+  }
+  if (!bindtextdomain(kTextDomain, LocaleDir().c_str()) ||
+      !bind_textdomain_codeset(kTextDomain, "UTF-8"))
+    return choices;
+  for (const std::string& language : installed) {
+    PointGettextAt(language);
+    const std::string_view name = LookUp(TTextId::LanguageName);
+    choices.push_back({language, name.empty() ? language : std::string(name)});
+  }
+  // Back to the catalogue shown (its texts are already looked up; this is for the next lookup).
+  if (!Current().empty()) PointGettextAt(Current());
+  return choices;
+}
 
 std::string_view TranslatedText(size_t index, std::string_view original) {
   const auto& shown = Shown();

@@ -26,6 +26,9 @@ class ETranslationError : public std::runtime_error {
 // programDir/../share/locale (an installed copy).
 std::filesystem::path FindLocaleDir(const std::filesystem::path& programDir);
 
+// The language setting that follows the locale.
+inline constexpr std::string_view kAutoLanguage = "auto";
+
 // A catalogue's name: "en", "zh_CN", "sr@latin" (two or three small letters, an optional "_"
 // and two capitals, an optional "@" and small letters), nothing that could name another path.
 bool IsLanguageName(std::string_view name);
@@ -50,6 +53,30 @@ void UseLanguage(const std::string& language, const std::filesystem::path& local
 
 // The language shown now: "" for the original texts.
 const std::string& CurrentLanguage();
+
+// Whether "auto" follows the locale (the game) or always means the original texts (the tool's
+// simulator, which draws the same on every machine).
+enum class TLocaleUse { FollowLocale, SettingsOnly };
+
+// The folder of the game's catalogues, set once at start (empty until then: none installed).
+void SetLocaleDir(const std::filesystem::path& dir, TLocaleUse use = TLocaleUse::FollowLocale);
+const std::filesystem::path& LocaleDir();
+
+// The catalogue a language setting shows ("" the original texts): for "auto" AutoLanguage's
+// choice from the process's environment (see TLocaleUse), for an installed catalogue of
+// LocaleDir() that one; nothing else is shown, so anything else is "auto" too.
+std::string LanguageOfSetting(std::string_view setting);
+
+// A value of the language setting and its name as the options show it: the catalogue's name
+// in its own language ("English", "中文"); "auto" has no name of its own (the screen says it
+// in the language shown).
+struct TLanguageChoice {
+  std::string Setting;
+  std::string Name;
+  bool operator==(const TLanguageChoice&) const = default;
+};
+// "auto" first, then every catalogue installed in LocaleDir().
+std::vector<TLanguageChoice> LanguageChoices();
 
 // The text of the table's row index in the language shown now: its translation when the
 // catalogue has one, else original.

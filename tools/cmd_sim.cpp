@@ -277,15 +277,17 @@ void RunNetSim(const TArgs& args, const std::string& how, std::ostream& out) {
   if (!peer.Error().empty()) throw ESimError("The network match ended: " + peer.Error());
 }
 
-// The players' key bindings of a settings file. The file is only read: a damaged entry keeps its
-// default with the game's one warning on stderr, and nothing is repaired or written.
-TBindings SettingsFileBindings(const std::string& path) {
+// The players' key bindings and the language of a settings file. The file is only read: a
+// damaged entry keeps its default with the game's one warning on stderr, and nothing is
+// repaired or written.
+void UseSettingsFile(const std::string& path, TSettings& settings) {
   // A file named on the command line must be there: a mistyped name would otherwise play on
   // silently with the default keys.
   files::ReadAll(path, kMaxSettingsFileBytes);
   TSettingsStore::TLoaded loaded = TSettingsStore(path).Load(false);
   if (!loaded.Warning.empty()) Warn(std::cerr, TWarnTag::General, loaded.Warning);
-  return loaded.Settings.Bindings;
+  settings.Bindings = loaded.Settings.Bindings;
+  settings.Language = loaded.Settings.Language;
 }
 
 void RunSim(const TArgs& args, std::ostream& out) {
@@ -331,7 +333,7 @@ void RunSim(const TArgs& args, std::ostream& out) {
                         std::to_string(net::kStateSlots - 1) + ": " + *depth);
   }
   if (const auto file = SingleValue(args, "--settings"))
-    setup.Game.Settings.Bindings = SettingsFileBindings(*file);
+    UseSettingsFile(*file, setup.Game.Settings);
   TRunOptions run = ParseRunOptions(args);
   setup.Record = !run.Record.empty();
   // --p1/--p2: that player is the computer; the script drives the other only.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/files.h"
+#include "texts/translation.h"
 #include "tools/commands.h"
 
 namespace {
@@ -71,6 +73,9 @@ TArgs Parse(const TCommand& command, const std::vector<std::string>& rest) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The simulator draws the language its settings name; "auto" is the game's own texts on every
+  // machine, whatever its locale, so that a run draws the same everywhere.
+  bb::SetLocaleDir(bb::FindLocaleDir(bb::files::ProgramDir()), bb::TLocaleUse::SettingsOnly);
   const std::vector<std::string> all(argv + 1, argv + argc);
   size_t used = 0;
   const TCommand* command = Select(all, used);

@@ -24,7 +24,7 @@ size_t RowOf(const TOptionsMenu& menu, TMenuRowKind kind, size_t player = 0,
 
 TEST(OptionsMenuTest, EveryRowHasItsLabelAndShowsTheDefaults) {
   TOptionsMenu menu{TSettings{}};
-  ASSERT_EQ(menu.Rows().size(), 21u);
+  ASSERT_EQ(menu.Rows().size(), 22u);
   EXPECT_EQ(menu.Label(0), "P1 上");
   EXPECT_EQ(menu.Value(0), "R");
   EXPECT_EQ(menu.Label(RowOf(menu, TMenuRowKind::Key, 1, TAction::Up)), "P2 上");
@@ -35,6 +35,7 @@ TEST(OptionsMenuTest, EveryRowHasItsLabelAndShowsTheDefaults) {
   EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::DisplayMode)), "全屏");
   EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::Strength)), "普通");
   EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::InputDelay)), "2");
+  EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::Language)), "自动");
   EXPECT_EQ(menu.Label(menu.Rows().size() - 1), "返回");
 }
 
@@ -142,6 +143,44 @@ TEST(OptionsMenuTest, ResetGivesTheDefaultBindingsAndBackLeaves) {
   EXPECT_EQ(other.Selected(), other.Rows().size() - 1);
   other.Move(TMenuMove::Back);
   EXPECT_TRUE(other.Done());
+}
+
+TEST(OptionsMenuTest, TheLanguageGoesRoundTheChoicesByTheirOwnNames) {
+  const std::vector<TLanguageChoice> choices = {{"auto", ""}, {"en", "English"}, {"zh_CN", "中文"}};
+  const struct {
+    const char* setting;
+    TMenuMove move;
+    const char* next;
+    const char* shown;
+  } cases[] = {
+      {"auto", TMenuMove::Right, "en", "English"},
+      {"en", TMenuMove::Activate, "zh_CN", "中文"},
+      {"zh_CN", TMenuMove::Right, "auto", "自动"},
+      {"auto", TMenuMove::Left, "zh_CN", "中文"},
+      // A catalogue the file names but the machine lacks is shown by its name and left for
+      // the choice after "auto".
+      {"fr", TMenuMove::Right, "en", "English"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    TSettings settings;
+    settings.Language = c.setting;
+    TOptionsMenu menu{settings, choices};
+    const size_t row = RowOf(menu, TMenuRowKind::Language);
+    EXPECT_EQ(menu.Label(row), "语言");
+    if (std::string_view(c.setting) == "fr") {
+      EXPECT_EQ(menu.Value(row), "fr");
+    }
+    menu.Select(row);
+    menu.Move(c.move);
+    EXPECT_EQ(menu.Settings().Language, c.next);
+    EXPECT_EQ(menu.Value(row), c.shown);
+  }
+  // Without catalogues there is only "auto" to choose.
+  TOptionsMenu alone{TSettings{}};
+  alone.Select(RowOf(alone, TMenuRowKind::Language));
+  alone.Move(TMenuMove::Right);
+  EXPECT_EQ(alone.Settings().Language, "auto");
 }
 
 }  // namespace

@@ -45,16 +45,29 @@ TEST(SettingsTextTest, EverySettingSurvivesARoundTrip) {
 
 TEST(SettingsTextTest, TheFileNamesEverySettingAsTheReadmeDoes) {
   const std::string text = FormatSettings(TSettings{});
-  for (const char* line :
-       {"keys.player1.up = R\n",       "keys.player1.bomb = A\n",    "keys.player2.up = Up K KP8\n",
-        "keys.player2.bomb = Slash\n", "controller.player1 = 2\n",   "controller.player2 = 1\n",
-        "sound.effects = 100\n",       "sound.music = 100\n",        "sound.mute = false\n",
-        "display.mode = fullscreen\n", "display.scaling = sharp\n",  "computer.strength = normal\n",
-        "network.input_delay = 2\n",   "rules.rounds = 1\n",         "rules.time = none\n",
-        "rules.sudden_death = off\n",  "rules.hp_cap = none\n",      "rules.heal = on\n",
-        "rules.equal_starts = off\n",  "rules.powerups = original\n"})
+  for (const char* line : {"keys.player1.up = R\n",
+                           "keys.player1.bomb = A\n",
+                           "keys.player2.up = Up K KP8\n",
+                           "keys.player2.bomb = Slash\n",
+                           "controller.player1 = 2\n",
+                           "controller.player2 = 1\n",
+                           "sound.effects = 100\n",
+                           "sound.music = 100\n",
+                           "sound.mute = false\n",
+                           "display.mode = fullscreen\n",
+                           "display.scaling = sharp\n",
+                           "computer.strength = normal\n",
+                           "network.input_delay = 2\n",
+                           "rules.rounds = 1\n",
+                           "rules.time = none\n",
+                           "rules.sudden_death = off\n",
+                           "rules.hp_cap = none\n",
+                           "rules.heal = on\n",
+                           "rules.equal_starts = off\n",
+                           "rules.powerups = original\n",
+                           "language = auto\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
-  EXPECT_EQ(SettingNames().size(), 26u);
+  EXPECT_EQ(SettingNames().size(), 27u);
 }
 
 TEST(SettingsTextTest, HandWrittenSpellingsAreRead) {
@@ -195,7 +208,12 @@ TEST(SettingsTextTest, SettingsByName) {
   EXPECT_EQ(GetSetting(s, "keys.player2.down"), "S KP5");
   SetSetting(s, "display.scaling", "Smooth");
   EXPECT_EQ(GetSetting(s, "display.scaling"), "smooth");
+  SetSetting(s, "language", "en");
+  EXPECT_EQ(GetSetting(s, "language"), "en");
   const TSettings before = s;
+  // A language is "auto" or a catalogue's name, never a path nor a locale's spelling.
+  for (const char* language : {"../../etc", "en/x", "", "EN", "en_US.UTF-8", "Auto"})
+    EXPECT_THROW(SetSetting(s, "language", language), ESettingsError) << language;
   EXPECT_THROW(SetSetting(s, "keys.player1.left", "S"), ESettingsError);
   EXPECT_THROW(SetSetting(s, "sound.volume", "3"), ESettingsError);
   EXPECT_THROW(GetSetting(s, "keys"), ESettingsError);
