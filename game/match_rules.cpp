@@ -75,8 +75,7 @@ TMatchRules ParseMatchRules(std::string_view text) {
       else
         Fail(item, "expected original or extended");
     } else {
-      Fail(item,
-           "unknown rule (rounds, time, sudden_death, hp_cap, heal, equal_starts, powerups)");
+      Fail(item, "unknown rule (rounds, time, sudden_death, hp_cap, heal, equal_starts, powerups)");
     }
     if (comma == text.size()) break;
   }

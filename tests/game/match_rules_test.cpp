@@ -34,16 +34,15 @@ TEST_P(MatchRulesParseTest, ReadsAndPrintsBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, MatchRulesParseTest,
-    testing::Values(
-        TGoodText{"rounds=3,time=90,sudden_death=on,hp_cap=20,heal=on,equal_starts=off,"
-                  "powerups=extended",
-                  {3, 90, true, 20, true, false, TPowerUpSet::Extended}},
-        TGoodText{"time=120", {1, 120, false, 0, true, false, TPowerUpSet::Original}},
-        TGoodText{" heal = off , equal_starts=on ",
-                  {1, 0, false, 0, false, true, TPowerUpSet::Original}},
-        TGoodText{"time=none,hp_cap=off,powerups=original", {}},
-        TGoodText{"rounds=9,time=3600,hp_cap=999", {9, 3600, false, 999, true, false,
-                                                     TPowerUpSet::Original}}));
+    testing::Values(TGoodText{"rounds=3,time=90,sudden_death=on,hp_cap=20,heal=on,equal_starts=off,"
+                              "powerups=extended",
+                              {3, 90, true, 20, true, false, TPowerUpSet::Extended}},
+                    TGoodText{"time=120", {1, 120, false, 0, true, false, TPowerUpSet::Original}},
+                    TGoodText{" heal = off , equal_starts=on ",
+                              {1, 0, false, 0, false, true, TPowerUpSet::Original}},
+                    TGoodText{"time=none,hp_cap=off,powerups=original", {}},
+                    TGoodText{"rounds=9,time=3600,hp_cap=999",
+                              {9, 3600, false, 999, true, false, TPowerUpSet::Original}}));
 
 struct TBadText {
   const char* Text;
@@ -57,25 +56,20 @@ TEST_P(MatchRulesErrorTest, NamesTheBadItem) {
     ParseMatchRules(GetParam().Text);
     FAIL() << GetParam().Text << " was taken";
   } catch (const ERulesError& error) {
-    EXPECT_NE(std::string(error.what()).find(GetParam().Named), std::string::npos)
-        << error.what();
+    EXPECT_NE(std::string(error.what()).find(GetParam().Named), std::string::npos) << error.what();
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, MatchRulesErrorTest,
-                         testing::Values(TBadText{"rounds=0", "rounds=0"},
-                                         TBadText{"rounds=10", "rounds=10"},
-                                         TBadText{"rounds=none", "rounds=none"},
-                                         TBadText{"time=-5", "time=-5"},
-                                         TBadText{"time=90s", "time=90s"},
-                                         TBadText{"time=99999999999", "time=99999999999"},
-                                         TBadText{"heal=maybe", "heal=maybe"},
-                                         TBadText{"powerups=all", "powerups=all"},
-                                         TBadText{"lives=3", "lives=3"},
-                                         TBadText{"time=90,time=60", "time=60"},
-                                         TBadText{"rounds", "rounds"},
-                                         TBadText{"time=90,,heal=on", "Empty rule"},
-                                         TBadText{"time=90,", "Empty rule"}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MatchRulesErrorTest,
+    testing::Values(TBadText{"rounds=0", "rounds=0"}, TBadText{"rounds=10", "rounds=10"},
+                    TBadText{"rounds=none", "rounds=none"}, TBadText{"time=-5", "time=-5"},
+                    TBadText{"time=90s", "time=90s"},
+                    TBadText{"time=99999999999", "time=99999999999"},
+                    TBadText{"heal=maybe", "heal=maybe"}, TBadText{"powerups=all", "powerups=all"},
+                    TBadText{"lives=3", "lives=3"}, TBadText{"time=90,time=60", "time=60"},
+                    TBadText{"rounds", "rounds"}, TBadText{"time=90,,heal=on", "Empty rule"},
+                    TBadText{"time=90,", "Empty rule"}));
 
 TEST(MatchRulesTest, PrintsEveryRule) {
   EXPECT_EQ(FormatMatchRules({}),
