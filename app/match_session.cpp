@@ -27,6 +27,7 @@ void TMatchSession::Begin(const TMatchPlan& plan, uint32_t startTick, const TRan
     TMatchSetup setup;
     LoadMapFile(plan_.LevelFile, setup.Map, setup.StartPos, &levelMusic_);
     setup.StartTick = startTick;
+    startTick_ = startTick;
     setup.Random = random;
     setup.BeforeLevel = std::move(beforeLevel);
     setup.MoreStarts = plan_.MoreStarts;

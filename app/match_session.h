@@ -67,6 +67,8 @@ class TMatchSession {
   TMatch* Match() { return match_.get(); }
   const TMatch* Match() const { return match_.get(); }
   const TMatchPlan& Plan() const { return plan_; }
+  // The tick count the match being played or shown began at (the result screen's match time).
+  uint32_t StartTick() const { return startTick_; }
   // The level's music theme (empty: none named).
   const std::string& LevelMusic() const { return levelMusic_; }
 
@@ -147,6 +149,7 @@ class TMatchSession {
   const TBindings& bindings_;
   int32_t syncTestDepth_;
   TMatchPlan plan_;
+  uint32_t startTick_ = 0;
   std::string levelMusic_;
   std::unique_ptr<TMatch> match_;
   std::vector<std::unique_ptr<IPlayerInput>> seats_;

@@ -34,14 +34,6 @@ void DrawHitPoints(TTextCanvas& canvas, const TPlayerSprite& player, TPoint shif
 std::vector<TRect> PlayerLabelBoxes(TTextCanvas& canvas,
                                     const std::vector<TPlayerSprite*>& players);
 void DrawPlayerLabels(TTextCanvas& canvas, const std::vector<TPlayerSprite*>& players);
-// The result dialog naming the winner and the loser.
-void DrawResultScreen(TSurface& surface, TTextCanvas& canvas, TPictureCollection& images,
-                      const TPlayerSprite* player1, const TPlayerSprite* player2,
-                      const std::string& name1, const std::string& name2);
-
-// The result screen's rematch button ("再来一局 (空格)") and the tally of this run beside it.
-void DrawRematchOffer(TTextCanvas& canvas, const TRect& button, const std::string& name1,
-                      const std::string& name2, const std::array<int32_t, 2>& tally);
 // The round trip to the other side of a network match, small in the play screen's corner.
 void DrawRoundTrip(TTextCanvas& canvas, uint32_t roundTripMs);
 // What the title screen says of a network game being set up (top left, under the address box).

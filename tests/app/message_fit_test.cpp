@@ -12,6 +12,7 @@
 
 #include "app/headless_game.h"
 #include "app/net_title.h"
+#include "app/result_screen.h"
 #include "app/screens.h"
 #include "net/enet_link.h"
 #include "platform/text_canvas.h"
@@ -106,7 +107,10 @@ TEST_F(MessageFitTest, ScreenLinesWithTheLongestNamesStayOnTheScreen) {
   };
   TSurface tally(800, 600);
   TTextCanvas tallyCanvas(tally, *fonts_);
-  DrawRematchOffer(tallyCanvas, kRematchButton, name, name, {12, 34});
+  THeadlessGame game(THeadlessOptions{BuiltDataDir()});
+  game.Start();
+  DrawResultPanel(tally, tallyCanvas, game.Form().Images,
+                  TResultView{{name, name}, {false, true}, {1, 2}, {12, 34}, {{}, {}}, 0});
   EXPECT_LT(inkRight(tally), 800 - 5);
   TSurface status(800, 600);
   TTextCanvas statusCanvas(status, *fonts_);
