@@ -189,6 +189,9 @@ TEST(NetMesh, TheComputersSeatsPlayAlikeOnEverySideAndCostNothingOnTheWire) {
   TMesh mesh;
   RunMesh(mesh, plan, kNetConditions[1]);
   ExpectOneMatch(mesh);
+  // Each side sends only the seat its person plays; the computer's are decided on each side.
+  EXPECT_EQ(mesh.peers[0]->Net().Peer().Session().PlayedSeats(), std::vector<int>{0});
+  EXPECT_EQ(mesh.peers[1]->Net().Peer().Session().PlayedSeats(), std::vector<int>{2});
   // The seats the computer plays move, on every side alike.
   const TMatchState& last = *mesh.peers[0]->LastState();
   EXPECT_TRUE(last.Players[1].X != 580.0 || last.Players[1].Y != 520.0);
