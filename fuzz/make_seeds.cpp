@@ -453,6 +453,25 @@ TBytesList PacketSeeds() {
   for (uint32_t seq = 1; seq <= 12; ++seq)
     AppendPacket(play, net::EncodeMessage(InputSeed(seq, seq / 3, 3 + seq % 4)));
   seeds.emplace_back("play", play);
+  // Three machines: a welcome of their seats, the roster, and play from the two other sides in
+  // turn (seats 1 and 2), one of them leaving and the other telling what it held.
+  net::TWelcomeMessage three = welcome;
+  three.Owners = {net::kHostOwner, 1, 2};
+  three.Kinds = {"", "", ""};
+  three.MoreStarts = {{0, 480}};
+  three.JoinIndex = 2;
+  seeds.emplace_back("welcome-three", net::EncodeMessage(three));
+  seeds.emplace_back("roster", net::EncodeMessage(net::TRosterMessage{
+                                   7, {{1, "Ann", "127.0.0.1", 4000}, {2, "Bob", "", 0}}}));
+  std::vector<uint8_t> mesh;
+  for (uint32_t seq = 1; seq <= 12; ++seq) {
+    net::TInputMessage m = InputSeed(seq, seq / 3, 3 + seq % 4);
+    m.Seats = uint8_t(seq % 2 == 1 ? 0b010 : 0b100);
+    AppendPacket(mesh, net::EncodeMessage(m));
+  }
+  AppendPacket(mesh, net::EncodeMessage(net::TGoodbyeMessage{net::TGoodbyeReason::Left, 0}));
+  AppendPacket(mesh, net::EncodeMessage(net::TSeatsLeftMessage{0b010, 5, 2, {1, 2, 3}}));
+  seeds.emplace_back("mesh", mesh);
   return seeds;
 }
 

@@ -1,8 +1,9 @@
 // Packets come from anyone who knows the port. The input is read two ways: whole, as one packet
 // (it must decode or fail with ENetPacketError, and a decoded message must encode to bytes that
 // decode to it again); and cut into packets (a length byte before each) that are fed, in order,
-// to a joiner's handshake and to a session in play. Neither may fail but with the game's network
-// errors: a refusal, the other side gone, or a checksum that differs.
+// to a joiner's handshake, to a session in play and to a session of three machines (the packets
+// from either other side in turn). None may fail but with the game's network errors: a refusal,
+// the other side gone, or a checksum that differs.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -27,14 +28,17 @@ class TCounterGame : public IRollbackGame {
   void SaveState(int slot) override { slots_[size_t(slot)] = state_; }
   void LoadState(int slot) override { state_ = slots_[size_t(slot)]; }
   void AdvanceTick(std::span<const uint8_t> commands, bool) override {
-    fuzz::Require(commands.size() == 2, "a two-seat match ran a tick of another size");
-    const uint8_t p1 = commands[0], p2 = commands[1];
-    fuzz::Require(p1 < 32 && p2 < 32, "a command of more than five bits reached the game");
-    state_ = (state_ ^ (p1 | p2 << 5)) * 0x100000001b3ull;
+    fuzz::Require(commands.size() == seats_, "a match ran a tick of another size");
+    for (uint8_t c : commands) {
+      fuzz::Require(c < 32, "a command of more than five bits reached the game");
+      state_ = (state_ ^ c) * 0x100000001b3ull;
+    }
   }
+  explicit TCounterGame(size_t seats = 2) : seats_(seats) {}
   uint64_t Checksum() override { return state_; }
 
  private:
+  size_t seats_;
   uint64_t state_ = 1;
   uint64_t slots_[kStateSlots] = {};
 };
@@ -98,6 +102,33 @@ void FeedTheSession(const std::vector<std::vector<uint8_t>>& packets) {
       NetworkErrorsOnly);
 }
 
+// Three machines: this side plays seat 0, the other two seats 1 and 2; each packet comes from
+// one of them in turn, reliable when its first byte is odd.
+void FeedTheMesh(const std::vector<std::vector<uint8_t>>& packets) {
+  auto [toOne, fromOne] = MakeMemoryLinks();
+  auto [toTwo, fromTwo] = MakeMemoryLinks();
+  TCounterGame game(3);
+  const TNetSide sides[] = {{fromOne.get(), {1}}, {fromTwo.get(), {2}}};
+  const int local[] = {0};
+  TNetSession session(sides, game, 3, local, {});
+  uint32_t now = 0;
+  fuzz::GameErrorsOnly(
+      [&] {
+        for (size_t i = 0; i < packets.size(); ++i) {
+          TMemoryLink& peer = i % 2 == 0 ? *toOne : *toTwo;
+          peer.Send(packets[i], !packets[i].empty() && (packets[i][0] & 1) != 0);
+          peer.Pump(now);
+          session.Service(now);
+          session.Frame(now, uint8_t(packets[i].size()));
+          now += kTickMs;
+          fuzz::Require(
+              session.Rollback().Tick() - session.Rollback().RemoteCount() <= kMaxPrediction,
+              "ran further ahead than the prediction window");
+        }
+      },
+      NetworkErrorsOnly);
+}
+
 }  // namespace
 
 int bb::fuzz::PacketOneInput(const uint8_t* data, size_t size) {
@@ -119,6 +150,7 @@ int bb::fuzz::PacketOneInput(const uint8_t* data, size_t size) {
   const auto packets = CutIntoPackets(bytes);
   FeedTheHandshake(packets);
   FeedTheSession(packets);
+  FeedTheMesh(packets);
   return 0;
 }
 

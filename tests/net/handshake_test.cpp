@@ -220,5 +220,144 @@ TEST(Handshake, ASilentPeerEndsItAfterTheTimeout) {
   EXPECT_THROW(host.Service(kHandshakeTimeoutMs + 1), ENetError);
 }
 
+TEST(Handshake, ASeatPlanMakesAMatchOnlyWithEachMachinePlayingOneOrTwoSeats) {
+  const struct {
+    const char* Name;
+    std::vector<uint8_t> Owners;
+    std::vector<std::string> Kinds;
+    const char* Error;  // "" when the plan makes a match
+  } cases[] = {
+      {"two machines", {0, 1}, {"", ""}, ""},
+      {"four machines", {0, 1, 2, 3}, {"", "", "", ""}, ""},
+      {"two a machine", {0, 1, 0, 1}, {"", "", "", ""}, ""},
+      {"two people and the computer", {0, kComputerOwner, 1}, {"", "computer:hard", ""}, ""},
+      {"no joiner", {0, kComputerOwner}, {"", "computer:easy"}, "no seat is left to a joiner"},
+      {"the host plays three", {0, 0, 0, 1}, {"", "", "", ""}, "the host plays 3 seats"},
+      {"a joiner left out", {0, 1, 3}, {"", "", ""}, "joiner 2 plays 0 seats"},
+      {"five seats", {0, 1, 2, 3, 1}, {"", "", "", "", ""}, "5 seats (2 to 4)"},
+      {"the computer without a kind", {0, kComputerOwner, 1}, {"", "", ""}, "without a kind"},
+      {"a person with a kind", {0, 1}, {"", "computer:hard"}, "not the computer's"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (*c.Error == 0) {
+      EXPECT_NO_THROW(CheckSeatPlan(c.Owners, c.Kinds));
+      continue;
+    }
+    try {
+      CheckSeatPlan(c.Owners, c.Kinds);
+      ADD_FAILURE() << "made a match";
+    } catch (const ENetError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.Error), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(Handshake, AJoinerTakesTheSeatsOfItsPlaceAndAFullMatchIsRefused) {
+  TMatchOffer offer = Offer();
+  offer.Owners = {kHostOwner, 2, kComputerOwner, 1};
+  offer.Kinds = {"", "", "computer:easy", ""};
+  offer.MoreStarts = {{0, 480}, {560, 0}};
+  {
+    auto [hostLink, joinLink] = MakeMemoryLinks();
+    THandshake host = THandshake::Host(*hostLink, offer, {}, [] { return uint8_t(2); });
+    THandshake join = THandshake::Join(*joinLink, "Bob", "1.0.0", {});
+    for (uint32_t now = 0; now < 1000 && !host.Joined(); ++now) {
+      host.Service(now);
+      join.Service(now);
+    }
+    ASSERT_TRUE(host.Joined());
+    EXPECT_EQ(host.JoinerPlace(), 2);
+    EXPECT_EQ(join.Agreement().JoinIndex, 2);
+    EXPECT_EQ(join.Agreement().LocalSeats(), std::vector<int>{1});
+    EXPECT_EQ(join.Agreement().Kinds[2], "computer:easy");
+    EXPECT_EQ(join.Agreement().MoreStarts, offer.MoreStarts);
+    // Play waits for the roster and every joiner's word.
+    EXPECT_FALSE(join.Service(1000));
+  }
+  {
+    auto [hostLink, joinLink] = MakeMemoryLinks();
+    THandshake host = THandshake::Host(*hostLink, offer, {}, [] { return std::nullopt; });
+    THandshake join = THandshake::Join(*joinLink, "Bob", "1.0.0", {});
+    std::string hostError, joinError;
+    for (uint32_t now = 0; now < 1000 && (hostError.empty() || joinError.empty()); ++now) {
+      try {
+        if (hostError.empty()) host.Service(now);
+      } catch (const ENetError& error) {
+        hostError = error.what();
+      }
+      hostLink->Pump(now);
+      try {
+        if (joinError.empty()) join.Service(now);
+      } catch (const ENetError& error) {
+        joinError = error.what();
+      }
+    }
+    EXPECT_EQ(hostError, "turned a joiner away: the match is full");
+    EXPECT_EQ(joinError,
+              "the other side ended the connection: every seat of the host's match is taken");
+  }
+}
+
+TEST(Handshake, AJoinerRefusesSeatsThatMakeNoMatchAndARosterThatDoesNotFit) {
+  TWelcomeMessage threeSeats{kProtocolVersion, "1.0.0", "Eve", "Classic", Fnv1a64(kLevel), 6, 1, 0};
+  threeSeats.Owners = {kHostOwner, 1, 2};
+  threeSeats.Kinds = {"", "", ""};
+  threeSeats.MoreStarts = {{0, 480}};
+  threeSeats.JoinIndex = 2;
+  const auto joined = [&](TRawHost& host, const TWelcomeMessage& welcome) {
+    host.join.emplace(
+        THandshake::Join(*host.link, "Bob", "1.0.0", [](const std::string&) { return kLevel; }));
+    host.join->Service(host.now);
+    host.Say(welcome);
+    EXPECT_FALSE(host.join->Service(host.now));
+  };
+  const auto refused = [](TRawHost& host, const char* why) {
+    try {
+      host.join->Service(host.now);
+      ADD_FAILURE() << "taken";
+    } catch (const ENetError& error) {
+      EXPECT_NE(std::string(error.what()).find(why), std::string::npos) << error.what();
+    }
+  };
+  {
+    SCOPED_TRACE("the host plays every seat but one of the joiner's");
+    TRawHost host;
+    TWelcomeMessage welcome = threeSeats;
+    welcome.Owners = {0, 0, 0};
+    host.join.emplace(THandshake::Join(*host.link, "Bob", "1.0.0", {}));
+    host.join->Service(host.now);
+    host.Say(welcome);
+    refused(host, "the host's seats make no match");
+  }
+  const struct {
+    const char* Name;
+    TRosterMessage Roster;
+    const char* Why;
+  } rosters[] = {
+      {"a joiner twice",
+       {1, {{1, "Ann", "127.0.0.1", 9}, {1, "Cy", "127.0.0.1", 9}}},
+       "names joiner 1 wrongly"},
+      {"a joiner past the match", {1, {{1, "A", "127.0.0.1", 9}, {3, "C", "127.0.0.1", 9}}}, "3"},
+      {"one left out", {1, {{2, "Bob", "127.0.0.1", 9}}}, "leaves out a joiner"},
+      {"a name to look up", {1, {{1, "A", "evil.example", 9}, {2, "Bob", "", 0}}}, "no address"},
+      {"no port", {1, {{1, "A", "127.0.0.1", 0}, {2, "Bob", "", 0}}}, "no address"},
+      {"a name that shows nothing", {1, {{1, " ", "127.0.0.1", 9}, {2, "Bob", "", 0}}}, "name"},
+  };
+  for (const auto& r : rosters) {
+    SCOPED_TRACE(r.Name);
+    TRawHost host;
+    joined(host, threeSeats);
+    host.Say(r.Roster);
+    refused(host, r.Why);
+  }
+  TRawHost host;
+  joined(host, threeSeats);
+  host.Say(TRosterMessage{5, {{1, "Ann", "127.0.0.1", 9}, {2, "Bob", "", 0}}});
+  EXPECT_FALSE(host.join->Service(host.now));
+  ASSERT_TRUE(host.join->Roster());
+  EXPECT_EQ(host.join->Agreement().JoinNames, (std::vector<std::string>{"Ann", "Bob"}));
+}
+
 }  // namespace
 }  // namespace bb::net
