@@ -336,6 +336,15 @@ void TFormMain::StartMatch(bool rematch) {
     ShowInformation(NoLevelsMessage());
     return;
   }
+  // The seats past the first two that the level offers and someone plays must be named too.
+  const int32_t levelSeats = rematch ? 0 : LevelSeats(ComboBox1.Text());
+  for (size_t seat = 2; seat < seatPlan_.Seats.size() && int32_t(seat) < levelSeats; ++seat) {
+    const TPlannedSeat& planned = seatPlan_.Seats[seat];
+    if (planned.Option.Who != TSeatOption::TWho::Nobody && planned.Name.empty()) {
+      ShowInformation(Text(TTextId::EnterSeatName, {SeatName(seat)}));
+      return;
+    }
+  }
   if (!rematch) {
     now_ = Application.Backend().TickCount();
     session_.RestartClock();
@@ -379,13 +388,20 @@ bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool r
       plan.Level = level;
       plan.LevelFile =
           FindLevelFile(LevelFolders(options_.DataDir, options_.UserMapDir), level + ".map");
-      plan.Players = kinds ? *kinds
-                           : session_.SeatKinds.value_or(
-                                 std::vector<std::string>{PlayerKindOf(PlayerChoice[0].ItemIndex),
-                                                          PlayerKindOf(PlayerChoice[1].ItemIndex)});
+      if (kinds) {
+        plan.Players = *kinds;
+        plan.MoreStarts = std::move(moreStarts);
+      } else if (session_.SeatKinds) {
+        plan.Players = *session_.SeatKinds;
+      } else {
+        // The seats the level offers, as the title and the seat setup fill them.
+        const TPlannedMatch seats = PlanMatch(TitleSeats(), LoadLevelFile(plan.LevelFile).Starts());
+        plan.Players = seats.Kinds;
+        plan.Names = seats.Names;
+        plan.MoreStarts = seats.MoreStarts;
+      }
       // A network match keeps the game's own rules: the other side has not agreed to others.
       if (!kinds) plan.Rules = settings_.Rules;
-      plan.MoreStarts = std::move(moreStarts);
       session_.Begin(plan, startTick, random_, beforeLevel);
     }
     ShowPlayControls();
@@ -486,6 +502,32 @@ void TFormMain::BackToTitle() {
   netResult_ = false;
   if (session_.Net()) session_.DropNet();
   AbandonMatch(nullptr);
+  // The names and choices are where they were; the first box takes the keys again.
+  Controls.SetFocus(&Edit1);
+  eventsSinceFrame_ = true;
+}
+
+TSeatPlan TFormMain::TitleSeats() const {
+  TSeatPlan plan = seatPlan_;
+  const std::array<const TEdit*, 2> names = {&Edit1, &Edit2};
+  for (size_t seat = 0; seat < 2; ++seat) {
+    plan.Seats[seat].Option =
+        SeatFromTitleChoice(PlayerChoice[seat].ItemIndex, plan.Seats[seat].Option, seat);
+    plan.Seats[seat].Name = names[seat]->Text;
+  }
+  return plan;
+}
+
+int32_t TFormMain::LevelSeats(const std::string& level) const {
+  if (level.empty()) return 2;
+  try {
+    return LoadLevelFile(
+               FindLevelFile(LevelFolders(options_.DataDir, options_.UserMapDir), level + ".map"))
+        .Seats();
+  } catch (const std::exception&) {
+    // The start tells why the level cannot be played; until then it offers the two seats.
+    return 2;
+  }
 }
 
 void TFormMain::SetPaused(bool paused) { session_.SetPaused(paused); }

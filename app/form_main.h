@@ -140,6 +140,11 @@ class TFormMain : public IMainWindow, private IScreenHost {
   const TFormOptions& Options() const { return options_; }
   // The settings in force: key bindings, sound, display, strength, delay.
   const TSettings& Settings() const override { return settings_; }
+  // Leaves the match for the title screen, seats and names kept (the pause panel's and the
+  // result screen's way back).
+  void BackToTitle() override;
+  // Who plays every seat (seats one and two as the title chooses them).
+  const TSeatPlan& Seats() const { return seatPlan_; }
   // The screen on top of the stack (the one answering).
   const TScreen& ShownScreen() const { return *screens_.back(); }
   // The options screen's menu while it is shown over the title; none while closed.
@@ -162,7 +167,8 @@ class TFormMain : public IMainWindow, private IScreenHost {
   void StartMatch() override { StartMatch(false); }
   void ShowResult() override;
   void Rematch() override;
-  void BackToTitle() override;
+  TSeatPlan& SeatPlan() override { return seatPlan_; }
+  int32_t LevelSeats(const std::string& level) const override;
   std::optional<TNetRole>& NetRole() override { return options_.Net; }
   const std::string& NetStatus() const override { return netStatus_; }
   void MatchFailed(std::exception_ptr error) override;
@@ -191,8 +197,8 @@ class TFormMain : public IMainWindow, private IScreenHost {
   // Makes the match on level starting at startTick (a rematch: the session's last level and
   // seats at the game's time); false (the title screen stays, the reason told) when it cannot
   // start.
-  // kinds: who plays each seat (none: the title screen's choice); moreStarts: where the seats
-  // past the second start.
+  // kinds: who plays each seat (none: the title's seats as the seat plan fills them, their
+  // names and starts with them); moreStarts: where the seats past the second start, with kinds.
   bool LaunchMatch(const std::string& level, uint32_t startTick, bool rematch = false,
                    std::optional<std::vector<std::string>> kinds = std::nullopt,
                    std::vector<TPoint> moreStarts = {});
@@ -208,6 +214,8 @@ class TFormMain : public IMainWindow, private IScreenHost {
   // Writes the network match as a replay to the --record file (on a desync, else to the user's
   // data folder); returns where, empty when it was not written.
   std::filesystem::path KeepNetRecording(bool desync);
+  // The seat plan with the title's own choices and names for seats one and two.
+  TSeatPlan TitleSeats() const;
   // What the information box says when the level list is empty.
   std::string NoLevelsMessage() const;
   // --- Sound (nothing here changes what the game does) ---
@@ -220,6 +228,8 @@ class TFormMain : public IMainWindow, private IScreenHost {
 
   TFormOptions options_;
   TSettings settings_;
+  // Who plays every seat of the matches started from the title.
+  TSeatPlan seatPlan_;
   std::optional<TSettingsStore> settingsStore_;
   // The play screen's key line for the bindings in force.
   std::string keyHelp_;

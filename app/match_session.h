@@ -37,6 +37,8 @@ struct TMatchPlan {
   std::vector<std::string> Players = std::vector<std::string>(2);
   // Where the seats past the level's two start (one each).
   std::vector<TPoint> MoreStarts;
+  // The players' names, one a seat (none: the seats are not named, as in a simulation).
+  std::vector<std::string> Names;
   // The rules the match is played by (the title's match setup for a local match).
   TMatchRules Rules;
 };

@@ -72,9 +72,11 @@ constexpr const char* kFedSeat = "fed";
 // that side's commands into the match as they arrive (and rolls back for them).
 constexpr const char* kRemoteSeat = "remote";
 
-// The input of a seat by its kind: "" a person at the keys, kFedSeat the commands fed in, a
-// computer kind ("computer:normal", "idle", ...) the computer, kRemoteSeat the other side. Throws
-// bot::EBotPlayerError for an unknown kind.
+// The input of a seat by its kind: "" a person at the seat's own key set and its controller,
+// "keys:N" a person at key set N (1 the first) and its controller, "pad:N" a person on game
+// controller N alone, kFedSeat the commands fed in, a computer kind ("computer:normal", "idle",
+// ...) the computer, kRemoteSeat the other side. Throws bot::EBotPlayerError for an unknown kind
+// (or a key set or controller there is not).
 std::unique_ptr<IPlayerInput> MakePlayerInput(const std::string& kind, const TSeatContext& seat);
 
 // Whether a seat of that kind is played by a person.

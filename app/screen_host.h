@@ -13,6 +13,7 @@
 
 #include "app/match_session.h"
 #include "app/screen.h"
+#include "app/seat_plan.h"
 #include "platform/application.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -92,6 +93,11 @@ class IScreenHost {
   // The match (played, paused or over) is left for the title screen, its names, seats and level
   // as they were.
   virtual void BackToTitle() = 0;
+  // Who plays every seat, kept for the run (the seat setup screen's; seats one and two follow
+  // the title's own choices and name boxes).
+  virtual TSeatPlan& SeatPlan() = 0;
+  // The seats a level of the title's list offers (2 when it cannot be read).
+  virtual int32_t LevelSeats(const std::string& level) const = 0;
 
   // The network role the start button plays (none: a local match); the title screen's F5 sets it.
   virtual std::optional<TNetRole>& NetRole() = 0;

@@ -5,6 +5,7 @@
 #include "app/options_screen.h"
 #include "app/player_choice.h"
 #include "app/screens.h"
+#include "app/seat_setup_screen.h"
 #include "app/title_button.h"
 
 namespace bb {
@@ -49,6 +50,16 @@ void TTitleScreen::KeyDown(uint16_t key, TShiftState shift) {
   if (key == kNetRoleKey && !host_.NetPlaying()) CycleNetRole();
   if (key == kNetSeatsKey && !host_.NetPlaying()) CycleNetSeats();
   if (key == kRulesKey && !host_.NetPlaying()) OpenMatchSetup();
+  if (key == kSeatsKey && !host_.NetPlaying() && !hosting_) OpenSeatSetup();
+}
+
+void TTitleScreen::OpenSeatSetup() {
+  host_.PushScreen(std::make_unique<TSeatSetupScreen>(host_, parts_, *this));
+}
+
+void TTitleScreen::ChoicesSet() {
+  for (size_t i = 0; i < parts_.PlayerChoice.size(); ++i)
+    choices_[i] = parts_.PlayerChoice[i].ItemIndex;
 }
 
 void TTitleScreen::OpenMatchSetup() {
@@ -60,6 +71,8 @@ void TTitleScreen::MouseUp(TMouseButton, int32_t x, int32_t y) {
     host_.PushScreen(std::make_unique<TOptionsScreen>(host_, parts_, *this));
   else if (Contains(kRulesButton, x, y) && !host_.NetPlaying())
     OpenMatchSetup();
+  else if (Contains(kSeatsButton, x, y) && !host_.NetPlaying() && !hosting_)
+    OpenSeatSetup();
   if (Contains(kStartArea, x, y)) {
     host_.PlaySound("start-click");
     if (ReadNetAddress()) host_.StartMatch();
@@ -83,6 +96,7 @@ void TTitleScreen::Draw() {
     DrawPlayerChoiceHint(display.Canvas(),
                          (choice[0].ItemIndex == 0) != (choice[1].ItemIndex == 0));
   DrawOptionsButton(display.Canvas(), false);
+  DrawSeatsButton(display.Canvas(), false);
   DrawRulesButton(display.Canvas(), false);
   DrawTitleHelp(display.Canvas());
   DrawNetTitle();

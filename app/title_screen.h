@@ -1,8 +1,9 @@
 #pragma once
 // The title screen: the title picture under the name boxes, the level list and who plays each
 // side; the options button (F2); F3 and F4 step the players' choices; F5 chooses a network role
-// (net_title.cpp), and F6 while hosting its seats; F7 opens the match setup; the line at the
-// bottom names these keys. A release in the start area starts the match.
+// (net_title.cpp), and F6 while hosting its seats; otherwise F6 opens the seat setup; F7 opens
+// the match setup; the line at the bottom names these keys. A release in the start area starts
+// the match.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -31,6 +32,9 @@ class TTitleScreen : public TScreen {
   void Draw() override;
   std::string_view Music() const override { return "title"; }
 
+  // The players' choices were set from outside (the seat setup screen): the default names go
+  // by them from now on.
+  void ChoicesSet();
   // What is shown is no longer in the back buffer (a screen was drawn over it).
   void Invalidate() { shown_.reset(); }
   // The role chosen with F5, its address read from the box; false (told why) when the box does
@@ -63,8 +67,9 @@ class TTitleScreen : public TScreen {
   // F6 while hosting: two, three, four seats, two again (net_title.cpp).
   void CycleNetSeats();
   void DrawNetTitle();
-  // F7 or its button: the match setup screen over this one.
+  // F7 or its button: the match setup screen over this one; F6 or its: the seat setup.
   void OpenMatchSetup();
+  void OpenSeatSetup();
 
   IScreenHost& host_;
   TScreenParts& parts_;

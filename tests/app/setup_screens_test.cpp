@@ -11,6 +11,7 @@
 #include "app/options_screen.h"
 #include "app/player_choice.h"
 #include "app/screenshot.h"
+#include "app/seat_setup_screen.h"
 #include "app/title_button.h"
 #include "app/title_screen.h"
 #include "form_test_support.h"
@@ -101,6 +102,7 @@ TEST_F(SetupScreensTest, TheTitlesButtonsAndKeyLineKeepClearOfEachOtherAndTheBox
   } const parts[] = {
       {"options", kOptionsButton},
       {"rules", kRulesButton},
+      {"seats", kSeatsButton},
       {"key line", kTitleHelpBand},
       {"start", kStartArea},
       {"choice one", kPlayerChoiceBounds[0]},
@@ -112,7 +114,7 @@ TEST_F(SetupScreensTest, TheTitlesButtonsAndKeyLineKeepClearOfEachOtherAndTheBox
     for (size_t j = i + 1; j < std::size(parts); ++j)
       EXPECT_FALSE(Overlap(parts[i].box, parts[j].box)) << parts[i].what << ", " << parts[j].what;
   }
-  for (const TTextId id : {TTextId::OptionsButton, TTextId::RulesButton})
+  for (const TTextId id : {TTextId::OptionsButton, TTextId::SeatsButton, TTextId::RulesButton})
     EXPECT_LE(canvas.TextExtent(Text(id)).X + 12, kRulesButton.Width()) << Text(id);
 }
 
