@@ -8,6 +8,8 @@
 #include "app/player_input.h"
 #include "app/player_labels.h"
 #include "app/screens.h"
+#include "app/seat_names.h"
+#include "app/side_panel.h"
 #include "game/player.h"
 #include "platform/keys.h"
 #include "texts/texts.h"
@@ -19,6 +21,9 @@ namespace {
 
 int32_t Trunc(double value) { return int32_t(std::trunc(value)); }
 
+// The help block's key line runs from here to the screen's edge.
+constexpr int32_t kKeyLineLeft = 150, kKeyLineRight = 790;
+
 }  // namespace
 
 void DrawPlayHelp(TTextCanvas& canvas, int32_t framesPerSecond, const std::string& keyHelp) {
@@ -26,7 +31,7 @@ void DrawPlayHelp(TTextCanvas& canvas, int32_t framesPerSecond, const std::strin
   canvas.Font = TFont{};
   canvas.Font.Color = clWhite;
   canvas.TextOut(150, 2, Text(TTextId::PlayHelp, {std::to_string(framesPerSecond)}));
-  canvas.TextOut(150, 15, keyHelp);
+  canvas.TextOut(kKeyLineLeft, 15, keyHelp);
   canvas.TextOut(50, 577, Text(TTextId::CreditLeft));
   canvas.TextOut(300, 577, Text(TTextId::CreditRight));
   canvas.Release();
@@ -65,7 +70,18 @@ std::vector<TLabelRequest> LabelRequests(TTextCanvas& canvas,
 
 }  // namespace
 
+std::string SeatKeyLine(TTextCanvas& canvas, const std::vector<TSeatCard>& cards) {
+  std::string line;
+  for (size_t seat = 0; seat < cards.size(); ++seat) {
+    line += (seat ? "  " : "") + Text(TTextId::HelpPlayerKeys, {std::to_string(seat + 1)});
+    for (const std::string& part : cards[seat].Lines) line += " " + part;
+  }
+  canvas.Font = TFont{};
+  return FitToWidth(canvas.Fonts(), canvas.Font.PixelHeight(), line, kKeyLineRight - kKeyLineLeft);
+}
+
 bool OriginalMatch(const TMatchPlan& plan, const TBindings& bindings) {
+  if (!plan.Rules.IsDefault()) return false;
   // A replay's seats are drawn as the people they were (the replay of a match looks like it).
   const auto person = [](const std::string& kind) {
     return IsPersonKind(kind) || kind == kFedSeat;
@@ -192,10 +208,16 @@ void TPlayScreen::Draw() {
 void TPlayScreen::DrawTexts() {
   TTextCanvas& canvas = parts_.DXDraw.Canvas();
   TMatchSession& session = host_.Session();
-  DrawPlayHelp(canvas, parts_.Application.Timer.FramesPerSecond(), host_.KeyHelp());
+  const int32_t fps = parts_.Application.Timer.FramesPerSecond();
   if (OriginalMatch(session.Plan(), host_.Settings().Bindings)) {
+    DrawPlayHelp(canvas, fps, host_.KeyHelp());
     for (const TPlayerSprite* player : session.Match()->FPlayers) DrawHitPoints(canvas, *player);
   } else {
+    const std::vector<TSeatCard> cards =
+        SeatCards(session.Plan(), host_.Settings().Bindings,
+                  SeatNames(parts_, session.Plan().Players.size()));
+    DrawPlayHelp(canvas, fps, SeatKeyLine(canvas, cards));
+    DrawSeatCards(canvas, cards);
     DrawPlayerLabels(canvas, session.Match()->FPlayers);
   }
   if (roundTrip_) DrawRoundTrip(canvas, *roundTrip_);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/match_session.h"
+#include "app/side_panel.h"
 #include "game/match.h"
 #include "game/player.h"
 #include "platform/surface.h"
@@ -26,6 +27,8 @@ void DrawPlayHelp(TTextCanvas& canvas, int32_t framesPerSecond, const std::strin
 // the side panel as the frame picture has it); any other match shows every player's name and
 // label where it can be read and the side panel as the seats are played.
 bool OriginalMatch(const TMatchPlan& plan, const TBindings& bindings);
+// The help block's key line for the seats as they are played (cut short at the side panel).
+std::string SeatKeyLine(TTextCanvas& canvas, const std::vector<TSeatCard>& cards);
 // A player's hit-point bar and count above its figure, moved by shift from there (see
 // player_labels.h).
 void DrawHitPoints(TTextCanvas& canvas, const TPlayerSprite& player, TPoint shift = {});

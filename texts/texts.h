@@ -119,6 +119,9 @@ enum class TTextId : uint16_t {
   PauseQuit,
   PauseKeys,
   RoundTrip,
+  SeatComputer,
+  SeatRemote,
+  SeatReplay,
   // --- The result screen ---
   Won,
   Lost,

@@ -1,0 +1,160 @@
+// The side panel's seat cards: what each says for the way its seat is played, that a card the
+// frame picture already shows is left as it is, and that every card and its writing stays in the
+// panel; with the pause panel, the notice and the result panel, everything a screen lays over
+// the play screen lies inside the 800 x 600 screen.
+#include "app/side_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/headless_game.h"
+#include "app/notice.h"
+#include "app/pause_panel.h"
+#include "app/player_input.h"
+#include "app/result_screen.h"
+#include "platform/keys.h"
+#include "platform/surface.h"
+#include "tests/app/form_test_support.h"
+#include "texts/texts.h"
+
+namespace bb {
+namespace {
+
+TMatchPlan PlanOf(std::vector<std::string> kinds) {
+  TMatchPlan plan;
+  plan.Players = std::move(kinds);
+  return plan;
+}
+
+TEST(SeatCards, SayHowEachSeatIsPlayed) {
+  TBindings rebound = DefaultBindings();
+  rebound.Players[0][TAction::Bomb] = {vk::Letter('Q')};
+  const std::string computer(Text(TTextId::SeatComputer)), hard(Text(TTextId::StrengthHard));
+  const struct {
+    const char* Name;
+    std::vector<std::string> Kinds;
+    TBindings Bindings;
+    std::vector<bool> PictureSaysIt;
+    // A line each card must hold.
+    std::vector<std::string> Holds;
+  } cases[] = {
+      {"DefaultKeys", {"", ""}, DefaultBindings(), {true, true}, {"放雷 A", "放雷 /"}},
+      {"Rebound", {"", ""}, rebound, {false, true}, {"放雷 Q", "放雷 /"}},
+      {"ComputerSeat", {"", "computer:hard"}, DefaultBindings(), {true, false}, {"↑R ↓F", hard}},
+      {"RemoteSeat",
+       {"", kRemoteSeat},
+       DefaultBindings(),
+       {true, false},
+       {"←D →G", std::string(Text(TTextId::SeatRemote))}},
+      {"FourSeats",
+       {"", "", "computer:easy", "idle"},
+       DefaultBindings(),
+       {false, false, false, false},
+       {"放雷 A", "放雷 /", std::string(Text(TTextId::StrengthEasy)), computer}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<TSeatCard> cards =
+        SeatCards(PlanOf(c.Kinds), c.Bindings, {"Ann", "Bob", "Cy", "Di"});
+    ASSERT_EQ(cards.size(), c.Kinds.size());
+    for (size_t seat = 0; seat < cards.size(); ++seat) {
+      EXPECT_EQ(cards[seat].PictureSaysIt, c.PictureSaysIt[seat]) << seat;
+      const auto& lines = cards[seat].Lines;
+      EXPECT_NE(std::find(lines.begin(), lines.end(), c.Holds[seat]), lines.end())
+          << seat << " lacks " << c.Holds[seat];
+    }
+  }
+}
+
+// The panel of the frame picture, inside its gold rim.
+constexpr TRect kPanel{640, 44, 788, 540};
+
+class SeatCardFit : public testing::TestWithParam<size_t> {
+ protected:
+  static void SetUpTestSuite() { fonts_ = TFontRenderer::CreateDefault().release(); }
+  static void TearDownTestSuite() { delete fonts_; }
+  static TFontRenderer* fonts_;
+};
+TFontRenderer* SeatCardFit::fonts_ = nullptr;
+
+TEST_P(SeatCardFit, TheLongestNamesAndKeysStayInTheirCards) {
+  const size_t seats = GetParam();
+  TBindings wide = DefaultBindings();
+  for (auto& player : wide.Players)
+    for (auto& keys : player.Keys) keys = {vk::Numpad(8)};
+  std::vector<std::string> kinds(seats, "");
+  kinds[1] = "computer:normal";
+  std::string longest;
+  for (int i = 0; i < 16; ++i) longest += "名";
+  const std::vector<TSeatCard> cards =
+      SeatCards(PlanOf(kinds), wide, std::vector<std::string>(seats, longest));
+  const std::vector<TRect> boxes = SeatCardBoxes(seats);
+  TSurface screen(800, 600);
+  TTextCanvas canvas(screen, *fonts_);
+  DrawSeatCards(canvas, cards);
+  for (const TRect& box : boxes) {
+    EXPECT_GE(box.Left, kPanel.Left);
+    EXPECT_GE(box.Top, kPanel.Top);
+    EXPECT_LE(box.Right, kPanel.Right);
+    EXPECT_LE(box.Bottom, kPanel.Bottom);
+    for (const TRect& other : boxes) EXPECT_TRUE(&other == &box || !Overlaps(box, other));
+  }
+  for (int32_t y = 0; y < 600; ++y)
+    for (int32_t x = 0; x < 800; ++x)
+      ASSERT_TRUE(screen.Pixel(x, y) == 0 || Contains(kPanel, x, y)) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seats, SeatCardFit, testing::Values(2u, 3u, 4u));
+
+// Against the computer, the second card no longer shows the arrows and "/" that nobody plays;
+// the first card keeps the picture's keys.
+TEST(PlayScreenSidePanel, TheComputersCardSaysSoAndThePersonsKeepsItsKeys) {
+  THeadlessGame game(THeadlessOptions{test::BuiltDataDir()});
+  game.Start();
+  game.Form().PlayerChoice[1].ItemIndex = 2;
+  game.StartMatch("Ann", "Bob", game.Form().ComboBox1.Items.front());
+  game.RunFrame();
+  game.RunFrame();
+  const TSurface& screen = game.Form().DXDraw.Surface();
+  TSurface frame(800, 600);
+  game.Form().FindImage("Frame").DrawPattern(frame, 0, 0, 0);
+  const auto differing = [&](const TRect& r) {
+    int32_t count = 0;
+    for (int32_t y = r.Top; y < r.Bottom; ++y)
+      for (int32_t x = r.Left; x < r.Right; ++x) count += screen.Pixel(x, y) != frame.Pixel(x, y);
+    return count;
+  };
+  // The keys' corner of each card, left of its figure.
+  EXPECT_EQ(differing({648, 166, 724, 232}), 0);
+  EXPECT_GT(differing({648, 306, 724, 372}), 500);
+}
+
+TEST(Overlays, LieInsideTheScreenAndThePanelsAreCentred) {
+  const TRect screen{0, 0, 800, 600};
+  const auto inside = [&](const TRect& r) {
+    return r.Left >= screen.Left && r.Top >= screen.Top && r.Right <= screen.Right &&
+           r.Bottom <= screen.Bottom;
+  };
+  const auto within = [](const TRect& r, const TRect& outer) {
+    return r.Left >= outer.Left && r.Top >= outer.Top && r.Right <= outer.Right &&
+           r.Bottom <= outer.Bottom;
+  };
+  for (const TRect& centred : {TPausePanel::kBox, kResultPanel}) {
+    EXPECT_TRUE(inside(centred));
+    EXPECT_EQ(centred.Left + centred.Right, 800);
+    EXPECT_EQ(centred.Top + centred.Bottom, 600);
+  }
+  for (const TRect& button : TPausePanel::kButtons) EXPECT_TRUE(within(button, TPausePanel::kBox));
+  for (const TRect& button : {kRematchButton, kTitleButton})
+    EXPECT_TRUE(within(button, kResultPanel));
+  EXPECT_TRUE(inside(kNoticeArea));
+  // The notice keeps off the play screen's field (which ends at 561) and its exit button (660).
+  EXPECT_GE(kNoticeArea.Top, 561);
+  EXPECT_LE(kNoticeArea.Right, 652);
+}
+
+}  // namespace
+}  // namespace bb
