@@ -155,8 +155,9 @@ void TFormMain::StartAgreedMatch() {
   const net::TMatchAgreement& agreement = session_.Net()->Agreement();
   const std::string level = KeepAgreedLevel(agreement, options_.DataDir, options_.UserMapDir);
   netLevel_ = level;
-  Edit1.Text = agreement.HostName;
-  Edit2.Text = agreement.JoinName;
+  // The name boxes hold the first two seats' players (with two machines: the host, the joiner).
+  Edit1.Text = session_.Net()->SeatName(0);
+  Edit2.Text = session_.Net()->SeatName(1);
   netStatus_.clear();
   // Both sides make the same match: the agreed seed and start tick, the host's level.
   random_.Seed(agreement.Seed);

@@ -153,6 +153,11 @@ bool TNetPeer::ServiceJoined(uint32_t nowMs) {
 
 bool TNetPeer::ServiceJoiner(uint32_t nowMs) {
   const bool started = handshake_->Service(nowMs);
+  if (mesh_.Listen && !meshBuilt_) {
+    // Before the roster no joiner may knock: whoever does is let go at once.
+    mesh_.Listen->Pump(nowMs);
+    while (INetLink* early = mesh_.Listen->NextCandidate()) mesh_.Listen->Forget(*early);
+  }
   if (handshake_->Roster() && !meshBuilt_) BuildMesh(nowMs);
   if (meshBuilt_ && !meshReadySent_) {
     ServiceMesh(nowMs);
@@ -162,6 +167,8 @@ bool TNetPeer::ServiceJoiner(uint32_t nowMs) {
   }
   if (!started) return false;
   agreement_ = handshake_->Agreement();
+  // Two machines: nobody else comes, and the port is let go.
+  if (mesh_.Listen && agreement_.Machines() == 2) mesh_.Listen.reset();
   sides_.push_back({link_.get(), SeatsOf(agreement_.Owners, kHostOwner)});
   for (const TMeshLink& mesh : meshLinks_)
     sides_.push_back({mesh.Link, SeatsOf(agreement_.Owners, mesh.Place)});
