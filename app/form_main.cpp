@@ -612,6 +612,9 @@ void TFormMain::ShowLanguage() {
   } catch (const ETranslationError& error) {
     Warn(TWarnTag::General, std::string("the texts stay as they were: ") + error.what());
   }
+  // Chinese keeps the original's look; other languages draw their letters with the Latin face.
+  const std::string& shown = CurrentLanguage();
+  DXDraw.Canvas().Fonts().UseLatinFace(!shown.empty() && !shown.starts_with("zh"));
   keyHelp_ = KeyHelpLine(settings_.Bindings);
   Application.Title = std::string(Text(TTextId::Caption));
   Application.Backend().SetCaption(Application.Title);

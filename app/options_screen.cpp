@@ -11,7 +11,7 @@ namespace bb {
 namespace {
 
 constexpr int32_t kRowTop = kOptionsPanel.Top + 44;
-constexpr int32_t kRowHeight = 21;
+constexpr int32_t kRowHeight = 20;
 constexpr int32_t kLabelX = kOptionsPanel.Left + 40;
 constexpr int32_t kValueX = kOptionsPanel.Left + 230;
 constexpr TColor kPanelColor = RGB(40, 32, 24);

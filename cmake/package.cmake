@@ -20,15 +20,16 @@ set(CPACK_PACKAGE_DESCRIPTION
     "cells, lay bombs that burst into crosses of fire, break and push boxes, pick\n"
     "up power-ups and burn each other down from 10 hit points. Seven levels, sound\n"
     "and music, game controllers, a computer player and network play. The game's\n"
-    "text is Chinese.")
+    "text is Chinese or English.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The mixer is loaded only when the sound starts (the game runs silent without it), and the
-# Chinese text needs a font that has it; neither shows in the binaries' own dependencies.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-mixer-2.0-0, fonts-wqy-zenhei")
+# The mixer is loaded only when the sound starts (the game runs silent without it), the Chinese
+# text needs a font that has it and the English text its Latin face; none shows in the
+# binaries' own dependencies.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-mixer-2.0-0, fonts-wqy-zenhei, fonts-dejavu-core")
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_staging.cmake)
 # Read by the staging script (CPack hands it the CPACK_ variables only).
 set(CPACK_BB_SOURCE_DIR ${PROJECT_SOURCE_DIR})

@@ -29,7 +29,15 @@ struct TTextFaceChoice {
 };
 TTextFaceChoice ChooseTextFace(const std::optional<std::filesystem::path>& fontDir = std::nullopt);
 
-// A caching renderer over one face. Throws EFontError when the face cannot be opened.
-std::unique_ptr<TFontRenderer> CreateFontRenderer(const TFontFace& face);
+// The face for Latin text: DejaVu Sans (fonts-dejavu-core) when installed, else the best face
+// for English that has Latin letters; none when there is no such face. Searches the system's
+// fonts, or only fontDir when given.
+std::optional<TFontFace> FindLatinFace(
+    const std::optional<std::filesystem::path>& fontDir = std::nullopt);
+
+// A caching renderer over one face, and a Latin face for TFontRenderer::UseLatinFace when given.
+// Throws EFontError when a face cannot be opened.
+std::unique_ptr<TFontRenderer> CreateFontRenderer(
+    const TFontFace& face, const std::optional<TFontFace>& latin = std::nullopt);
 
 }  // namespace bb

@@ -44,8 +44,29 @@ void FillArea(TSurface& target, const TArea& area, uint16_t pixel) {
 
 }  // namespace
 
+namespace {
+
+// The box of the lit pixels of a rendered text whose cell's top-left corner is at (x, top).
+TRect InkBox(const TTextBitmap& text, int64_t x, int64_t top) {
+  int32_t left = text.Width, right = 0, first = text.Height, last = 0;
+  for (int32_t row = 0; row < text.Height; ++row)
+    for (int32_t column = 0; column < text.Width; ++column)
+      if (text.Coverage[size_t(row) * size_t(text.Width) + size_t(column)]) {
+        left = std::min(left, column);
+        right = std::max(right, column + 1);
+        first = std::min(first, row);
+        last = std::max(last, row + 1);
+      }
+  if (left >= right) return {};
+  return {int32_t(x + left), int32_t(top + first), int32_t(x + right), int32_t(top + last)};
+}
+
+}  // namespace
+
 void TTextCanvas::TextOut(int32_t x, int32_t y, std::string_view utf8) {
   const TTextBitmap& text = fonts_.Render(Font.PixelHeight(), utf8);
+  if (watcher_ && text.Width > 0)
+    watcher_->TextDrawn(utf8, InkBox(text, x, int64_t(y) + text.OffsetY), clip_);
   TArea visible{0, 0, target_.Width(), target_.Height()};
   if (clip_) visible = Intersect(visible, {clip_->Left, clip_->Top, clip_->Right, clip_->Bottom});
   const int64_t top = int64_t(y) + text.OffsetY;
@@ -74,6 +95,9 @@ void TTextCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bo
   if (top > bottom) std::swap(top, bottom);
   // Like GDI, a rectangle with no width or no height draws nothing at all.
   if (left == right || top == bottom) return;
+  if (watcher_)
+    watcher_->RectangleDrawn({left, top, right, bottom},
+                             Brush.Style == TBrushStyle::Solid && ToPixel(Brush.Color));
 
   TArea visible{0, 0, target_.Width(), target_.Height()};
   if (clip_) visible = Intersect(visible, {clip_->Left, clip_->Top, clip_->Right, clip_->Bottom});

@@ -4,6 +4,7 @@
 // through fontconfig, drawn without antialiasing; rendered strings are cached.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,9 +39,27 @@ class TFontRenderer {
   virtual const TTextBitmap& Render(int32_t pixelHeight, std::string_view utf8) = 0;
   // Number of strings rasterised so far (for tests of the cache).
   virtual size_t RasterisedCount() const = 0;
+  // On: every character the Latin face has is drawn with it, the rest (Chinese) with the Chinese
+  // face, on one baseline; for text in a Latin-script language. Off (the start, and the
+  // original's look): all text from the Chinese face. A renderer without a Latin face ignores it.
+  virtual void UseLatinFace(bool on) { (void)on; }
+  // Whether a Latin face is there to be used.
+  virtual bool HasLatinFace() const { return false; }
 };
 
 enum class TBrushStyle { Solid, Clear };
+
+// Told what a canvas draws as it draws it: each text's ink (the box of its lit pixels on the
+// surface) with the clip it was drawn under, and each rectangle. Tests measure with it whether
+// every text fits where it is drawn.
+class ICanvasWatcher {
+ public:
+  virtual ~ICanvasWatcher() = default;
+  virtual void TextDrawn(std::string_view utf8, const TRect& ink,
+                         const std::optional<TRect>& clip) = 0;
+  // filled: the brush painted its inside, hiding what was drawn there before.
+  virtual void RectangleDrawn(const TRect& box, bool filled) = 0;
+};
 
 struct TFont {
   std::string Name = "宋体";
@@ -86,11 +105,14 @@ class TTextCanvas {
   void Release();
 
   TFontRenderer& Fonts() { return fonts_; }
+  // Tells watcher (not owned; null: nobody) of everything drawn from now on.
+  void Watch(ICanvasWatcher* watcher) { watcher_ = watcher; }
 
  private:
   TSurface& target_;
   TFontRenderer& fonts_;
   std::optional<TRect> clip_;
+  ICanvasWatcher* watcher_ = nullptr;
 };
 
 }  // namespace bb
