@@ -77,7 +77,6 @@ constexpr TEntry kTexts[] = {
     {TTextId::SeatsHeaderSeat, BB_TEXT("SeatsHeaderSeat", "座位")},
     {TTextId::SeatsHeaderWho, BB_TEXT("SeatsHeaderWho", "谁来玩")},
     {TTextId::SeatsHeaderName, BB_TEXT("SeatsHeaderName", "名字")},
-    {TTextId::SeatName, BB_TEXT("SeatName", "玩家{1}")},
     {TTextId::NumberOne, BB_TEXT("NumberOne", "一")},
     {TTextId::NumberTwo, BB_TEXT("NumberTwo", "二")},
     {TTextId::NumberThree, BB_TEXT("NumberThree", "三")},

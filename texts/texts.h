@@ -70,7 +70,6 @@ enum class TTextId : uint16_t {
   SeatsHeaderSeat,
   SeatsHeaderWho,
   SeatsHeaderName,
-  SeatName,
   NumberOne,
   NumberTwo,
   NumberThree,
