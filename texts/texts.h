@@ -126,7 +126,6 @@ enum class TTextId : uint16_t {
   Lost,
   Rematch,
   Tally,
-  SeatName,
   ToTitle,
   PlacesHeading,
   PlaceLine,
