@@ -49,11 +49,11 @@ std::unique_ptr<IPlayerInput> MakePlayerInput(const std::string& kind, const TSe
   if (const auto pad = NumberAfter(kind, kControllerPrefix, kMaxController))
     return std::make_unique<TPadInput>(*pad);
   if (IsPersonKind(kind)) {
-    // Alone against the computer a person may use either key set and any controller.
+    // Alone against the computer a person may use either of the classic two key sets and their
+    // controllers.
     std::vector<int32_t> sets;
     if (seat.People == 1)
-      for (int32_t set = 0; set < int32_t(seat.Bindings->Players.size()); ++set)
-        sets.push_back(set);
+      for (int32_t set = 0; set < int32_t(kPlayerCount); ++set) sets.push_back(set);
     else
       sets.push_back(seat.Seat);
     // The keys and the controllers of those sets, either of them at any time.

@@ -332,6 +332,8 @@ std::string FormatReplay(const TReplay& replay) {
     for (const TPoint& start : replay.MoreStarts)
       out += " " + std::to_string(start.X) + "," + std::to_string(start.Y);
     out += "\n";
+    for (size_t i = 0; i < replay.MoreNames.size(); ++i)
+      out += "name" + std::to_string(i + 3) + " " + Escape(replay.MoreNames[i]) + "\n";
   }
   if (replay.Version >= 2) {
     const size_t seats = replay.Version >= kReplaySeatsVersion ? size_t(replay.Seats) : 2;
@@ -433,6 +435,17 @@ TReplay ParseReplay(std::string_view text, const std::string& source) {
       (field == "level"   ? replay.Level
        : field == "name1" ? replay.Name1
                           : replay.Name2) = *unescaped;
+    } else if ((field == "name3" || field == "name4") && replay.Version >= kReplaySeatsVersion) {
+      // After "seats", in order, one for each seat past the second.
+      const size_t seat = size_t(field[4] - '1');
+      if (!fields.count("seats") || seat >= size_t(replay.Seats) ||
+          replay.MoreNames.size() != seat - size_t(kMinSeats))
+        throw EReplayError(error("\"" + field +
+                                 "\" names a player the replay has not seated (it follows "
+                                 "\"seats\", one name a player in order)"));
+      const auto unescaped = Unescape(value);
+      if (!unescaped) throw EReplayError(error("bad escape in " + Quoted(value)));
+      replay.MoreNames.push_back(*unescaped);
     } else if (field == "seed") {
       replay.Seed = unsignedValue(std::numeric_limits<uint64_t>::max());
     } else if (field == "clock-start") {
@@ -494,6 +507,7 @@ void TReplayRecorder::Start(const TReplay& start, uint32_t gameNow) {
   replay_.LagMs = start.LagMs;
   replay_.Seats = start.Seats;
   replay_.MoreStarts = start.MoreStarts;
+  replay_.MoreNames = start.MoreNames;
   replay_.Version = start.Seats > kMinSeats ? kReplaySeatsVersion : kReplayVersion;
   lastTick_ = gameNow;
 }

@@ -85,6 +85,8 @@ struct TReplay {
   std::string Level;
   std::string Name1;
   std::string Name2;
+  // The names of the seats past the second, one each (version 3: name3, name4).
+  std::vector<std::string> MoreNames;
   // The random generator's seed.
   uint64_t Seed = 0;
   // The tick count when the match started (the start-area release).

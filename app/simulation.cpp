@@ -1,123 +1,324 @@
 #include "app/simulation.h"
 
+#include <deque>
+
+#include "app/data_paths.h"
+#include "app/result_screen.h"
+#include "app/screens.h"
+#include "game/player.h"
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "resources/load_resources.h"
+#include "resources/map_file.h"
+#include "settings/help_text.h"
+#include "texts/texts.h"
+#include "ui/widgets.h"
 
 namespace bb {
 
-TSimulation::TSimulation(TSimSetup setup, std::vector<TKeyEvent> script)
-    : game_(std::make_unique<THeadlessGame>(setup.Game)),
-      script_(std::move(script)),
-      frameMs_(setup.Game.FrameMs),
-      rolls_(setup.Game.Rolls) {
-  if (setup.Record) game_->Form().Session().Record();
-  if (!setup.Players[0].empty() || !setup.Players[1].empty())
-    game_->Form().Session().SeatKinds =
-        std::vector<std::string>(setup.Players.begin(), setup.Players.end());
-  StartMatch(setup.Name1, setup.Name2, setup.Level);
+namespace {
+
+// Where the play screen keeps its exit button, and the pictures it shows (out, over).
+constexpr double kExitButtonX = 660.0, kExitButtonY = 555.0;
+constexpr int32_t kExitButtonOut = 2, kExitButtonOver = 3;
+
+// Whether pattern 0 of item, drawn at (0, 0), sets every pixel of surface.
+bool CoversScreen(const TPictureCollectionItem& item, const TSurface& surface) {
+  const TRect r = item.PatternRect(0);
+  return item.Prepared() && !item.Transparent && r.Left == 0 && r.Top == 0 &&
+         r.Width() >= surface.Width() && r.Height() >= surface.Height() &&
+         item.Picture.Width >= surface.Width() && item.Picture.Height >= surface.Height();
 }
 
-TSimulation::TSimulation(const std::filesystem::path& dataDir, TReplay replay,
-                         const std::filesystem::path& userMapDir) {
-  THeadlessOptions options;
+}  // namespace
+
+TSimulation::TSimulation(const TSimOptions& options, std::optional<TReplay> replay)
+    : options_(options),
+      backend_(std::make_unique<THeadlessBackend>(options.ClockStart)),
+      fonts_(TFontRenderer::CreateDefault()),
+      display_(std::make_unique<TDisplay>(*backend_, *fonts_)),
+      input_(std::make_unique<TInput>(*backend_)),
+      settings_(options.Settings),
+      keyHelp_(KeyHelpLine(settings_.Bindings)),
+      replay_(std::move(replay)) {
+  display_->Initialize();
+  LoadResources(images_, *display_, options_.DataDir);
+  CheckCatalogue(images_);
+  // The seed is taken as it is (0 too), and the scripted rolls come first.
+  random_.Seed(options_.Seed);
+  random_.Script(std::deque<int32_t>(options_.Rolls.begin(), options_.Rolls.end()));
+  session_ = std::make_unique<TMatchSession>(images_, settings_.Bindings, options_.SyncTestDepth);
+}
+
+TSimulation::TSimulation(TSimSetup setup, std::vector<TKeyEvent> script)
+    : TSimulation(setup.Game, std::nullopt) {
+  script_ = std::move(script);
+  if (setup.Record) session_->Record();
+  StartMatch(setup);
+}
+
+namespace {
+
+TSimOptions ReplayOptions(const std::filesystem::path& dataDir, const TReplay& replay,
+                          const std::filesystem::path& userMapDir, bool pictures) {
+  TSimOptions options;
   options.DataDir = dataDir;
   options.UserMapDir = userMapDir;
   options.ClockStart = replay.ClockStart;
   options.Seed = replay.Seed;
   options.FrameMs = replay.LagMs;
   options.Rolls = replay.Rolls;
-  options.KeepPresentedFrames = false;
-  game_ = std::make_unique<THeadlessGame>(options);
-  frameMs_ = replay.LagMs;
-  rolls_ = replay.Rolls;
-  replay_ = std::move(replay);
-  // A replay of commands plays whatever keys are bound: the keyboard is not read.
-  if (replay_->Version >= 2)
-    game_->Form().Session().SeatKinds = std::vector<std::string>{kFedSeat, kFedSeat};
-  StartMatch(replay_->Name1, replay_->Name2, replay_->Level);
+  options.Pictures = pictures;
+  return options;
 }
 
-TSimulation::~TSimulation() = default;
+}  // namespace
 
-void TSimulation::StartMatch(const std::string& name1, const std::string& name2,
-                             const std::string& level) {
-  game_->Start();
-  const auto& levels = game_->Form().ComboBox1.Items;
+TSimulation::TSimulation(const std::filesystem::path& dataDir, TReplay replay,
+                         const std::filesystem::path& userMapDir, bool pictures)
+    : TSimulation(ReplayOptions(dataDir, replay, userMapDir, pictures), std::nullopt) {
+  replay_ = std::move(replay);
+  TSimSetup setup;
+  setup.Level = replay_->Level;
+  setup.Name1 = replay_->Name1;
+  setup.Name2 = replay_->Name2;
+  setup.MoreNames = replay_->MoreNames;
+  setup.MoreNames.resize(size_t(replay_->Seats - kMinSeats));
+  setup.MoreStarts = replay_->MoreStarts;
+  // A replay of commands plays whatever keys are bound: the keyboard is not read. The first
+  // version kept the keys of two people.
+  setup.Players.assign(size_t(replay_->Seats), replay_->Version >= 2 ? kFedSeat : "");
+  StartMatch(setup);
+}
+
+TSimulation::~TSimulation() {
+  // The match's sprites go before the images they show.
+  session_.reset();
+}
+
+void TSimulation::StartMatch(const TSimSetup& setup) {
+  const std::vector<std::filesystem::path> folders =
+      LevelFolders(options_.DataDir, options_.UserMapDir);
+  const std::vector<std::string> levels = ListMapNamesIn(folders);
   std::string listed;
   for (const std::string& item : levels)
-    if (files::EqualsIgnoreCase(item, level)) listed = item;
+    if (files::EqualsIgnoreCase(item, setup.Level)) listed = item;
   if (listed.empty()) {
     std::string names;
     for (const std::string& item : levels) names += (names.empty() ? "" : ", ") + item;
-    const TFormOptions& where = game_->Form().Options();
-    std::string folders = (where.DataDir / "Map").string();
-    if (!where.UserMapDir.empty()) folders += " or " + where.UserMapDir.string();
-    throw ESimError("Level \"" + level + "\" is not in " + folders +
+    std::string where = (options_.DataDir / "Map").string();
+    if (!options_.UserMapDir.empty()) where += " or " + options_.UserMapDir.string();
+    throw ESimError("Level \"" + setup.Level + "\" is not in " + where +
                     (names.empty() ? " (no levels there)" : " (levels: " + names + ")"));
   }
-  game_->StartMatch(name1, name2, listed);
-  if (game_->Form().FGameState != kStatePlaying) {
-    const auto& messages = game_->Backend().Messages();
-    throw ESimError(messages.empty() ? "The match did not start" : messages.back().Text);
+  // The names as the title screen's boxes keep them; the first two must be there, as there.
+  names_ = {BoxText(setup.Name1), BoxText(setup.Name2)};
+  for (const std::string& name : setup.MoreNames) names_.push_back(BoxText(name));
+  if (names_[0].empty()) throw ESimError(std::string(Text(TTextId::EnterNameOne)));
+  if (names_[1].empty()) throw ESimError(std::string(Text(TTextId::EnterNameTwo)));
+
+  TMatchPlan plan;
+  plan.Level = listed;
+  plan.LevelFile = FindLevelFile(folders, listed + kMapExtension);
+  plan.Players =
+      setup.Players.empty() ? std::vector<std::string>(size_t(kMinSeats)) : setup.Players;
+  plan.MoreStarts = setup.MoreStarts;
+  const size_t seats = plan.Players.size();
+  if (seats < size_t(kMinSeats) || seats > size_t(kMaxSeats))
+    throw ESimError("A match has " + std::to_string(kMinSeats) + " to " +
+                    std::to_string(kMaxSeats) + " players, not " + std::to_string(seats));
+  if (names_.size() != seats)
+    throw ESimError(std::to_string(seats) + " players with " + std::to_string(names_.size()) +
+                    " names");
+  for (size_t seat = size_t(kMinSeats); seat < seats; ++seat)
+    if (names_[seat].empty())
+      throw ESimError("Player " + std::to_string(seat + 1) + " has no name");
+
+  now_ = options_.ClockStart;
+  backend_->SetClock(now_);
+  timer_.Reset(now_);
+  session_->RestartClock();
+  TPictureCollectionItem& cursorImage = images_.FindImage("cursor");
+  try {
+    session_->Begin(plan, session_->GameTime(now_), random_, [&](TSpriteEngine& engine) {
+      // The match's cursor is the first sprite of its tree, as the window makes it.
+      cursor_ = NewSprite<TCursorSprite>(engine);
+      cursor_->Image = &cursorImage;
+      cursor_->SetZ(9999);
+    });
+  } catch (const std::exception& error) {
+    throw ESimError("Level \"" + listed + "\" cannot start: " + ErrorMessage(error));
+  }
+  MakeExitButton();
+  screen_ = kStatePlaying;
+  if (TReplayRecorder* recorder = session_->Recorder()) {
+    TReplay start;
+    start.Level = listed;
+    start.Name1 = names_[0];
+    start.Name2 = names_[1];
+    start.MoreNames.assign(names_.begin() + kMinSeats, names_.end());
+    start.Seed = random_.SeedValue();
+    start.ClockStart = now_;
+    start.LagMs = timer_.Interval;
+    start.Seats = int32_t(seats);
+    start.MoreStarts = plan.MoreStarts;
+    recorder->Start(start, GameNow());
   }
 }
 
+void TSimulation::MakeExitButton() {
+  TPictureCollectionItem& image = images_.FindImage("button");
+  TButtonSprite* button = NewSprite<TButtonSprite>(session_->Match()->Engine());
+  button->Image = &image;
+  button->Width = image.Width();
+  button->Height = image.Height();
+  button->FrameCount = 4;
+  button->LoopFrames = false;
+  button->FrameSpeed = 0.0;
+  button->FirstFrame = kExitButtonOut;
+  button->X = kExitButtonX;
+  button->Y = kExitButtonY;
+  button->SetZ(999);
+  exitButton_ = button;
+}
+
 void TSimulation::ApplyScript(int32_t frame) {
-  THeadlessBackend& backend = game_->Backend();
   for (; scriptNext_ < script_.size() && script_[scriptNext_].Frame <= frame; ++scriptNext_) {
     const TKeyEvent& event = script_[scriptNext_];
-    // The keys the form itself answers come as key events, so a script can close the program,
-    // leave the result screen or start the next match from it; every other key counts in the
-    // frame's snapshot, and so does Space, which a player may have bound.
-    if (event.Key == vk::Return || event.Key == vk::Escape || event.Key == vk::Space) {
-      if (event.Down)
-        backend.PushKeyDown(event.Key);
-      else
-        backend.PushKeyUp(event.Key);
-    }
-    if (event.Key != vk::Return && event.Key != vk::Escape) backend.SetKey(event.Key, event.Down);
+    // Return and Escape are the window's own keys; Space is both a key a player may have bound
+    // and the result screen's rematch; every other key counts only in the frame's snapshot.
+    if (event.Key != vk::Return && event.Key != vk::Escape) backend_->SetKey(event.Key, event.Down);
+    if (event.Down &&
+        (event.Key == vk::Return || event.Key == vk::Escape || event.Key == vk::Space))
+      FormKey(event.Key);
   }
 }
 
 void TSimulation::ApplyReplayFrame(const TReplayFrame& frame) {
-  THeadlessBackend& backend = game_->Backend();
-  for (int code = 0; code < 256; ++code) backend.SetKey(uint16_t(code), false);
-  for (const uint16_t key : frame.Keys) backend.SetKey(key, true);
-  backend.SetControllers(frame.Controllers);
-  // Every seat of the replay gets its column.
-  const size_t seats =
-      std::min(frame.Commands.size(), size_t(replay_ ? replay_->Seats : kMinSeats));
-  game_->Form().Session().Feed().Commands.assign(frame.Commands.begin(),
-                                                 frame.Commands.begin() + ptrdiff_t(seats));
-  if (frame.Mouse) backend.PushMouseMove(frame.Mouse->X, frame.Mouse->Y);
-  for (const uint16_t key : frame.FormKeys) {
-    backend.PushKeyDown(key);
-    backend.PushKeyUp(key);
+  for (int code = 0; code < 256; ++code) backend_->SetKey(uint16_t(code), false);
+  for (const uint16_t key : frame.Keys) backend_->SetKey(key, true);
+  backend_->SetControllers(frame.Controllers);
+  session_->Feed().Commands.assign(frame.Commands.begin(),
+                                   frame.Commands.begin() + ptrdiff_t(replay_->Seats));
+  if (frame.Mouse) MouseMoved(*frame.Mouse);
+  for (const uint16_t key : frame.FormKeys) FormKey(key);
+}
+
+void TSimulation::FormKey(uint16_t key) {
+  if (ended_) return;
+  TReplayRecorder* recorder = session_->Recorder();
+  const bool recording = recorder && recorder->Started();
+  const bool onResult = screen_ == kStateResult;
+  if (key == vk::Escape || (key == vk::Return && onResult)) ended_ = true;
+  if (key == vk::Space && onResult) Rematch();
+  if (recording && (key != vk::Space || onResult)) recorder->FormKey(key);
+}
+
+void TSimulation::MouseMoved(TPoint where) {
+  if (ended_ || screen_ != kStatePlaying) return;
+  if (cursor_) {
+    cursor_->X = where.X;
+    cursor_->Y = where.Y;
   }
+  if (exitButton_) {
+    const int32_t left = int32_t(exitButton_->X), top = int32_t(exitButton_->Y);
+    const bool over = Contains({left, top, left + exitButton_->Width, top + exitButton_->Height},
+                               where.X, where.Y);
+    exitButton_->FirstFrame = over ? kExitButtonOver : kExitButtonOut;
+  }
+  if (TReplayRecorder* recorder = session_->Recorder(); recorder && recorder->Started())
+    recorder->MouseMoved(where);
+}
+
+void TSimulation::Rematch() {
+  // The old match takes its cursor and exit button with it.
+  cursor_ = nullptr;
+  exitButton_ = nullptr;
+  TPictureCollectionItem& cursorImage = images_.FindImage("cursor");
+  try {
+    session_->Rematch(now_, random_, [&](TSpriteEngine& engine) {
+      cursor_ = NewSprite<TCursorSprite>(engine);
+      cursor_->Image = &cursorImage;
+      cursor_->SetZ(9999);
+    });
+  } catch (const std::exception& error) {
+    throw ESimError("Level \"" + session_->Plan().Level +
+                    "\" cannot start again: " + ErrorMessage(error));
+  }
+  MakeExitButton();
+  screen_ = kStatePlaying;
 }
 
 bool TSimulation::PlayFrame() {
   const int32_t next = frame_ + 1;
-  bool played;
+  uint32_t elapsed = options_.FrameMs;
+  int32_t lag = 0;
   if (replay_) {
     if (size_t(next) >= replay_->Frames.size()) return false;
     const TReplayFrame& frame = replay_->Frames[size_t(next)];
     ApplyReplayFrame(frame);
-    played = game_->PlayFrame(frame.ElapsedMs, frame.Lag);
+    elapsed = frame.ElapsedMs;
+    lag = frame.Lag;
   } else {
     ApplyScript(next);
-    played = game_->PlayFrame(frameMs_);
   }
-  if (played) frame_ = next;
-  return played;
+  if (ended_) return false;
+  backend_->Advance(elapsed);
+  const int32_t timerLag = timer_.Tick(backend_->TickCount());
+  RunFrame(lag > 0 ? lag : timerLag);
+  frame_ = next;
+  return true;
+}
+
+void TSimulation::RunFrame(int32_t lag) {
+  session_->FrameCues().clear();
+  now_ = backend_->TickCount();
+  input_->Update();
+  if (screen_ == kStatePlaying) {
+    TSurface* canvas = options_.Pictures ? &display_->Surface() : nullptr;
+    // The frame picture is the play screen's backdrop; one that leaves some of the screen
+    // uncovered lies on black.
+    if (canvas && !CoversScreen(images_.FindImage("Frame"), *canvas)) canvas->Fill(0);
+    const bool ticked = session_->Frame(now_, lag, *input_, canvas);
+    if (session_->ResultIn()) screen_ = kStateResult;
+    if (options_.Pictures) DrawPlayFrame(ticked);
+  } else {
+    session_->ResultFrame(now_, lag);
+    if (options_.Pictures) DrawResultFrame();
+  }
+}
+
+void TSimulation::DrawPlayFrame(bool ticked) {
+  if (ticked && session_->Match()) {
+    TTextCanvas& canvas = display_->Canvas();
+    DrawPlayHelp(canvas, timer_.FramesPerSecond(), keyHelp_);
+    for (const TPlayerSprite* player : session_->Match()->FPlayers) DrawHitPoints(canvas, *player);
+  }
+  // A match decided in this frame's tick shows it without the cursor.
+  if (screen_ == kStatePlaying && cursor_) cursor_->Paint();
+}
+
+void TSimulation::DrawResultFrame() {
+  display_->Surface().Fill(0);
+  TMatch* match = session_->Match();
+  DrawResultScreen(display_->Surface(), display_->Canvas(), images_,
+                   match ? match->Player(0) : nullptr, match ? match->Player(1) : nullptr,
+                   names_[0], names_[1]);
+  const std::vector<int32_t>& tally = session_->Tally();
+  DrawRematchOffer(display_->Canvas(), kRematchButton, names_[0], names_[1], {tally[0], tally[1]});
+}
+
+TMatchState TSimulation::State() {
+  return CaptureMatchState(session_->Match(), screen_, GameNow(), frame_, session_->FrameCues(),
+                           session_->Tally());
 }
 
 TReplay TSimulation::Recording() const {
-  const TReplayRecorder* recorder = game_->Form().Session().Recorder();
+  const TReplayRecorder* recorder = session_->Recorder();
   if (!recorder) throw ESimError("This run keeps no replay");
   TReplay replay = recorder->Replay();
-  replay.Rolls = rolls_;
-  replay.LagMs = frameMs_;
+  replay.Rolls = options_.Rolls;
+  replay.LagMs = options_.FrameMs;
   return replay;
 }
 

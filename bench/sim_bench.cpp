@@ -43,7 +43,6 @@ std::unique_ptr<TSimulation> NewMatch(const std::vector<TKeyEvent>& script, uint
   setup.Game.DataDir = BB_BINARY_DIR;
   setup.Game.Seed = seed;
   setup.Game.FrameMs = kFrameMs;
-  setup.Game.KeepPresentedFrames = false;
   setup.Level = "Classic";
   setup.Name1 = "Ann";
   setup.Name2 = "Bob";
@@ -56,7 +55,7 @@ void BM_SimBusyMatch(benchmark::State& state) {
   auto sim = NewMatch(script, seed);
   int64_t frames = 0, explosions = 0;
   for (auto _ : state) {
-    if (!sim->PlayFrame() || sim->Form().FGameState != kStatePlaying) {
+    if (!sim->PlayFrame() || sim->GameState() != kStatePlaying) {
       state.PauseTiming();
       sim = NewMatch(script, ++seed);
       state.ResumeTiming();

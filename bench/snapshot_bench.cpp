@@ -32,7 +32,6 @@ std::unique_ptr<TSimulation> BusyMatch() {
   TSimSetup setup;
   setup.Game.DataDir = BB_BINARY_DIR;
   setup.Game.Seed = 3;
-  setup.Game.KeepPresentedFrames = false;
   setup.Level = "Classic";
   setup.Name1 = "Ann";
   setup.Name2 = "Bob";
@@ -45,7 +44,7 @@ std::unique_ptr<TSimulation> BusyMatch() {
 void BM_MatchSnapshotSave(benchmark::State& state) {
   auto sim = BusyMatch();
   TMatchSnapshot snapshot;
-  for (auto _ : state) snapshot.Save(*sim->Form().Match());
+  for (auto _ : state) snapshot.Save(*sim->Match());
   state.counters["sprites"] = double(snapshot.SpriteCount());
 }
 BENCHMARK(BM_MatchSnapshotSave)->Unit(benchmark::kMicrosecond);
@@ -53,8 +52,8 @@ BENCHMARK(BM_MatchSnapshotSave)->Unit(benchmark::kMicrosecond);
 void BM_MatchSnapshotRestore(benchmark::State& state) {
   auto sim = BusyMatch();
   TMatchSnapshot snapshot;
-  snapshot.Save(*sim->Form().Match());
-  for (auto _ : state) snapshot.Restore(*sim->Form().Match());
+  snapshot.Save(*sim->Match());
+  for (auto _ : state) snapshot.Restore(*sim->Match());
   state.counters["sprites"] = double(snapshot.SpriteCount());
 }
 BENCHMARK(BM_MatchSnapshotRestore)->Unit(benchmark::kMicrosecond);
@@ -62,7 +61,7 @@ BENCHMARK(BM_MatchSnapshotRestore)->Unit(benchmark::kMicrosecond);
 void BM_MatchSnapshotChecksum(benchmark::State& state) {
   auto sim = BusyMatch();
   TMatchSnapshot snapshot;
-  snapshot.Save(*sim->Form().Match());
+  snapshot.Save(*sim->Match());
   for (auto _ : state) benchmark::DoNotOptimize(snapshot.Checksum());
 }
 BENCHMARK(BM_MatchSnapshotChecksum)->Unit(benchmark::kMicrosecond);
@@ -70,7 +69,7 @@ BENCHMARK(BM_MatchSnapshotChecksum)->Unit(benchmark::kMicrosecond);
 // The sum of the match as it stands, walked without saving it: what rollback pays after each tick.
 void BM_MatchChecksumAsItStands(benchmark::State& state) {
   auto sim = BusyMatch();
-  for (auto _ : state) benchmark::DoNotOptimize(MatchChecksum(*sim->Form().Match()));
+  for (auto _ : state) benchmark::DoNotOptimize(MatchChecksum(*sim->Match()));
 }
 BENCHMARK(BM_MatchChecksumAsItStands)->Unit(benchmark::kMicrosecond);
 
@@ -78,7 +77,7 @@ BENCHMARK(BM_MatchChecksumAsItStands)->Unit(benchmark::kMicrosecond);
 // drawing), each saved and summed as the session does.
 void BM_MatchRollbackEightTicks(benchmark::State& state) {
   auto sim = BusyMatch();
-  TMatch& match = *sim->Form().Match();
+  TMatch& match = *sim->Match();
   TMatchSnapshot start, each;
   start.Save(match);
   const TPlayerCommand walk = TPlayerCommand::FromBits(8), bomb = TPlayerCommand::FromBits(16 | 1);

@@ -87,7 +87,7 @@ std::filesystem::path DataDir(const TArgs& args) {
 }
 
 void WriteScreenshot(TSimulation& sim, const std::string& path) {
-  WriteFileReplacing(path, EncodeScreenshotPng(sim.Form().DXDraw.Surface()));
+  WriteFileReplacing(path, EncodeScreenshotPng(sim.Picture()));
 }
 
 // Plays until the run ends (at most maxFrames frames, -1: no bound), printing the states and
@@ -104,7 +104,7 @@ void Play(TSimulation& sim, const TRunOptions& run, int32_t maxFrames, std::ostr
     if (run.StateEvery > 0 && frame % run.StateEvery == 0) print();
     if (const auto shots = run.Screenshots.find(frame); shots != run.Screenshots.end())
       for (const std::string& path : shots->second) WriteScreenshot(sim, path);
-    if (run.UntilResult && sim.Form().FGameState == kStateResult) break;
+    if (run.UntilResult && sim.GameState() == kStateResult) break;
   }
   if (printed != sim.Frame()) print();
 }
@@ -117,7 +117,7 @@ void CheckEnding(TSimulation& sim, const TRunOptions& run, int32_t maxFrames) {
                     ")");
   // Only the bound the command set itself makes a missing result an error; --frames asked for it.
   if (run.UntilResult && !run.Frames && maxFrames >= 0 && sim.Frame() + 1 >= maxFrames &&
-      !sim.Ended() && sim.Form().FGameState != kStateResult)
+      !sim.Ended() && sim.GameState() != kStateResult)
     throw ESimError("No result within " + std::to_string(maxFrames) + " frames");
 }
 
@@ -290,6 +290,36 @@ void UseSettingsFile(const std::string& path, TSettings& settings) {
   settings.Language = loaded.Settings.Language;
 }
 
+// The kind of seat a --pK value names: "keys" a person the script drives, else the computer or
+// one of the simple players.
+constexpr const char* kKeysPlayer = "keys";
+
+std::string SeatKind(const std::string& option, const std::string& value, int32_t seat) {
+  if (value == kKeysPlayer) return "";
+  try {
+    bot::MakeCommandSource(value, seat, 0);
+  } catch (const bot::EBotPlayerError&) {
+    throw TUsageError(option + " takes " + bot::ComputerKindList() + ", idle, random or " +
+                      kKeysPlayer + ": " + value);
+  }
+  return value;
+}
+
+// "a,b,c": exactly one name per seat, split at the commas.
+std::vector<std::string> SeatNames(const std::string& names, int32_t seats) {
+  std::vector<std::string> split;
+  for (size_t start = 0;;) {
+    const size_t comma = names.find(',', start);
+    split.push_back(names.substr(start, comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (split.size() != size_t(seats))
+    throw TUsageError("--names takes " + std::to_string(seats) +
+                      " names separated by commas: " + names);
+  return split;
+}
+
 void RunSim(const TArgs& args, std::ostream& out) {
   if (const auto how = SingleValue(args, "--net")) return RunNetSim(args, *how, out);
   if (SingleValue(args, "--net-impair") || SingleValue(args, "--net-delay"))
@@ -299,17 +329,23 @@ void RunSim(const TArgs& args, std::ostream& out) {
   TSimSetup setup;
   setup.Game.DataDir = DataDir(args);
   setup.Game.UserMapDir = UserMapDir();
-  setup.Game.KeepPresentedFrames = false;
   const auto level = SingleValue(args, "--level");
   if (!level) throw TUsageError("--level is required");
   setup.Level = *level;
+  int32_t seats = kMinSeats;
+  if (const auto count = SingleValue(args, "--seats")) {
+    const auto parsed = ParseWhole<int32_t>(*count);
+    if (!parsed || *parsed < kMinSeats || *parsed > kMaxSeats)
+      throw TUsageError("--seats must be a whole number from " + std::to_string(kMinSeats) +
+                        " to " + std::to_string(kMaxSeats) + ": " + *count);
+    seats = *parsed;
+  }
   const auto names = SingleValue(args, "--names");
   if (!names) throw TUsageError("--names is required");
-  const size_t comma = names->find(',');
-  if (comma == std::string::npos || names->find(',', comma + 1) != std::string::npos)
-    throw TUsageError("--names takes two names separated by one comma: " + *names);
-  setup.Name1 = names->substr(0, comma);
-  setup.Name2 = names->substr(comma + 1);
+  const std::vector<std::string> split = SeatNames(*names, seats);
+  setup.Name1 = split[0];
+  setup.Name2 = split[1];
+  setup.MoreNames.assign(split.begin() + kMinSeats, split.end());
   if (const auto seed = SingleValue(args, "--seed"))
     setup.Game.Seed = ParseNumber<uint64_t>(*seed, "--seed");
   if (const auto start = SingleValue(args, "--clock-start"))
@@ -336,20 +372,18 @@ void RunSim(const TArgs& args, std::ostream& out) {
     UseSettingsFile(*file, setup.Game.Settings);
   TRunOptions run = ParseRunOptions(args);
   setup.Record = !run.Record.empty();
-  // --p1/--p2: that player is the computer; the script drives the other only.
-  const char* sides[2] = {"--p1", "--p2"};
-  for (size_t i = 0; i < 2; ++i) {
-    const auto kind = SingleValue(args, sides[i]);
+  setup.Game.Pictures = !run.Screenshots.empty();
+  // --pK: who plays seat K; the script drives the people's seats through their keys.
+  setup.Players.assign(size_t(seats), "");
+  for (int32_t seat = 0; seat < kMaxSeats; ++seat) {
+    const std::string option = "--p" + std::to_string(seat + 1);
+    const auto kind = SingleValue(args, option);
     if (!kind) continue;
-    if (kind->rfind(bot::kComputerKindPrefix, 0) != 0)
-      throw TUsageError(std::string(sides[i]) + " takes " + bot::ComputerKindList() + ": " + *kind);
-    try {
-      bot::MakeCommandSource(*kind, int32_t(i), 0);
-    } catch (const bot::EBotPlayerError& error) {
-      throw TUsageError(error.what());
-    }
-    setup.Players[i] = *kind;
+    if (seat >= seats)
+      throw TUsageError(option + " needs --seats " + std::to_string(seat + 1) + " or more");
+    setup.Players[size_t(seat)] = SeatKind(option, *kind, seat);
   }
+  // The seats past the level's two start where the level puts them.
 
   std::vector<TKeyEvent> script;
   if (const auto input = SingleValue(args, "--input")) {
@@ -373,7 +407,7 @@ void RunReplay(const TArgs& args, std::ostream& out) {
   TReplay replay = ParseReplay(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
   const TRunOptions run = ParseRunOptions(args);
-  TSimulation sim(DataDir(args), std::move(replay), UserMapDir());
+  TSimulation sim(DataDir(args), std::move(replay), UserMapDir(), !run.Screenshots.empty());
   // A replay ends with its last frame.
   Play(sim, run, run.Frames.value_or(-1), out);
   CheckEnding(sim, run, run.Frames.value_or(-1));
@@ -381,9 +415,9 @@ void RunReplay(const TArgs& args, std::ostream& out) {
 
 const TRegisterCommand kSim(
     {"sim",
-     "--level NAME --names P1,P2 [--data DIR] [--seed N] [--input FILE] "
+     "--level NAME --names P1,P2[,P3[,P4]] [--seats N] [--data DIR] [--seed N] [--input FILE] "
      "[--frames N] [--until-result] [--lag-ms MS] [--clock-start T] [--rolls LIST] "
-     "[--state-every K] [--screenshot FRAME:OUT.png ...] [--record FILE] [--p1 PLAYER] [--p2 "
+     "[--state-every K] [--screenshot FRAME:OUT.png ...] [--record FILE] [--p1 PLAYER] ... [--p4 "
      "PLAYER] [--synctest K] [--settings FILE] [--net host[:PORT]|join:HOST[:PORT] "
      "[--net-impair delay=MS,jitter=MS,loss=PCT,reorder=PCT,seed=N,drop=PCT] [--net-delay "
      "TICKS] [--seats N] [--p2..--p4 host|joiner:J|PLAYER]]",

@@ -99,9 +99,9 @@ size_t PrevBoundary(std::string_view s, size_t i) {
   return i;
 }
 
-// What may go into a one-line box: valid UTF-8 without control characters (line breaks from
-// a pasted paragraph, tabs, C1 controls); anything else is dropped.
-std::string Sanitise(std::string_view text) {
+}  // namespace
+
+std::string BoxText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
@@ -117,6 +117,8 @@ std::string Sanitise(std::string_view text) {
   }
   return out;
 }
+
+namespace {
 
 // Positions on a character boundary are the ones reached by stepping from the start (for
 // valid UTF-8: every byte that is not a continuation byte).
@@ -269,7 +271,7 @@ bool TEdit::HandleEvent(const TEvent& event) {
       dragging_ = false;
       return true;
     case TEventKind::TextInput:
-      Insert(Sanitise(event.Text));
+      Insert(BoxText(event.Text));
       return true;
     case TEventKind::KeyDown: {
       const bool shift = event.Shift.Shift, ctrl = event.Shift.Ctrl && !event.Shift.Alt;
@@ -301,7 +303,7 @@ bool TEdit::HandleEvent(const TEvent& event) {
         case vk::Letter('V'):
         case vk::Insert:
           if (event.Key == vk::Insert ? !shift : !ctrl) return false;
-          if (set_) Insert(Sanitise(set_->Backend().ClipboardText()));
+          if (set_) Insert(BoxText(set_->Backend().ClipboardText()));
           return true;
         default:
           return false;

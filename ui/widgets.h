@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -43,6 +44,10 @@ class TControl {
   virtual void Dismiss() {}
   TControlSet* set_ = nullptr;
 };
+
+// What a one-line box keeps of typed or pasted text: valid UTF-8 without control characters
+// (line breaks from a pasted paragraph, tabs, C1 controls); anything else is dropped.
+std::string BoxText(std::string_view text);
 
 // A one-line text box. Text is UTF-8; drawing is clipped to the box. Editing: typed and
 // composed text, Backspace, Delete, Left/Right, Home/End, Ctrl+A, Ctrl+V.

@@ -118,7 +118,7 @@ TEST(NetForm, WhenTheOtherSideGoesTheMatchEndsWithAMessageAndTheTitleComesBack) 
   TSimulation offline(BuiltDataDir(), std::move(replay));
   while (offline.PlayFrame()) {
   }
-  EXPECT_EQ(offline.Form().FGameState, kStatePlaying);
+  EXPECT_EQ(offline.GameState(), kStatePlaying);
 }
 
 // Played to the end: both sides show the result at once with the win counted, the link closes,
@@ -146,9 +146,9 @@ TEST(NetForm, AMatchPlayedToTheEndShowsTheResultOnBothSidesAndIsKept) {
       BuiltDataDir(),
       ParseReplay(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                   record.string()));
-  while (offline.PlayFrame() && offline.Form().FGameState != kStateResult) {
+  while (offline.PlayFrame() && offline.GameState() != kStateResult) {
   }
-  EXPECT_EQ(offline.Form().FGameState, kStateResult);
+  EXPECT_EQ(offline.GameState(), kStateResult);
 
   games.join->Backend().PushKeyDown(vk::Space);
   games.join->HandlePendingEvents();

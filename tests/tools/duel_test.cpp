@@ -104,8 +104,13 @@ TEST_F(DuelTest, SimLetsTheComputerPlayASide) {
   const json state = json::parse(run.Out);
   // The computer walked and laid bombs; the second player, with no script, stood still.
   EXPECT_NE(state["players"][0]["x"], 20.0);
+  // The simple players may take a seat too; a kind nobody knows is refused.
   EXPECT_EQ(Run({"sim", "--data", data.string(), "--level", "Duel", "--names", "Ann,Bob", "--p2",
                  "random", "--frames", "1"})
+                .Exit,
+            0);
+  EXPECT_EQ(Run({"sim", "--data", data.string(), "--level", "Duel", "--names", "Ann,Bob", "--p2",
+                 "computer:expert", "--frames", "1"})
                 .Exit,
             2);
 }

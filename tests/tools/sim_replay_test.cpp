@@ -92,6 +92,7 @@ TEST_F(SimReplayTest, AScreenshotIsTheHeadlessRenderOfItsFrame) {
   TSimSetup setup;
   setup.Game.DataDir = BB_BINARY_DIR;
   setup.Game.Seed = 7;
+  setup.Game.Pictures = true;
   setup.Level = "Classic";
   setup.Name1 = "张三";
   setup.Name2 = "Bob";
@@ -99,7 +100,7 @@ TEST_F(SimReplayTest, AScreenshotIsTheHeadlessRenderOfItsFrame) {
   TSimulation game(setup, ParseInputScript(scriptText, "busy.txt"));
   while (game.Frame() < 270) ASSERT_TRUE(game.PlayFrame());
   ASSERT_FALSE(game.State().Fire.empty());  // a frame with something going on
-  const TSurface& surface = game.Form().DXDraw.Surface();
+  const TSurface& surface = game.Picture();
   std::vector<uint32_t> expected;
   for (int32_t y = 0; y < surface.Height(); ++y)
     for (int32_t x = 0; x < surface.Width(); ++x) {
