@@ -25,14 +25,20 @@ void TMatchSession::Begin(const TMatchPlan& plan, uint32_t startTick, const TRan
   plan_ = plan;
   try {
     TMatchSetup setup;
-    LoadMapFile(plan_.LevelFile, setup.Map, setup.StartPos, &levelMusic_);
+    std::vector<TPoint> levelStarts;
+    LoadMapFile(plan_.LevelFile, setup.Map, setup.StartPos, &levelMusic_, &levelStarts);
     setup.StartTick = startTick;
     startTick_ = startTick;
     setup.Random = random;
     setup.BeforeLevel = std::move(beforeLevel);
-    setup.MoreStarts = plan_.MoreStarts;
     setup.Rules = plan_.Rules;
     const size_t seats = plan_.Players.size();
+    // The seats past the second start where the plan says, else where the level does.
+    if (plan_.MoreStarts.empty() && seats > size_t(kMinSeats) &&
+        levelStarts.size() >= seats - size_t(kMinSeats))
+      plan_.MoreStarts.assign(levelStarts.begin(),
+                              levelStarts.begin() + ptrdiff_t(seats - size_t(kMinSeats)));
+    setup.MoreStarts = plan_.MoreStarts;
     if (seats != size_t(kMinSeats) + plan_.MoreStarts.size())
       throw EMatchError(std::to_string(seats) + " seats with " +
                         std::to_string(size_t(kMinSeats) + plan_.MoreStarts.size()) +

@@ -35,7 +35,8 @@ struct TMatchPlan {
   std::filesystem::path LevelFile;
   // A kind per seat, two to four: "" a person, else another kind (see MakePlayerInput).
   std::vector<std::string> Players = std::vector<std::string>(2);
-  // Where the seats past the level's two start (one each).
+  // Where the seats past the second start (one each); none: where the level puts them (a level
+  // of two has no start for them).
   std::vector<TPoint> MoreStarts;
   // The players' names, one a seat (none: the seats are not named, as in a simulation).
   std::vector<std::string> Names;

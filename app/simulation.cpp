@@ -11,6 +11,7 @@
 #include "resources/load_resources.h"
 #include "resources/map_file.h"
 #include "settings/help_text.h"
+#include "settings/player_names.h"
 #include "texts/texts.h"
 #include "ui/widgets.h"
 
@@ -112,8 +113,8 @@ void TSimulation::StartMatch(const TSimSetup& setup) {
                     (names.empty() ? " (no levels there)" : " (levels: " + names + ")"));
   }
   // The names as the title screen's boxes keep them; the first two must be there, as there.
-  names_ = {BoxText(setup.Name1), BoxText(setup.Name2)};
-  for (const std::string& name : setup.MoreNames) names_.push_back(BoxText(name));
+  names_ = {ClipName(BoxText(setup.Name1)), ClipName(BoxText(setup.Name2))};
+  for (const std::string& name : setup.MoreNames) names_.push_back(ClipName(BoxText(name)));
   if (names_[0].empty()) throw ESimError(std::string(Text(TTextId::EnterNameOne)));
   if (names_[1].empty()) throw ESimError(std::string(Text(TTextId::EnterNameTwo)));
 
@@ -123,6 +124,7 @@ void TSimulation::StartMatch(const TSimSetup& setup) {
   plan.Players =
       setup.Players.empty() ? std::vector<std::string>(size_t(kMinSeats)) : setup.Players;
   plan.MoreStarts = setup.MoreStarts;
+  plan.Rules = settings_.Rules;
   const size_t seats = plan.Players.size();
   if (seats < size_t(kMinSeats) || seats > size_t(kMaxSeats))
     throw ESimError("A match has " + std::to_string(kMinSeats) + " to " +
@@ -161,7 +163,7 @@ void TSimulation::StartMatch(const TSimSetup& setup) {
     start.ClockStart = now_;
     start.LagMs = timer_.Interval;
     start.Seats = int32_t(seats);
-    start.MoreStarts = plan.MoreStarts;
+    start.MoreStarts = session_->Plan().MoreStarts;
     recorder->Start(start, GameNow());
   }
 }

@@ -10,7 +10,10 @@
 #include "form_test_support.h"
 #include "game/match_snapshot.h"
 #include "game/player.h"
+#include "platform/files.h"
 #include "platform/keys.h"
+#include "resources/map_file.h"
+#include "resources/zlib_codec.h"
 #include "settings/bindings.h"
 
 namespace bb {
@@ -254,20 +257,53 @@ struct BadPlanCase {
   int32_t syncTestDepth;
 };
 
+// A copy of Classic that seats two: the grid and the first two starts, nothing after them.
+std::filesystem::path LevelOfTwo(const std::filesystem::path& folder) {
+  TMapGrid grid{};
+  TStartPositions starts{};
+  LoadMapFile(FindLevelFile(LevelFolders(BuiltDataDir(), {}), "Classic.map"), grid, starts);
+  const std::filesystem::path file = folder / "Pair.map";
+  files::WriteReplacing(file, Deflate(SerializeMap(grid, starts)));
+  return file;
+}
+
 TEST_F(SessionTest, SeatsWithoutStartPositionsAreRefused) {
   const BadPlanCase cases[] = {
       {"three seats, two starts", {"", "", "idle"}, 0, 0},
       {"two seats, three starts", {"", ""}, 1, 0},
       {"four seats, three starts, under the sync test", {"", "", "idle", "idle"}, 1, 4},
   };
+  const test::TTempDir folder;
+  const std::filesystem::path pair = LevelOfTwo(folder.Path());
   for (const BadPlanCase& c : cases) {
     SCOPED_TRACE(c.name);
     TMatchSession session(game->Form().Images, bindings, c.syncTestDepth);
     TMatchPlan plan = Plan(c.players);
+    plan.LevelFile = pair;
     for (size_t i = 0; i < c.moreStarts; ++i) plan.MoreStarts.push_back({40 * 14, 0});
     EXPECT_THROW(session.Begin(plan, kStart, random, nullptr), EMatchError);
     EXPECT_EQ(session.Match(), nullptr);
   }
+}
+
+// A level for four puts players three and four where it says, unless the plan places them.
+TEST_F(SessionTest, SeatsPastTheSecondStartWhereTheLevelOrThePlanPutsThem) {
+  const TLevel level =
+      LoadLevelFile(FindLevelFile(LevelFolders(BuiltDataDir(), {}), "Classic.map"));
+  ASSERT_EQ(level.Seats(), 4);
+  TMatchSession session(game->Form().Images, bindings, 0);
+  session.Begin(Plan({"", "", "idle", "idle"}), kStart, random, nullptr);
+  const std::vector<TPoint> fromLevel = session.Plan().MoreStarts;
+  ASSERT_EQ(fromLevel.size(), 2u);
+  EXPECT_EQ(fromLevel[0], level.Starts()[2]);
+  EXPECT_EQ(fromLevel[1], level.Starts()[3]);
+
+  TMatchPlan placed = Plan({"", "", "idle"});
+  placed.MoreStarts = {{40 * 7, 40 * 6}};
+  session.Begin(placed, kStart, random, nullptr);
+  EXPECT_EQ(session.Plan().MoreStarts, placed.MoreStarts);
+  session.Begin(Plan({"", "", "idle"}), kStart, random, nullptr);
+  EXPECT_EQ(session.Plan().MoreStarts, std::vector<TPoint>{level.Starts()[2]});
 }
 
 // Three and four fed seats walking and bombing on the level, once as the window plays them and
