@@ -324,8 +324,6 @@ void RunSim(const TArgs& args, std::ostream& out) {
   if (const auto how = SingleValue(args, "--net")) return RunNetSim(args, *how, out);
   if (SingleValue(args, "--net-impair") || SingleValue(args, "--net-delay"))
     throw TUsageError("--net-impair and --net-delay go with --net");
-  for (const char* netOnly : {"--seats", "--p3", "--p4"})
-    if (!args.Values(netOnly).empty()) throw TUsageError(std::string(netOnly) + " goes with --net");
   TSimSetup setup;
   setup.Game.DataDir = DataDir(args);
   setup.Game.UserMapDir = UserMapDir();
