@@ -8,11 +8,13 @@
 #include "game/player.h"
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "platform/warnings.h"
 #include "resources/load_resources.h"
 #include "resources/map_file.h"
 #include "settings/help_text.h"
 #include "settings/player_names.h"
 #include "texts/texts.h"
+#include "texts/translation.h"
 #include "ui/widgets.h"
 
 namespace bb {
@@ -31,6 +33,19 @@ bool CoversScreen(const TPictureCollectionItem& item, const TSurface& surface) {
          item.Picture.Width >= surface.Width() && item.Picture.Height >= surface.Height();
 }
 
+// The texts in the language of the settings, as the window shows them.
+void ShowLanguage(const TSettings& settings) {
+  const std::string language = LanguageOfSetting(settings.Language);
+  if (settings.Language != kAutoLanguage && language != settings.Language)
+    Warn(TWarnTag::General, "no catalogue of the language \"" + settings.Language +
+                                "\" is installed; the locale's is shown");
+  try {
+    UseLanguage(language, LocaleDir());
+  } catch (const ETranslationError& error) {
+    Warn(TWarnTag::General, std::string("the texts stay as they were: ") + error.what());
+  }
+}
+
 }  // namespace
 
 TSimulation::TSimulation(const TSimOptions& options, std::optional<TReplay> replay)
@@ -40,8 +55,9 @@ TSimulation::TSimulation(const TSimOptions& options, std::optional<TReplay> repl
       display_(std::make_unique<TDisplay>(*backend_, *fonts_)),
       input_(std::make_unique<TInput>(*backend_)),
       settings_(options.Settings),
-      keyHelp_(KeyHelpLine(settings_.Bindings)),
       replay_(std::move(replay)) {
+  ShowLanguage(settings_);
+  keyHelp_ = KeyHelpLine(settings_.Bindings);
   display_->Initialize();
   LoadResources(images_, *display_, options_.DataDir);
   CheckCatalogue(images_);

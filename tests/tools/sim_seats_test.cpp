@@ -32,10 +32,25 @@ constexpr const char* kSquareLevel =
     "...............\n"
     "3.B.B.B.B.B.B.2\n";
 
+// An open field, the four players two cells apart around its middle.
+constexpr const char* kOpenLevel =
+    "legend:\n"
+    ". ground 1\n"
+    "1 ground 1 start 1\n"
+    "2 ground 1 start 2\n"
+    "3 ground 1 start 3\n"
+    "4 ground 1 start 4\n"
+    "grid:\n"
+    "...............\n...............\n...............\n...............\n"
+    "....1.....4....\n"
+    "...............\n...............\n...............\n"
+    "....3.....2....\n"
+    "...............\n...............\n...............\n...............\n";
+
 class SimSeatsTest : public SimTest, public ::testing::WithParamInterface<int32_t> {
  protected:
   void SetUp() override {
-    data = MakeData({{"Square", kSquareLevel}, {"Duel", kDuelLevel}});
+    data = MakeData({{"Square", kSquareLevel}, {"Open", kOpenLevel}, {"Duel", kDuelLevel}});
     script = WriteText(dir / "walk.txt", "0 down G\n0 down Left\n30 up G\n30 down A\n");
   }
 
@@ -96,22 +111,18 @@ TEST_P(SimSeatsTest, EverySeatPlaysIsListedAndReplaysTheSame) {
 INSTANTIATE_TEST_SUITE_P(ThreeAndFour, SimSeatsTest, ::testing::Values(3, 4),
                          [](const auto& param) { return std::to_string(param.param) + "_seats"; });
 
-// Four computers to the end: one left standing wins, and the tally counts it for that seat.
+// The computer against three who stand still, to the end: the one left standing wins, and the
+// tally counts it for its seat alone.
 TEST_F(SimSeatsTest, TheLastOneStandingWinsTheTallyOfItsSeat) {
   const std::vector<json> lines =
-      States(Sim(4, {"--p1", "computer:hard", "--p2", "computer:hard", "--p3", "computer:hard",
-                     "--p4", "computer:hard", "--seed", "3"}));
+      States({"sim", "--data", data.string(), "--level", "Open", "--seats", "4", "--names",
+              "a,b,c,d", "--p1", "computer:hard", "--p2", "idle", "--p3", "idle", "--p4", "idle"});
   ASSERT_FALSE(lines.empty());
   const json& last = lines.back();
   ASSERT_EQ(last["state"], 2);
-  int32_t standing = -1, wins = 0;
-  for (int32_t s = 0; s < 4; ++s) {
-    if (!last["players"][size_t(s)]["defeated"].get<bool>()) standing = s;
-    wins += last["score"][size_t(s)].get<int32_t>();
-  }
-  ASSERT_GE(standing, 0) << "this seed ends with one player standing";
-  EXPECT_EQ(wins, 1);
-  EXPECT_EQ(last["score"][size_t(standing)], 1);
+  EXPECT_EQ(last["score"], json({1, 0, 0, 0}));
+  EXPECT_FALSE(last["players"][0]["defeated"].get<bool>());
+  for (size_t s = 1; s < 4; ++s) EXPECT_TRUE(last["players"][s]["defeated"].get<bool>()) << s;
 }
 
 struct TSeatsErrorCase {
