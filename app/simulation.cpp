@@ -307,10 +307,15 @@ void TSimulation::RunFrame(int32_t lag) {
 }
 
 void TSimulation::DrawPlayFrame(bool ticked) {
-  if (ticked && session_->Match()) {
+  TMatch* match = session_->Match();
+  if (ticked && match) {
     TTextCanvas& canvas = display_->Canvas();
     DrawPlayHelp(canvas, timer_.FramesPerSecond(), keyHelp_);
-    for (const TPlayerSprite* player : session_->Match()->FPlayers) DrawHitPoints(canvas, *player);
+    if (OriginalMatch(session_->Plan(), settings_.Bindings)) {
+      for (const TPlayerSprite* player : match->FPlayers) DrawHitPoints(canvas, *player);
+    } else {
+      DrawPlayerLabels(canvas, match->FPlayers);
+    }
   }
   // A match decided in this frame's tick shows it without the cursor.
   if (screen_ == kStatePlaying && cursor_) cursor_->Paint();
@@ -318,12 +323,21 @@ void TSimulation::DrawPlayFrame(bool ticked) {
 
 void TSimulation::DrawResultFrame() {
   display_->Surface().Fill(0);
-  TMatch* match = session_->Match();
-  DrawResultScreen(display_->Surface(), display_->Canvas(), images_,
-                   match ? match->Player(0) : nullptr, match ? match->Player(1) : nullptr,
-                   names_[0], names_[1]);
-  const std::vector<int32_t>& tally = session_->Tally();
-  DrawRematchOffer(display_->Canvas(), kRematchButton, names_[0], names_[1], {tally[0], tally[1]});
+  const TMatch* match = session_->Match();
+  if (!match) return;
+  TResultView view;
+  const size_t seats = size_t(match->Seats());
+  view.Names = names_;
+  view.Names.resize(seats);
+  view.Places = match->Places();
+  view.Tally = session_->Tally();
+  view.Tally.resize(seats);
+  for (size_t seat = 0; seat < seats; ++seat) {
+    view.Defeated.push_back(match->Player(int32_t(seat))->Defeated);
+    view.Stats.push_back(match->FStats.Of(int32_t(seat)));
+  }
+  view.MatchMs = match->Now() - session_->StartTick();
+  DrawResultPanel(display_->Surface(), display_->Canvas(), images_, view);
 }
 
 TMatchState TSimulation::State() {
