@@ -136,6 +136,7 @@ constexpr TEntry kTexts[] = {
     {TTextId::Lost, BB_TEXT("Lost", "{1} 失败！")},
     {TTextId::Rematch, BB_TEXT("Rematch", "再来一局 (空格)")},
     {TTextId::Tally, BB_TEXT("Tally", "本次战绩  {1} {2} : {3} {4}")},
+    {TTextId::SeatName, BB_TEXT("SeatName", "玩家{1}")},
     {TTextId::ToTitle, BB_TEXT("ToTitle", "回到标题 (T)")},
     {TTextId::PlacesHeading, BB_TEXT("PlacesHeading", "名次")},
     {TTextId::PlaceLine, BB_TEXT("PlaceLine", "第{1}名  {2}")},

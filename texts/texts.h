@@ -126,6 +126,7 @@ enum class TTextId : uint16_t {
   Lost,
   Rematch,
   Tally,
+  SeatName,
   ToTitle,
   PlacesHeading,
   PlaceLine,
