@@ -92,6 +92,22 @@ int32_t RivalOf(const TBoard& board, int32_t seat) {
   return seat == 0 ? 1 : 0;
 }
 
+int32_t ChooseRival(const TBoard& board, int32_t seat, int32_t previous) {
+  if (board.Seats <= kMinSeats) return RivalOf(board, seat);
+  const TBoardPlayer& self = board.Players[size_t(seat)];
+  int32_t best = -1;
+  double bestCost = 0;
+  for (int32_t i = 0; i < board.Seats; ++i) {
+    const TBoardPlayer& other = board.Players[size_t(i)];
+    if (i == seat || other.Defeated) continue;
+    const double cells = (std::abs(other.X - self.X) + std::abs(other.Y - self.Y)) / kCellPx;
+    const double cost =
+        cells + kHitPointCells * std::max(other.HitPoints, 0) - (i == previous ? kKeepCells : 0);
+    if (best < 0 || cost < bestCost) best = i, bestCost = cost;
+  }
+  return best >= 0 ? best : RivalOf(board, seat);
+}
+
 void ReadBoard(TGameHub& hub, TBoard& out) {
   out.Now = hub.Now();
   for (int32_t c = 0; c < kGridColumns; ++c)

@@ -98,6 +98,14 @@ void ReadBoard(TGameHub& hub, TBoard& out);
 // one still standing (the first other seat when none is).
 int32_t RivalOf(const TBoard& board, int32_t seat);
 
+// The seat the computer of seat `seat` goes after in a free-for-all: of those standing, the one
+// that is nearest counting each hit point it has as kHitPointCells cells more (a weak one a few
+// cells further is the better target); the previous choice keeps kKeepCells of advantage, so
+// that it does not turn back and forth between two. With two seats the other one.
+constexpr double kHitPointCells = 0.5;
+constexpr double kKeepCells = 2;
+int32_t ChooseRival(const TBoard& board, int32_t seat, int32_t previous);
+
 // The cell of a grid position's top-left corner nearest to (x, y), held to the grid.
 int32_t NearestCellIndex(double x, double y);
 // The side of a player's body in pixels.

@@ -355,7 +355,7 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
   ReadBoard(hub, board_);
   const TBoardPlayer& self = board_.Players[size_t(me_)];
   if (self.Defeated) return {};
-  rivalSeat_ = RivalOf(board_, me_);
+  rivalSeat_ = ChooseRival(board_, me_, rivalSeat_);
   ++tick_;
   tickWorkStart_ = Work();
   Perceive();

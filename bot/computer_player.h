@@ -65,8 +65,8 @@ class TComputerPlayer : public TCopyableSource<TComputerPlayer> {
   bool MayRefine() const;
 
   int32_t me_;
-  // The seat of the player it faces this tick (RivalOf).
-  int32_t rivalSeat_ = 1;
+  // The seat of the player it goes after this tick (ChooseRival).
+  int32_t rivalSeat_ = -1;
   TStrengthTraits traits_;
   std::mt19937_64 random_;
 

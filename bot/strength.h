@@ -37,8 +37,8 @@ struct TStrengthRow {
 // Weakest first; the rows in the order of TStrength.
 inline constexpr std::array<TStrengthRow, 3> kStrengths = {{
     {TStrength::Easy, "easy", TTextId::StrengthEasy, {1000, 40, 100, 50, false, 0, 100}},
-    {TStrength::Normal, "normal", TTextId::StrengthNormal, {250, 12, 320, 12, true, 120, 220}},
-    {TStrength::Hard, "hard", TTextId::StrengthHard, {0, 3, 600, 0, true, 300, 450}},
+    {TStrength::Normal, "normal", TTextId::StrengthNormal, {150, 12, 320, 12, true, 120, 220}},
+    {TStrength::Hard, "hard", TTextId::StrengthHard, {80, 3, 600, 0, true, 300, 450}},
 }};
 
 constexpr const TStrengthRow& StrengthRow(TStrength s) { return kStrengths[size_t(s)]; }

@@ -74,6 +74,41 @@ TEST_F(SeatsBoardTest, APlayerFacesTheNearestOneStanding) {
   EXPECT_EQ(bot::RivalOf(board, 1), 0);
 }
 
+TEST_F(SeatsBoardTest, AComputerGoesAfterTheNearestOrTheWeakest) {
+  struct TCase {
+    const char* Name;
+    std::array<double, 4> X;  // the seats' places along a row, pixels
+    std::array<int32_t, 4> HitPoints;
+    std::array<bool, 4> Defeated;
+    int32_t Previous;
+    int32_t Expect;  // the seat the first one goes after
+  };
+  const TCase cases[] = {
+      {"nearest", {0, 400, 120, 200}, {10, 10, 10, 10}, {}, -1, 2},
+      {"weaker_a_little_further", {0, 400, 120, 200}, {10, 10, 10, 2}, {}, -1, 3},
+      {"kept_on_a_near_tie", {0, 400, 120, 160}, {10, 10, 10, 10}, {}, 3, 3},
+      {"not_kept_when_far_worse", {0, 400, 120, 400}, {10, 10, 10, 10}, {}, 3, 2},
+      {"fallen_ones_are_no_target",
+       {0, 400, 120, 200},
+       {10, 10, 10, 2},
+       {false, false, true, true},
+       3,
+       1},
+  };
+  for (const TCase& c : cases) {
+    bot::TBoard board;
+    board.Seats = 4;
+    for (size_t i = 0; i < 4; ++i) {
+      board.Players[i].X = c.X[i];
+      board.Players[i].HitPoints = c.HitPoints[i];
+      board.Players[i].Defeated = c.Defeated[i];
+    }
+    EXPECT_EQ(bot::ChooseRival(board, 0, c.Previous), c.Expect) << c.Name;
+  }
+  bot::TBoard two;
+  EXPECT_EQ(bot::ChooseRival(two, 0, -1), 1) << "with two, the other one";
+}
+
 // Four computers on the board for a minute of play: each lays bombs of its own, and boxes break.
 TEST_F(SeatsBoardTest, FourComputersPlayTheirOwnSeats) {
   TMatch match(images, FourCorners(1));
