@@ -154,8 +154,8 @@ TDuelResult RunDuel(TPictureCollection& images, const TDuelSetup& setup) {
   double decisionMicros = 0;
   for (int32_t m = 0; m < setup.Matches; ++m) {
     TMatchRun run = PlayMatch(images, bindings, setup, m);
-    for (int32_t again = 0; again < kMaxRetimes && Slowest(run.Decisions) > kRetimeMicros;
-         ++again) {
+    for (int32_t again = 0;
+         setup.Retime && again < kMaxRetimes && Slowest(run.Decisions) > kRetimeMicros; ++again) {
       const TMatchRun replay = PlayMatch(images, bindings, setup, m);
       // Only a match that played out the same is the same work.
       if (replay.CommandHash != run.CommandHash ||

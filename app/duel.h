@@ -29,6 +29,9 @@ struct TDuelSetup {
   // Where the seats past the level's two start (one each, as many as the players past two).
   std::vector<TPoint> MoreStarts;
   int32_t MaxTicks = kDuelMaxTicks;
+  // A match whose slowest decision looks slow is played again to time it better (off: the
+  // results alone are wanted).
+  bool Retime = true;
 };
 
 // One match: by kind (the index into TDuelSetup::Players), whichever seat it played.

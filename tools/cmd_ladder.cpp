@@ -128,6 +128,7 @@ void RunLadder(const TArgs& args, std::ostream& out) {
         setup.Matches = matches;
         setup.Seed = seed;
         setup.LevelFile = levelFiles[task.Level];
+        setup.Retime = false;
         const TDuelResult r = RunDuel(images, setup);
         task.Result.WinsA = r.Wins[0];
         task.Result.WinsB = r.Wins[1];

@@ -41,6 +41,7 @@ def merge(parts):
         'wins': [sum(p['wins'][i] for p in parts) for i in range(2)],
         'draws': sum(p['draws'] for p in parts),
         'selfDamage': [sum(p['selfDamage'][i] for p in parts) for i in range(2)],
+        'onBomb': [sum(p['onBomb'][i] for p in parts) for i in range(2)],
         'meanFrames': round(ticks / matches, 1),
         'decisionMicros': {'mean': round(mean / ticks, 1) if ticks else 0,
                            'max': max(p['decisionMicros']['max'] for p in parts)},
@@ -75,6 +76,7 @@ def main():
         draws = f", {r['draws']} D" if r['draws'] else ''
         print(f"| {p1} vs {p2} | {level} | {r['wins'][0]}/{m} ({100 * r['wins'][0] / m:.1f} %)"
               f"{draws} | S {r['selfDamage'][0]}/{r['selfDamage'][1]} | "
+              f"O {r['onBomb'][0]}/{r['onBomb'][1]} | "
               f"{r['decisionMicros']['mean']}/{r['decisionMicros']['max']:.0f} µs | "
               f"{r['decisionWork']['max']} |")
 
