@@ -11,6 +11,7 @@
 #include "platform/cpu_clock.h"
 #include "platform/headless_backend.h"
 #include "platform/input.h"
+#include "resources/map_file.h"
 #include "settings/bindings.h"
 
 namespace bb {
@@ -116,7 +117,6 @@ TMatchRun PlayMatch(TPictureCollection& images, const TBindings& bindings, const
     result.Places[size_t(kind)] = place;
   }
   if (match.Over() && standing == 1) result.Winner = last;
-  if (result.Winner < 0) std::fill(result.Places.begin(), result.Places.end(), 1);
   return run;
 }
 
@@ -187,6 +187,18 @@ TDuelResult RunDuel(TPictureCollection& images, const TDuelSetup& setup) {
   if (setup.Matches > 0) result.MeanTicks = double(ticks) / setup.Matches;
   if (decisions > 0) result.DecisionMeanMicros = decisionMicros / double(decisions);
   return result;
+}
+
+std::vector<TPoint> DuelMoreStarts(const std::filesystem::path& levelFile, int32_t seats) {
+  TMapGrid grid{};
+  TStartPositions starts{};
+  std::vector<TPoint> more;
+  LoadMapFile(levelFile, grid, starts, nullptr, &more);
+  if (int32_t(more.size()) >= seats - kMinSeats) {
+    more.resize(size_t(std::max(seats - kMinSeats, 0)));
+    return more;
+  }
+  return MirroredStarts(grid, starts, seats);
 }
 
 std::vector<TPoint> MirroredStarts(const TMapGrid& grid, const TStartPositions& starts,

@@ -39,7 +39,8 @@ struct TDuelMatch {
   uint64_t Seed = 0;
   int32_t Ticks = 0;
   int32_t Winner = -1;  // -1 for a draw
-  // 1 the last standing; those that fell in the same frame share a place; all 1 in a draw.
+  // 1 for those still standing at the end; the fallen after them, those that fell in the same
+  // frame sharing a place (a match of two: 1 and 2, or 1 and 1 in a draw).
   std::vector<int32_t> Places;
   std::vector<TPlayerStats> Stats;
 };
@@ -76,5 +77,9 @@ TDuelResult RunDuel(TPictureCollection& images, const TDuelSetup& setup);
 // the nearest cell without an obstacle. Pixel offsets from the grid's corner, as the level's.
 std::vector<TPoint> MirroredStarts(const TMapGrid& grid, const TStartPositions& starts,
                                    int32_t seats);
+
+// Where seats three and four start on the level file for a duel of that many seats: the level's
+// own starts when it has them, else MirroredStarts. Throws what loading the level throws.
+std::vector<TPoint> DuelMoreStarts(const std::filesystem::path& levelFile, int32_t seats);
 
 }  // namespace bb

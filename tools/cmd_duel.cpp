@@ -64,10 +64,7 @@ void RunDuelCommand(const TArgs& args, std::ostream& out) {
   const std::filesystem::path dataDir =
       data ? std::filesystem::path(*data) : FindDataDir(files::ProgramDir());
   setup.LevelFile = FindLevelFile(LevelFolders(dataDir, {}), level + ".map");
-  TMapGrid grid{};
-  TStartPositions starts{};
-  LoadMapFile(setup.LevelFile, grid, starts);
-  setup.MoreStarts = MirroredStarts(grid, starts, int32_t(setup.Players.size()));
+  setup.MoreStarts = DuelMoreStarts(setup.LevelFile, int32_t(setup.Players.size()));
   TPictureCollection images;
   ReadArchiveFile(images, dataDir);
   images.ForEachItem([](TPictureCollectionItem& item) { item.Prepare(); });

@@ -1,7 +1,8 @@
-// ladder: every pairing of the players given, on every level given, N matches each with the
-// sides swapped every other match, and the ratings fitted to the results (the Bradley-Terry
-// model on the Elo scale, the weakest player at 0, each with its 95 % interval), overall and per
-// level; printed as one line of JSON and then a table.
+// ladder: every pairing of the players given (or with --seats 3 or 4, every group of that many in
+// a free-for-all, rated by places: in each match the better placed of each pair wins), on every
+// level given, N matches each with the players moved a seat on every match, and the ratings
+// fitted to the results (the Bradley-Terry model on the Elo scale, the weakest player at 0, each
+// with its 95 % interval), overall and per level; printed as one line of JSON and then a table.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "app/data_paths.h"
 #include "app/duel.h"
 #include "bot/command_source.h"
+#include "game/game_hub.h"
 #include "platform/files.h"
 #include "resources/load_resources.h"
 #include "resources/map_file.h"
@@ -51,12 +53,27 @@ std::vector<std::string> List(const std::string& text, const std::string& option
   return items;
 }
 
-// One duel of the ladder: a pairing on a level.
+// One duel of the ladder: some of the players on a level, and what each pair of them gave (the
+// better place wins, an equal one is a draw).
 struct TTask {
   size_t Level;
-  int32_t A, B;
-  TPairResult Result;
+  std::vector<int32_t> Members;
+  std::vector<TPairResult> Pairs;
 };
+
+// Every choice of k of n players, in order.
+void Choose(int32_t n, int32_t k, std::vector<int32_t>& chosen,
+            std::vector<std::vector<int32_t>>& out) {
+  if (int32_t(chosen.size()) == k) {
+    out.push_back(chosen);
+    return;
+  }
+  for (int32_t i = chosen.empty() ? 0 : chosen.back() + 1; i < n; ++i) {
+    chosen.push_back(i);
+    Choose(n, k, chosen, out);
+    chosen.pop_back();
+  }
+}
 
 nlohmann::ordered_json RatingsJson(const std::vector<std::string>& players,
                                    const std::vector<TRating>& ratings) {
@@ -89,6 +106,15 @@ void RunLadder(const TArgs& args, std::ostream& out) {
     if (value < 0) throw TUsageError("--seed must not be negative: " + *s);
     seed = uint64_t(value);
   }
+  int32_t seats = kMinSeats;
+  if (const auto s = OneValue(args, "--seats")) {
+    seats = ParseIntArgument(*s, "--seats");
+    if (seats < kMinSeats || seats > kMaxSeats)
+      throw TUsageError("--seats must be " + std::to_string(kMinSeats) + " to " +
+                        std::to_string(kMaxSeats) + ": " + *s);
+    if (seats > int32_t(players.size()))
+      throw TUsageError("--seats " + *s + " needs as many players");
+  }
   int32_t jobs = 1;
   if (const auto j = OneValue(args, "--jobs")) {
     jobs = ParseIntArgument(*j, "--jobs");
@@ -99,13 +125,18 @@ void RunLadder(const TArgs& args, std::ostream& out) {
   const std::filesystem::path dataDir =
       data ? std::filesystem::path(*data) : FindDataDir(files::ProgramDir());
   std::vector<std::filesystem::path> levelFiles;
-  for (const std::string& level : levels)
+  std::vector<std::vector<TPoint>> moreStarts;
+  for (const std::string& level : levels) {
     levelFiles.push_back(FindLevelFile(LevelFolders(dataDir, {}), level + ".map"));
+    moreStarts.push_back(DuelMoreStarts(levelFiles.back(), seats));
+  }
 
+  std::vector<std::vector<int32_t>> groups;
+  std::vector<int32_t> chosen;
+  Choose(int32_t(players.size()), seats, chosen, groups);
   std::vector<TTask> tasks;
   for (size_t l = 0; l < levels.size(); ++l)
-    for (int32_t a = 0; a < int32_t(players.size()); ++a)
-      for (int32_t b = a + 1; b < int32_t(players.size()); ++b) tasks.push_back({l, a, b, {a, b}});
+    for (const auto& group : groups) tasks.push_back({l, group, {}});
   // Each worker keeps its own images and takes the next duel as it is free.
   std::mutex lock;
   size_t next = 0;
@@ -124,15 +155,28 @@ void RunLadder(const TArgs& args, std::ostream& out) {
         }
         TTask& task = tasks[t];
         TDuelSetup setup;
-        setup.Players = {players[size_t(task.A)], players[size_t(task.B)]};
+        for (int32_t member : task.Members) setup.Players.push_back(players[size_t(member)]);
         setup.Matches = matches;
         setup.Seed = seed;
         setup.LevelFile = levelFiles[task.Level];
+        setup.MoreStarts = moreStarts[task.Level];
         setup.Retime = false;
         const TDuelResult r = RunDuel(images, setup);
-        task.Result.WinsA = r.Wins[0];
-        task.Result.WinsB = r.Wins[1];
-        task.Result.Draws = r.Draws;
+        const size_t k = task.Members.size();
+        for (size_t a = 0; a < k; ++a)
+          for (size_t b = a + 1; b < k; ++b) {
+            TPairResult pair{task.Members[a], task.Members[b]};
+            for (const TDuelMatch& m : r.Played) {
+              if (m.Places[a] < m.Places[b]) {
+                ++pair.WinsA;
+              } else if (m.Places[b] < m.Places[a]) {
+                ++pair.WinsB;
+              } else {
+                ++pair.Draws;
+              }
+            }
+            task.Pairs.push_back(pair);
+          }
       }
     } catch (...) {
       std::lock_guard<std::mutex> guard(lock);
@@ -148,12 +192,14 @@ void RunLadder(const TArgs& args, std::ostream& out) {
   auto resultsOf = [&](std::optional<size_t> level) {
     std::vector<TPairResult> results;
     for (const TTask& task : tasks)
-      if (!level || task.Level == *level) results.push_back(task.Result);
+      if (!level || task.Level == *level)
+        results.insert(results.end(), task.Pairs.begin(), task.Pairs.end());
     return FitRatings(int32_t(players.size()), results);
   };
   const std::vector<TRating> overall = resultsOf(std::nullopt);
   nlohmann::ordered_json json;
   json["matches"] = matches;
+  json["seats"] = seats;
   json["ratings"] = RatingsJson(players, overall);
   json["levels"] = nlohmann::ordered_json::object();
   std::vector<std::vector<TRating>> perLevel;
@@ -162,11 +208,23 @@ void RunLadder(const TArgs& args, std::ostream& out) {
     json["levels"][levels[l]] = RatingsJson(players, perLevel.back());
   }
   nlohmann::ordered_json pairs = nlohmann::ordered_json::array();
-  for (const TTask& task : tasks)
-    pairs.push_back({{"level", levels[task.Level]},
-                     {"players", {players[size_t(task.A)], players[size_t(task.B)]}},
-                     {"wins", {task.Result.WinsA, task.Result.WinsB}},
-                     {"draws", task.Result.Draws}});
+  // Each pair's results on each level, whichever groups they met in.
+  for (size_t l = 0; l < levels.size(); ++l)
+    for (int32_t a = 0; a < int32_t(players.size()); ++a)
+      for (int32_t b = a + 1; b < int32_t(players.size()); ++b) {
+        TPairResult sum{a, b};
+        for (const TTask& task : tasks)
+          for (const TPairResult& p : task.Pairs)
+            if (task.Level == l && p.A == a && p.B == b) {
+              sum.WinsA += p.WinsA;
+              sum.WinsB += p.WinsB;
+              sum.Draws += p.Draws;
+            }
+        pairs.push_back({{"level", levels[l]},
+                         {"players", {players[size_t(a)], players[size_t(b)]}},
+                         {"wins", {sum.WinsA, sum.WinsB}},
+                         {"draws", sum.Draws}});
+      }
   json["pairings"] = pairs;
   out << json.dump() << "\n\n";
 
@@ -190,11 +248,12 @@ void RunLadder(const TArgs& args, std::ostream& out) {
 
 const TRegisterCommand kLadder(
     {"ladder",
-     "--players P,P,... --levels L,L,... --matches N [--data DIR] [--seed S] [--jobs J]",
+     "--players P,P,... --levels L,L,... --matches N [--seats K] [--data DIR] [--seed S] "
+     "[--jobs J]",
      0,
      {},
      RunLadder,
-     {"--players", "--levels", "--matches", "--data", "--seed", "--jobs"}});
+     {"--players", "--levels", "--matches", "--seats", "--data", "--seed", "--jobs"}});
 
 }  // namespace
 

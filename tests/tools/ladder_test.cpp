@@ -86,6 +86,28 @@ TEST_F(LadderTest, RatesTheComputerAboveAPlayerWhoNeverMoves) {
   EXPECT_NE(run.Out.find("| computer:normal | "), std::string::npos) << run.Out;
 }
 
+TEST_F(LadderTest, AFreeForAllOfFourRatesByPlaces) {
+  const TToolRun run =
+      Run({"ladder", "--data", data.string(), "--players", "idle,idle2,computer:hard,idle3",
+           "--levels", "Duel", "--matches", "4", "--seats", "4"});
+  EXPECT_EQ(run.Exit, 2) << "only kinds of player";
+  const TToolRun four = Run({"ladder", "--data", data.string(), "--players",
+                             "idle,random,computer:hard,computer:easy", "--levels", "Duel",
+                             "--matches", "4", "--seats", "4", "--jobs", "2"});
+  ASSERT_EQ(four.Exit, 0) << four.Err;
+  const json result = json::parse(four.Out.substr(0, four.Out.find('\n')));
+  EXPECT_EQ(result["seats"], 4);
+  // One group of four, every pair of it compared in each of the four matches.
+  ASSERT_EQ(result["pairings"].size(), 6u);
+  for (const json& pair : result["pairings"])
+    EXPECT_EQ(
+        pair["wins"][0].get<double>() + pair["wins"][1].get<double>() + pair["draws"].get<double>(),
+        4)
+        << pair;
+  // Hard places above the player who never moves.
+  EXPECT_GT(result["ratings"][2]["elo"].get<double>(), result["ratings"][0]["elo"].get<double>());
+}
+
 TEST_F(LadderTest, BadListsAreUsageErrors) {
   const std::vector<std::vector<std::string>> bad = {
       {"--players", "idle", "--levels", "Duel", "--matches", "1"},
@@ -95,6 +117,9 @@ TEST_F(LadderTest, BadListsAreUsageErrors) {
       {"--players", "idle,random", "--levels", "Duel", "--matches", "0"},
       {"--players", "idle,random", "--levels", "Duel", "--matches", "1", "--jobs", "0"},
       {"--players", "idle,random", "--matches", "1"},
+      {"--players", "idle,random", "--levels", "Duel", "--matches", "1", "--seats", "3"},
+      {"--players", "idle,random,computer:easy", "--levels", "Duel", "--matches", "1", "--seats",
+       "5"},
   };
   for (const auto& more : bad) {
     std::vector<std::string> args = {"ladder", "--data", data.string()};
