@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "app/headless_game.h"
 #include "app/net_title.h"
 #include "app/screens.h"
+#include "app/screenshot.h"
 #include "form_test_support.h"
 #include "game/match.h"
 #include "platform/font_face.h"
@@ -184,6 +188,18 @@ class TextFitTest : public ::testing::TestWithParam<std::string> {
     drawn_ += watcher_.TextCount();
   }
 
+  // With BANGBANG_FIT_SHOTS set to a folder, the frame just measured is kept there as
+  // <language>-<name>.png (the manual's pictures are made so).
+  void Shoot(THeadlessGame& game, const std::string& name) {
+    const char* folder = std::getenv("BANGBANG_FIT_SHOTS");
+    if (!folder || !*folder) return;
+    const std::vector<uint8_t> png = EncodeScreenshotPng(game.Form().DXDraw.Surface());
+    std::ofstream out(std::filesystem::path(folder) / (GetParam() + "-" + name + ".png"),
+                      std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    ASSERT_TRUE(out.good()) << "cannot write the picture " << name << " in " << folder;
+  }
+
   static void Key(THeadlessGame& game, uint16_t key) {
     game.Backend().PushKeyDown(key);
     game.Backend().PushKeyUp(key);
@@ -198,10 +214,12 @@ TEST_P(TextFitTest, TheTitleAndEveryScreenItsKeysOpen) {
   title->TypeName(1, kWideName);
   title->TypeName(2, kChineseName);
   Measure(*title, "title");
+  Shoot(*title, "title");
   // The network roles (F5 goes round them) and their seats.
   for (int press = 1; press <= 3; ++press) {
     Key(*title, kNetRoleKey);
     Measure(*title, "title, network role " + std::to_string(press));
+    Shoot(*title, "network-" + std::to_string(press));
     Key(*title, kNetSeatsKey);
     Measure(*title, "title, network role " + std::to_string(press) + " and seats");
   }
@@ -213,6 +231,7 @@ TEST_P(TextFitTest, TheTitleAndEveryScreenItsKeysOpen) {
     const std::string where = "F" + std::to_string(key - vk::F1 + 1);
     Key(*game, key);
     Measure(*game, where);
+    Shoot(*game, where);
     for (int row = 0; row < 40; ++row) {
       const std::string at = where + " row " + std::to_string(row);
       Key(*game, vk::Right);
@@ -235,8 +254,10 @@ TEST_P(TextFitTest, ThePlayScreenItsPauseAndTheResult) {
   game->StartMatch(kWideName, kChineseName, game->Form().ComboBox1.Items.front());
   Measure(*game, "play");
   Measure(*game, "play, next frame");
+  Shoot(*game, "play");
   Key(*game, vk::Letter('P'));
   Measure(*game, "pause");
+  Shoot(*game, "pause");
   for (int row = 0; row < 4; ++row) {
     Key(*game, vk::Down);
     Measure(*game, "pause row " + std::to_string(row + 1));
@@ -246,6 +267,7 @@ TEST_P(TextFitTest, ThePlayScreenItsPauseAndTheResult) {
   game->Form().Match()->FMatchPhase = kMatchOver;
   Measure(*game, "result");
   Measure(*game, "result, next frame");
+  Shoot(*game, "result");
   EXPECT_EQ(game->Form().FGameState, kStateResult);
   EXPECT_GT(drawn_, 10u) << "the play screen drew hardly any text: it measured nothing";
 }
