@@ -79,6 +79,7 @@ TReplay TNetMatch::Recording(const std::string& level, const std::string& name1,
     replay.Version = kReplaySeatsVersion;
     replay.Seats = seats;
     for (const auto& [x, y] : Agreement().MoreStarts) replay.MoreStarts.push_back({x, y});
+    for (int seat = kMinSeats; seat < seats; ++seat) replay.MoreNames.push_back(SeatName(seat));
   }
   if (!Started()) return replay;
   const net::TRollbackSession& session = peer_.Session().Rollback();

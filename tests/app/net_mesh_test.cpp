@@ -144,6 +144,13 @@ void ExpectOneMatch(TMesh& mesh, int left = 0) {
     EXPECT_EQ(peer.Recording().Frames, replay.Frames);
   }
   EXPECT_EQ(PlayNetReplay(BuiltDataDir(), mesh.maps[0]->Path(), replay), *host.LastState());
+  // And as the replay command plays it, from the file's text.
+  TSimulation offline(BuiltDataDir(), ParseReplay(FormatReplay(replay), "mesh.replay"),
+                      mesh.maps[0]->Path());
+  while (offline.PlayFrame()) {
+  }
+  EXPECT_EQ(offline.State().Players, host.LastState()->Players);
+  EXPECT_EQ(offline.State().Grid, host.LastState()->Grid);
 }
 
 void PrintFigures(const char* name, const TMesh& mesh) {

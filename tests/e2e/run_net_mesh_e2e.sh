@@ -38,12 +38,10 @@ done
 players=$(printf '%s' "$last" | grep -o '"hitPoints"' | wc -l)
 [ "$players" = 4 ] || fail "$players players in the state, not 4"
 printf '%s' "$last" | grep -q "\"frame\":$((frames - 1))," || fail "the last state is not of frame $((frames - 1))"
-# The replay of four seats, once the replay command plays them all, plays offline to the same
-# players.
+# The host's replay of four seats plays offline to the same players.
+[ -s "$tmp/host.replay" ] || fail "the host kept no replay"
 offline=$("$tool" replay "$tmp/host.replay" --data "$build" | tail -n 1)
-if [ "$(printf '%s' "$offline" | grep -o '"hitPoints"' | wc -l)" = 4 ]; then
-  [ "$(printf '%s' "$offline" | grep -o '"players":\[[^]]*\]')" = \
-    "$(printf '%s' "$last" | grep -o '"players":\[[^]]*\]')" ] ||
-    fail "the host's replay plays offline to other players"
-fi
+[ "$(printf '%s' "$offline" | grep -o '"players":\[[^]]*\]')" = \
+  "$(printf '%s' "$last" | grep -o '"players":\[[^]]*\]')" ] ||
+  fail "the host's replay plays offline to other players"
 printf '%s: every side ended in the same state\n' "$name"
