@@ -1,5 +1,6 @@
 #include "app/seat_plan.h"
 
+#include "settings/player_names.h"
 #include "texts/texts.h"
 
 namespace bb {
@@ -83,7 +84,7 @@ TPlannedMatch PlanMatch(const TSeatPlan& plan, const std::vector<TPoint>& starts
     // The seat takes the next place among those taken: its kind speaks of that place.
     const size_t place = match.Kinds.size();
     match.Kinds.push_back(SeatKind(place, planned.Option));
-    match.Names.push_back(planned.Name);
+    match.Names.push_back(ClipName(planned.Name));
     if (place >= 2) match.MoreStarts.push_back(starts[seat]);
   }
   return match;

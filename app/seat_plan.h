@@ -59,8 +59,9 @@ struct TSeatPlan {
   std::array<TPlannedSeat, kMaxPlanSeats> Seats;
 };
 
-// A plan made into a match's seats on a level offering levelSeats seats starting at starts (in
-// seat order): the kinds and names of the seats taken, and the starts of those past the first two.
+// A plan made into a match's seats on a level whose seats start at starts (in seat order): the
+// kinds and names (held to kMaxNameLength, however they were filled in) of the seats taken, and
+// the starts of those past the first two.
 struct TPlannedMatch {
   std::vector<std::string> Kinds, Names;
   std::vector<TPoint> MoreStarts;

@@ -106,6 +106,10 @@ TEST(SeatPlanTest, TheSessionGetsTheSeatsTakenInOrderAndFreeSeatsMoveTheOthersUp
     EXPECT_EQ(match.Names, c.names) << c.what;
     EXPECT_EQ(match.MoreStarts, c.more) << c.what;
   }
+  // A name put in from outside (not typed into a box) is held to its length too.
+  TSeatPlan plan;
+  plan.Seats[0].Name = "一二三四五六七八九十一二三四五六七八";
+  EXPECT_EQ(PlanMatch(plan, two).Names[0], "一二三四五六七八九十一二三四五六");
 }
 
 class SeatInputTest : public ::testing::Test {
