@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Prints every figure of the game's cost in one run (make perf):
 #  - Google Benchmark figures against floors measured in the same process (frame composition,
-#    engine Update, headless match, archive load, presenting through SDL, text cache, the memory
-#    of the renderer and of the font renderer);
+#    engine Update, headless match, a match's tick with two, three and four players, archive
+#    load, presenting through SDL, text cache, the memory of the renderer and of the font
+#    renderer);
 #  - the real game under a private Xvfb: start-up to the first frame against a bare SDL program
 #    that opens the same window and presents one frame, CPU at the title screen, CPU in play
 #    against a bare SDL presenter at the same frame rate, resident memory in play.
@@ -54,7 +55,7 @@ rss_mib() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 # --- benchmarks (the display ones in processes of their own, so memory figures are clean) ---
 echo "perf: benchmarks..." >&2
 "$BENCH" --benchmark_color=false \
-  --benchmark_filter='BM_FrameMemcpyFloor|BM_BusyPlayFrameCompose|BM_BusyPlayFrameTick|BM_BusyEngineUpdate|BM_HeadlessBusyMatch|BM_BuiltArchive' \
+  --benchmark_filter='BM_FrameMemcpyFloor|BM_BusyPlayFrameCompose|BM_BusyPlayFrameTick|BM_BusyEngineUpdate|BM_HeadlessBusyMatch|BM_BuiltArchive|BM_Seats' \
   >"$WORK/bench.txt" 2>/dev/null
 "$BENCH" --benchmark_color=false --benchmark_filter='BM_SdlPresentChangedFrame' >>"$WORK/bench.txt" 2>/dev/null
 "$BENCH" --benchmark_color=false --benchmark_filter='BM_FontRendererMemory' >>"$WORK/bench.txt" 2>/dev/null
@@ -156,6 +157,9 @@ row "present a whole frame, SDL backend" "$(cpu BM_SdlPresentChangedFrame/whole:
 row "load the built archive" "$(cpu BM_BuiltArchiveLoad) = $(counter BM_BuiltArchiveLoad memcpy_inflated %.0f)x" "memcpy of $(counter BM_BuiltArchiveFloorMemcpy inflatedKiB %.0f) KiB: $(cpu BM_BuiltArchiveFloorMemcpy)" "<= 20 ms"
 row "one engine Update of the busy match" "$(cpu BM_BusyEngineUpdate) = $(awk -v v="$(counter BM_BusyEngineUpdate per_sprite %.12f)" 'BEGIN { printf "%.0f", v * 1e9 }') ns a sprite" "$(counter BM_BusyEngineUpdate sprites %.0f) sprites" "report"
 row "headless busy match, rendering on" "$(counter BM_HeadlessBusyMatch x_realtime %.1f)x real time" "16 ms a frame" ">= 50x"
+seats() { for n in 2 3 4; do printf "%s%s" "$(cpu "$1/seats:$n")" "$([ $n = 4 ] || echo " / ")"; done; }
+row "match tick, 2 / 3 / 4 scripted players" "$(seats BM_SeatsScriptedTick)" "-" "report"
+row "  with hard computers (decisions too)" "$(seats BM_SeatsComputerTick)" "decision $(counter BM_SeatsComputerTick/seats:2 decide_us %.1f) / $(counter BM_SeatsComputerTick/seats:4 decide_us %.1f) us (2 / 4)" "report"
 row "CPU at the title screen (Xvfb)" "$TITLE_CPU% of a core" "one core" "<= 1%"
 row "CPU in play, 60 fps (Xvfb)" "$PLAY_CPU% = $(ratio "$PLAY_CPU" "$FLOOR_CPU") the floor" "bare presenter: $FLOOR_CPU%" "<= 1.25x"
 row "resident memory in play" "$PLAY_RSS MiB (peak $PLAY_HWM)" "renderer $(counter BM_SdlPresentChangedFrame window_and_renderer_MiB %.1f), font $(counter BM_FontRendererMemory font_MiB %.1f) MiB" "<= 64 MiB"
