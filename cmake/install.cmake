@@ -1,6 +1,6 @@
 # Install rules: the program and the tool in bin/, the built data in share/bangbang/ (where the
 # game looks relative to its own folder), the desktop entry, the AppStream metainfo, the icons
-# and the manual page.
+# and the manual pages.
 # "make uninstall" removes exactly what the last install wrote (cmake/uninstall.cmake).
 #
 # The folders are fixed rather than taken from GNUInstallDirs: the game finds its data at
@@ -22,4 +22,4 @@ install(FILES ${PROJECT_SOURCE_DIR}/assets/bangbang.desktop DESTINATION share/ap
 install(FILES ${PROJECT_SOURCE_DIR}/assets/org.pengpengwu.bangbang.metainfo.xml DESTINATION share/metainfo)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION share/icons
         FILES_MATCHING PATTERN "bangbang.png")
-install(FILES ${PROJECT_SOURCE_DIR}/docs/bangbang.6 DESTINATION share/man/man6)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/bangbang.6 ${PROJECT_SOURCE_DIR}/docs/bangbang-tool.6 DESTINATION share/man/man6)

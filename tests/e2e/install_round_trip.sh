@@ -31,7 +31,7 @@ echo "someone else's" >"$stage/usr/bin/other-program"
 make_install /usr
 expected=(bin/bangbang bin/bangbang-tool share/bangbang/Data/gameRes.Dat share/bangbang/icon.png
           share/applications/bangbang.desktop share/metainfo/org.pengpengwu.bangbang.metainfo.xml
-          share/man/man6/bangbang.6)
+          share/man/man6/bangbang.6 share/man/man6/bangbang-tool.6)
 for map in "$build"/Map/*.map; do expected+=("share/bangbang/Map/$(basename "$map")"); done
 for sound in "$build"/Sounds/*.txt "$build"/Music/*.txt; do
   expected+=("share/bangbang/$(basename "$(dirname "$sound")")/$(basename "$sound")")
@@ -51,8 +51,10 @@ done
 grep -qx 'Exec=bangbang' "$stage/usr/share/applications/bangbang.desktop" || fail "desktop entry"
 grep -qx 'Icon=bangbang' "$stage/usr/share/applications/bangbang.desktop" || fail "desktop entry icon"
 if command -v groff >/dev/null; then
-  warnings=$(groff -k -t -man -Tutf8 -ww -z "$source_dir/docs/bangbang.6" 2>&1)
-  [ -z "$warnings" ] || fail "the manual page has faults: $warnings"
+  for page in bangbang.6 bangbang-tool.6; do
+    warnings=$(groff -k -t -man -Tutf8 -ww -z "$source_dir/docs/$page" 2>&1)
+    [ -z "$warnings" ] || fail "the manual page $page has faults: $warnings"
+  done
 fi
 
 # A second prefix: both installs are in the list.
