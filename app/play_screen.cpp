@@ -73,7 +73,10 @@ std::vector<TLabelRequest> LabelRequests(TTextCanvas& canvas,
 std::string SeatKeyLine(TTextCanvas& canvas, const std::vector<TSeatCard>& cards) {
   std::string line;
   for (size_t seat = 0; seat < cards.size(); ++seat) {
-    line += (seat ? "  " : "") + Text(TTextId::HelpPlayerKeys, {std::to_string(seat + 1)});
+    // "P1按键:" before a person's keys, "P2:" before the computer or another side.
+    const std::string number = std::to_string(seat + 1);
+    line += (seat ? "  " : "") + (cards[seat].PlayedAtKeys ? Text(TTextId::HelpPlayerKeys, {number})
+                                                           : "P" + number + ":");
     for (const std::string& part : cards[seat].Lines) line += " " + part;
   }
   canvas.Font = TFont{};
@@ -205,21 +208,27 @@ void TPlayScreen::Draw() {
   DrawTexts();
 }
 
+void DrawPlayTexts(TTextCanvas& canvas, int32_t framesPerSecond, const std::string& keyHelp,
+                   const TMatchPlan& plan, const TBindings& bindings,
+                   const std::vector<std::string>& names,
+                   const std::vector<TPlayerSprite*>& players) {
+  if (OriginalMatch(plan, bindings)) {
+    DrawPlayHelp(canvas, framesPerSecond, keyHelp);
+    for (const TPlayerSprite* player : players) DrawHitPoints(canvas, *player);
+    return;
+  }
+  const std::vector<TSeatCard> cards = SeatCards(plan, bindings, names);
+  DrawPlayHelp(canvas, framesPerSecond, SeatKeyLine(canvas, cards));
+  DrawSeatCards(canvas, cards);
+  DrawPlayerLabels(canvas, players);
+}
+
 void TPlayScreen::DrawTexts() {
   TTextCanvas& canvas = parts_.DXDraw.Canvas();
   TMatchSession& session = host_.Session();
-  const int32_t fps = parts_.Application.Timer.FramesPerSecond();
-  if (OriginalMatch(session.Plan(), host_.Settings().Bindings)) {
-    DrawPlayHelp(canvas, fps, host_.KeyHelp());
-    for (const TPlayerSprite* player : session.Match()->FPlayers) DrawHitPoints(canvas, *player);
-  } else {
-    const std::vector<TSeatCard> cards =
-        SeatCards(session.Plan(), host_.Settings().Bindings,
-                  SeatNames(parts_, session.Plan().Players.size()));
-    DrawPlayHelp(canvas, fps, SeatKeyLine(canvas, cards));
-    DrawSeatCards(canvas, cards);
-    DrawPlayerLabels(canvas, session.Match()->FPlayers);
-  }
+  DrawPlayTexts(canvas, parts_.Application.Timer.FramesPerSecond(), host_.KeyHelp(), session.Plan(),
+                host_.Settings().Bindings, SeatNames(parts_, session.Plan().Players.size()),
+                session.Match()->FPlayers);
   if (roundTrip_) DrawRoundTrip(canvas, *roundTrip_);
 }
 

@@ -27,6 +27,13 @@ void DrawPlayHelp(TTextCanvas& canvas, int32_t framesPerSecond, const std::strin
 // the side panel as the frame picture has it); any other match shows every player's name and
 // label where it can be read and the side panel as the seats are played.
 bool OriginalMatch(const TMatchPlan& plan, const TBindings& bindings);
+// Everything the play screen writes over the match: the help block, the side panel's cards and
+// the hit-point labels; the original match (OriginalMatch) exactly as it always was, keyHelp
+// its key line.
+void DrawPlayTexts(TTextCanvas& canvas, int32_t framesPerSecond, const std::string& keyHelp,
+                   const TMatchPlan& plan, const TBindings& bindings,
+                   const std::vector<std::string>& names,
+                   const std::vector<TPlayerSprite*>& players);
 // The help block's key line for the seats as they are played (cut short at the side panel).
 std::string SeatKeyLine(TTextCanvas& canvas, const std::vector<TSeatCard>& cards);
 // A player's hit-point bar and count above its figure, moved by shift from there (see

@@ -118,6 +118,7 @@ std::vector<TSeatCard> SeatCards(const TMatchPlan& plan, const TBindings& bindin
     const bool keySet = seat < bindings.Players.size();
     if (IsPersonKind(kind) && keySet) {
       card.Lines = PersonLines(bindings.Players[seat]);
+      card.PlayedAtKeys = true;
       // The picture shows the default keys, not the controller.
       card.PictureSaysIt =
           plan.Players.size() == 2 && bindings.Players[seat].Keys == defaults.Players[seat].Keys;

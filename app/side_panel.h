@@ -21,6 +21,8 @@ struct TSeatCard {
   // What plays the seat, a short line each: a person's keys ("↑R ↓F", "←D →G", "放雷 A") and
   // controller, or "电脑" and its strength, "联网对方", "录像".
   std::vector<std::string> Lines;
+  // A person plays the seat on a key set (Lines name its keys).
+  bool PlayedAtKeys = false;
   // The frame picture's own card says it already (two seats: a person on its set's default keys).
   bool PictureSaysIt = false;
 };

@@ -310,12 +310,10 @@ void TSimulation::DrawPlayFrame(bool ticked) {
   TMatch* match = session_->Match();
   if (ticked && match) {
     TTextCanvas& canvas = display_->Canvas();
-    DrawPlayHelp(canvas, timer_.FramesPerSecond(), keyHelp_);
-    if (OriginalMatch(session_->Plan(), settings_.Bindings)) {
-      for (const TPlayerSprite* player : match->FPlayers) DrawHitPoints(canvas, *player);
-    } else {
-      DrawPlayerLabels(canvas, match->FPlayers);
-    }
+    std::vector<std::string> names = names_;
+    names.resize(size_t(match->Seats()));
+    DrawPlayTexts(canvas, timer_.FramesPerSecond(), keyHelp_, session_->Plan(), settings_.Bindings,
+                  names, match->FPlayers);
   }
   // A match decided in this frame's tick shows it without the cursor.
   if (screen_ == kStatePlaying && cursor_) cursor_->Paint();
