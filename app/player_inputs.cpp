@@ -54,8 +54,11 @@ std::unique_ptr<IPlayerInput> MakePlayerInput(const std::string& kind, const TSe
     std::vector<int32_t> sets;
     if (seat.People == 1)
       for (int32_t set = 0; set < int32_t(kPlayerCount); ++set) sets.push_back(set);
-    else
+    else if (seat.Seat < int32_t(seat.Bindings->Players.size()))
       sets.push_back(seat.Seat);
+    else
+      throw EMatchError("player " + std::to_string(seat.Seat + 1) +
+                        " has no key set of its own: name one (keys:N) or a controller");
     // The keys and the controllers of those sets, either of them at any time.
     std::vector<std::unique_ptr<IPlayerInput>> inputs;
     inputs.push_back(std::make_unique<TKeyBindingInput>(*seat.Bindings, sets));

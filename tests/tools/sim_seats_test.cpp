@@ -156,6 +156,10 @@ TEST_F(SimSeatsTest, SeatsNamesAndPlayersMustAgree) {
       {{"--level", "Square", "--seats", "3", "--names", "a,b,"},
        1,
        "error: ESimError: Player 3 has no name"},
+      // The people of seats one and two have their key sets; a third person has none.
+      {{"--level", "Square", "--seats", "3", "--names", "a,b,c"},
+       1,
+       "error: ESimError: Level \"Square\" cannot start: player 3 has no key set of its own"},
       // A level of two has no start for a third player.
       {{"--level", "Duel", "--seats", "3", "--names", "a,b,c"},
        1,
