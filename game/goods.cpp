@@ -54,7 +54,11 @@ void TGoodsSprite::Hit(TSprite& other, bool& /*done*/) {
     default:
       break;
   }
-  player->HitPoints = SaturatedAdd(player->HitPoints, Kind);
+  if (hub_.FRules.PowerUpsHeal) {
+    player->HitPoints = SaturatedAdd(player->HitPoints, Kind);
+    if (hub_.FRules.HitPointCap > 0)
+      player->HitPoints = std::min(player->HitPoints, hub_.FRules.HitPointCap);
+  }
   hub_.FStats.CountPowerUp(player->Seat);
   hub_.Cue(TSoundEvent::PowerUpTaken, Kind);
   Kill();

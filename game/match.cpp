@@ -4,6 +4,7 @@
 
 #include "game/level.h"
 #include "game/player.h"
+#include "game/round_clock.h"
 
 namespace bb {
 
@@ -28,6 +29,7 @@ TMatch::TMatch(TPictureCollection& images, TMatchSetup setup, TLaterStart)
 void TMatch::Start() {
   BuildLevel(*this);
   CreatePlayers(*this);
+  CreateRoundClock(*this);
 }
 
 TMatch::~TMatch() {

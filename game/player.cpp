@@ -328,7 +328,18 @@ void CreatePlayers(TGameHub& hub) {
                       std::to_string(kMaxSeats) + " seats, not " + std::to_string(seats));
   hub.FPlayers.clear();
   for (int32_t seat = 0; seat < seats; ++seat) hub.FPlayers.push_back(&MakePlayer(hub, seat));
-  for (TPlayerSprite* player : hub.FPlayers) player->HitPoints = kStartHitPoints;
+  const TMatchRules& rules = hub.FRules;
+  const int32_t hitPoints =
+      rules.HitPointCap > 0 ? std::min(kStartHitPoints, rules.HitPointCap) : kStartHitPoints;
+  const TPlayerSprite& first = *hub.FPlayers.front();
+  for (TPlayerSprite* player : hub.FPlayers) {
+    player->HitPoints = hitPoints;
+    if (rules.EqualStarts) {
+      player->Speed = first.Speed;
+      player->Power = first.Power;
+      player->MaxBombs = first.MaxBombs;
+    }
+  }
 }
 
 }  // namespace bb

@@ -16,6 +16,10 @@ enum class TSoundEvent : uint8_t {
   Hit,
   Defeat,
   Result,
+  // Sudden death begins: the arena starts to close.
+  SuddenDeath,
+  // A block of the closing arena lands on its cell.
+  BlockDropped,
 };
 
 struct TSoundCue {
@@ -43,6 +47,10 @@ constexpr std::string_view SoundEventName(TSoundEvent event) {
       return "defeat";
     case TSoundEvent::Result:
       return "result";
+    case TSoundEvent::SuddenDeath:
+      return "sudden-death";
+    case TSoundEvent::BlockDropped:
+      return "block-dropped";
   }
   return "";
 }

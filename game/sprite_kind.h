@@ -17,8 +17,9 @@ enum class TSpriteKind : uint8_t {
   BombTile,
   Fire,
   Goods,
+  RoundClock,
 };
-constexpr int32_t kSpriteKindCount = 8;
+constexpr int32_t kSpriteKindCount = 9;
 
 // A sprite of the match's own: any other (the play screen's cursor, say) has tag 0.
 inline bool IsMatchSprite(const TSprite& sprite) {

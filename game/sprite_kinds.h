@@ -11,6 +11,7 @@
 #include "game/level.h"
 #include "game/picture_sprite.h"
 #include "game/player.h"
+#include "game/round_clock.h"
 #include "game/sprite_kind.h"
 
 namespace bb {
@@ -20,7 +21,7 @@ struct TSpriteClasses {};
 
 using TMatchSpriteClasses =
     TSpriteClasses<TPictureSprite, TTileSprite, TObjectSprite, TPlayerSprite, TBombSprite,
-                   TBombTileSprite, TFireSprite, TGoodsSprite>;
+                   TBombTileSprite, TFireSprite, TGoodsSprite, TRoundClockSprite>;
 
 namespace detail {
 
