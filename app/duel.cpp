@@ -74,6 +74,7 @@ TMatchRun PlayMatch(TPictureCollection& images, const TBindings& bindings, const
   TMatchPlan plan;
   plan.LevelFile = setup.LevelFile;
   plan.MoreStarts = setup.MoreStarts;
+  plan.Rules = setup.Rules;
   plan.Players.clear();
   for (int32_t seat = 0; seat < n; ++seat)
     plan.Players.push_back(setup.Players[size_t(kindOf[size_t(seat)])]);
@@ -87,17 +88,22 @@ TMatchRun PlayMatch(TPictureCollection& images, const TBindings& bindings, const
   session.Begin(plan, 0, random, nullptr);
   THeadlessBackend backend;
   const TInput devices(backend);
-  TMatch& match = *session.Match();
   std::vector<int32_t> fell(size_t(n), -1);
   int32_t tick = 0;
   for (; tick < setup.MaxTicks && !session.ResultIn(); ++tick) {
+    const int32_t round = session.Rounds().Round();
     session.Frame(uint32_t(tick + 1) * kTickMs, 1, devices, nullptr);
+    // A later round is a match of its own: the falls counted are the round's.
+    if (session.Rounds().Round() != round) std::fill(fell.begin(), fell.end(), -1);
+    const TMatch& match = *session.Match();
     for (const TPlayerCommand& command : session.LastCommands())
       run.CommandHash = (run.CommandHash ^ command.Bits()) * 1099511628211ull;
     for (int32_t seat = 0; seat < n; ++seat)
       if (fell[size_t(seat)] < 0 && match.Player(seat)->Defeated) fell[size_t(seat)] = tick;
   }
+  const TMatch& match = *session.Match();
   TDuelMatch& result = run.Result;
+  result.Finished = session.ResultIn();
   result.Seed = seed;
   result.Ticks = tick;
   result.Places.assign(size_t(n), 1);
@@ -117,6 +123,10 @@ TMatchRun PlayMatch(TPictureCollection& images, const TBindings& bindings, const
     result.Places[size_t(kind)] = place;
   }
   if (match.Over() && standing == 1) result.Winner = last;
+  // A match of rounds is won by the seat with the round wins the rules ask for.
+  if (setup.Rules.RoundsToWin > 1)
+    result.Winner =
+        session.Rounds().Winner() < 0 ? -1 : kindOf[size_t(session.Rounds().Winner())];
   return run;
 }
 
@@ -166,6 +176,8 @@ TDuelResult RunDuel(TPictureCollection& images, const TDuelSetup& setup) {
     }
     const TDuelMatch& played = run.Result;
     ticks += played.Ticks;
+    result.MaxMatchTicks = std::max(result.MaxMatchTicks, played.Ticks);
+    if (!played.Finished) ++result.Unfinished;
     for (size_t k = 0; k < n; ++k) AddStats(result.Stats[k], played.Stats[k]);
     if (played.Winner >= 0) {
       ++result.Wins[size_t(played.Winner)];

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/match_rules.h"
 #include "game/match_stats.h"
 #include "platform/geometry.h"
 #include "resources/map_types.h"
@@ -32,6 +33,8 @@ struct TDuelSetup {
   // A match whose slowest decision looks slow is played again to time it better (off: the
   // results alone are wanted).
   bool Retime = true;
+  // The rules every match is played by (rounds among them).
+  TMatchRules Rules;
 };
 
 // One match: by kind (the index into TDuelSetup::Players), whichever seat it played.
@@ -39,6 +42,8 @@ struct TDuelMatch {
   uint64_t Seed = 0;
   int32_t Ticks = 0;
   int32_t Winner = -1;  // -1 for a draw
+  // Over before the duel's tick limit.
+  bool Finished = false;
   // 1 for those still standing at the end; the fallen after them, those that fell in the same
   // frame sharing a place (a match of two: 1 and 2, or 1 and 1 in a draw).
   std::vector<int32_t> Places;
@@ -49,6 +54,9 @@ struct TDuelResult {
   int32_t Matches = 0;
   std::vector<int32_t> Wins;  // by kind
   int32_t Draws = 0;
+  // Matches still running at MaxTicks (counted among the draws), and the longest in ticks.
+  int32_t Unfinished = 0;
+  int32_t MaxMatchTicks = 0;
   // The counts of every match summed, by kind.
   std::vector<TPlayerStats> Stats;
   std::vector<TDuelMatch> Played;

@@ -361,6 +361,7 @@ void TFormMain::StartMatch(bool rematch) {
     start.LagMs = Application.Timer.Interval;
     start.Seats = int32_t(session_.Plan().Players.size());
     start.MoreStarts = session_.Plan().MoreStarts;
+    if (!session_.Plan().Rules.IsDefault()) start.Rules = FormatMatchRules(session_.Plan().Rules);
     recorder->Start(start, GameNow());
   }
 }
@@ -377,8 +378,10 @@ bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool r
     DXDraw.SetPointer(TPointer::None);
     TPictureCollectionItem& cursorImage = FindImage("cursor");
     // The match's cursor is the first sprite of its tree, as it was made before the level.
-    const auto beforeLevel = [&](TSpriteEngine& engine) {
-      FCursor = MakeCursor(engine, cursorImage);
+    // The session keeps it for the match's later rounds: nothing captured by reference.
+    TPictureCollectionItem* const cursorPicture = &cursorImage;
+    const auto beforeLevel = [this, cursorPicture](TSpriteEngine& engine) {
+      FCursor = MakeCursor(engine, *cursorPicture);
     };
     if (rematch) {
       session_.Rematch(now_, random_, beforeLevel);
@@ -401,9 +404,11 @@ bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool r
         plan.MoreStarts = seats.MoreStarts;
       }
       // A network match keeps the game's own rules: the other side has not agreed to others.
-      if (!kinds) plan.Rules = settings_.Rules;
+      if (!kinds) plan.Rules = session_.Rules.value_or(settings_.Rules);
       session_.Begin(plan, startTick, random_, beforeLevel);
     }
+    // A later round is a match of its own: its exit button is made again over it.
+    session_.RoundBegun = [this] { ShowPlayControls(); };
     ShowPlayControls();
     if (previousCursor) {
       previousCursor->Kill();

@@ -30,6 +30,7 @@ void TMatchSession::Begin(const TMatchPlan& plan, uint32_t startTick, const TRan
     setup.StartTick = startTick;
     startTick_ = startTick;
     setup.Random = random;
+    beforeLevel_ = beforeLevel;
     setup.BeforeLevel = std::move(beforeLevel);
     setup.Rules = plan_.Rules;
     const size_t seats = plan_.Players.size();
@@ -51,6 +52,7 @@ void TMatchSession::Begin(const TMatchPlan& plan, uint32_t startTick, const TRan
     lastCommands_.assign(seats, TPlayerCommand{});
     // The tally belongs to the seats of the run: it starts again when their number changes.
     if (tally_.size() != seats) tally_.assign(seats, 0);
+    if (!nextRound_) rounds_.Reset(plan_.Rules, seats);
     for (size_t seat = 0; seat < seats; ++seat) {
       const TSeatContext context{int32_t(seat), &bindings_, people, random.SeedValue(), &feed_};
       seats_[seat] = MakeInput ? MakeInput(plan_.Players[seat], context)
@@ -116,8 +118,28 @@ bool TMatchSession::Frame(uint32_t now, int32_t frameLag, const TInput& devices,
     recorder_->Ticked(match_->Now() - clockBefore, GameTime(now), frameLag, lastCommands_);
   if (canvas) match_->Draw(*canvas);
   frameCues_.insert(frameCues_.end(), match_->Cues().begin(), match_->Cues().end());
-  if (match_->Over()) Decided();
+  if (match_->Over()) RoundOver(now);
   return true;
+}
+
+void TMatchSession::RoundOver(uint32_t now) {
+  if (!rounds_.RoundEnded(*match_)) {
+    Decided();
+    return;
+  }
+  // The next round draws on from where the last one's generator stands.
+  const TRandom random = match_->Random();
+  const TMatchPlan plan = plan_;
+  nextRound_ = true;
+  try {
+    Begin(plan, GameTime(now), random, beforeLevel_);
+  } catch (...) {
+    nextRound_ = false;
+    throw;
+  }
+  nextRound_ = false;
+  rounds_.NextRound();
+  if (RoundBegun) RoundBegun();
 }
 
 void TMatchSession::Record() {
@@ -190,14 +212,11 @@ void TMatchSession::SetPaused(bool paused) {
 }
 
 void TMatchSession::Decided() {
-  // The one seat still standing wins; none or several standing: nobody's win.
-  int32_t standing = -1, count = 0;
-  for (int32_t seat = 0; seat < match_->Seats(); ++seat)
-    if (!match_->Player(seat)->Defeated) {
-      standing = seat;
-      ++count;
-    }
-  if (count == 1 && size_t(standing) < tally_.size()) ++tally_[size_t(standing)];
+  // The one seat still standing wins; none or several standing: nobody's win. A match of rounds
+  // is won by the seat with the round wins it asks for.
+  const int32_t standing =
+      rounds_.Rules().RoundsToWin > 1 ? rounds_.Winner() : StandingSeat(*match_);
+  if (standing >= 0 && size_t(standing) < tally_.size()) ++tally_[size_t(standing)];
   // Nobody acts once the result is in.
   for (TPlayerSprite* player : match_->FPlayers) player->Stopped = true;
 }

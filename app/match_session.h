@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/match_rollback.h"
+#include "app/match_rounds.h"
 #include "app/player_input.h"
 #include "app/replay.h"
 #include "game/match.h"
@@ -136,6 +137,13 @@ class TMatchSession {
   // The round trip to the other side of the network match being played (none: local play).
   std::optional<uint32_t> RoundTripMs() const;
 
+  // The rounds of the match: the round being played and each seat's round wins.
+  const TMatchRounds& Rounds() const { return rounds_; }
+  // Runs once each later round of a match has begun (the caller's sprites over the new match).
+  std::function<void()> RoundBegun;
+
+  // The rules of every match from now on, whatever the settings say; none: the settings'.
+  std::optional<TMatchRules> Rules;
   // The kinds that play the seats of every match from now on, whatever the title screen chose
   // ("" a person at the keys); none: the title screen's choice.
   std::optional<std::vector<std::string>> SeatKinds;
@@ -146,6 +154,8 @@ class TMatchSession {
 
  private:
   void ReadSeats(const TInput& devices);
+  // The round is over: the next begins on the same level, or the match is decided.
+  void RoundOver(uint32_t now);
   bool NetFrame(uint32_t now, const TInput& devices, TSurface* canvas);
 
   TPictureCollection& images_;
@@ -170,6 +180,10 @@ class TMatchSession {
   // The network game and the one closing after its end (both refer to the match: they go first).
   std::unique_ptr<TNetMatch> net_, closingNet_;
   bool netDecided_ = false;
+  TMatchRounds rounds_;
+  // Kept for the later rounds of the match; a later round keeps the rounds counted.
+  std::function<void(TSpriteEngine&)> beforeLevel_;
+  bool nextRound_ = false;
 };
 
 }  // namespace bb

@@ -7,6 +7,7 @@
 #include "game/bomb.h"
 #include "game/goods.h"
 #include "game/player.h"
+#include "game/power_ups.h"
 
 namespace bb {
 
@@ -28,6 +29,7 @@ TPlayerState PlayerState(const TPlayerSprite* player) {
   state.Speed = player->Speed;
   state.Direction = player->Direction;
   state.FigurePattern = player->Body ? player->Body->FrameIndex() : 0;
+  state.Held = HeldPowerUps(*player);
   return state;
 }
 
@@ -73,7 +75,7 @@ TMatchState CaptureMatchState(TMatch* match, uint8_t screen, uint32_t tick, int3
 std::string MatchStateLine(const TMatchState& state) {
   using nlohmann::ordered_json;
   ordered_json players = ordered_json::array();
-  for (const TPlayerState& p : state.Players)
+  for (const TPlayerState& p : state.Players) {
     players.push_back({{"x", p.X},
                        {"y", p.Y},
                        {"hitPoints", p.HitPoints},
@@ -85,6 +87,8 @@ std::string MatchStateLine(const TMatchState& state) {
                        {"bombCount", p.BombCount},
                        {"maxBombs", p.MaxBombs},
                        {"figurePattern", p.FigurePattern}});
+    if (state.Rounds) players.back()["held"] = p.Held;
+  }
   ordered_json bombs = ordered_json::array();
   for (const TBombState& b : state.Bombs)
     bombs.push_back({{"col", b.Col}, {"row", b.Row}, {"owner", b.Owner}});
@@ -98,10 +102,15 @@ std::string MatchStateLine(const TMatchState& state) {
   for (const auto& column : state.Grid) grid.push_back(column);
   ordered_json sounds = ordered_json::array();
   for (const TSoundCue& cue : state.Sounds) sounds.push_back(SoundEventName(cue.Event));
-  const ordered_json line = {{"frame", state.Frame}, {"state", state.State}, {"tick", state.Tick},
-                             {"players", players},   {"bombs", bombs},       {"fire", fire},
-                             {"powerups", powerups}, {"grid", grid},         {"sounds", sounds},
-                             {"score", state.Score}};
+  ordered_json line = {{"frame", state.Frame}, {"state", state.State}, {"tick", state.Tick},
+                       {"players", players},   {"bombs", bombs},       {"fire", fire},
+                       {"powerups", powerups}, {"grid", grid},         {"sounds", sounds},
+                       {"score", state.Score}};
+  if (state.Rounds) {
+    line["round"] = state.Rounds->Round;
+    line["roundWins"] = state.Rounds->RoundWins;
+    line["timeLeft"] = state.Rounds->TimeLeftMs;
+  }
   return line.dump();
 }
 

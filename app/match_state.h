@@ -4,6 +4,7 @@
 // the replay tests compare it; it only reads the match.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ struct TPlayerState {
   double Speed = 0;
   uint8_t Direction = 0;
   int32_t FigurePattern = 0;  // the pattern the figure shows (Body's FrameIndex)
+  // The kinds of the extended power-ups the player holds now, in kind order (the disease while
+  // it lasts).
+  std::vector<int32_t> Held;
   bool operator==(const TPlayerState&) const = default;
 };
 
@@ -45,6 +49,14 @@ struct TPowerUpState {
   bool operator==(const TPowerUpState&) const = default;
 };
 
+// Where a match of rules stands: shown when the run was given rules.
+struct TRoundState {
+  int32_t Round = 1;
+  std::vector<int32_t> RoundWins;  // by seat
+  int32_t TimeLeftMs = -1;         // -1: no time limit
+  bool operator==(const TRoundState&) const = default;
+};
+
 struct TMatchState {
   int32_t Frame = -1;  // the frame of play just run; -1 before the first
   uint8_t State = 0;   // FGameState
@@ -61,6 +73,9 @@ struct TMatchState {
   std::vector<TSoundCue> Sounds;
   // Wins of each seat in this run of the program (the tally of the evening), one per player.
   std::vector<int32_t> Score = std::vector<int32_t>(2);
+  // With rules given: the round, the round wins and the time left, and each player's held
+  // power-ups ("held") in the line.
+  std::optional<TRoundState> Rounds;
   bool operator==(const TMatchState&) const = default;
 };
 

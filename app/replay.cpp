@@ -6,6 +6,7 @@
 #include <limits>
 #include <set>
 
+#include "game/match_rules.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/numbers.h"
@@ -335,6 +336,7 @@ std::string FormatReplay(const TReplay& replay) {
     for (size_t i = 0; i < replay.MoreNames.size(); ++i)
       out += "name" + std::to_string(i + 3) + " " + Escape(replay.MoreNames[i]) + "\n";
   }
+  if (replay.Version >= kReplayRulesVersion) out += "rules " + replay.Rules + "\n";
   if (replay.Version >= 2) {
     const size_t seats = replay.Version >= kReplaySeatsVersion ? size_t(replay.Seats) : 2;
     out +=
@@ -393,10 +395,10 @@ TReplay ParseReplay(std::string_view text, const std::string& source) {
         throw EReplayError(error("not a replay file (it starts with \"" +
                                  std::string(kReplayMagic) + " " + std::to_string(kReplayVersion) +
                                  "\")"));
-      if (words[1] != "1" && words[1] != "2" && words[1] != "3")
+      if (words[1] != "1" && words[1] != "2" && words[1] != "3" && words[1] != "4")
         throw EReplayError(error("replay version " + std::string(words[1]) +
-                                 " is not known (only 1, 2 and " +
-                                 std::to_string(kReplaySeatsVersion) + ")"));
+                                 " is not known (only 1, 2, 3 and " +
+                                 std::to_string(kReplayRulesVersion) + ")"));
       replay.Version = words[1][0] - '0';
       versionSeen = true;
       continue;
@@ -416,6 +418,9 @@ TReplay ParseReplay(std::string_view text, const std::string& source) {
                                    std::to_string(replay.Seats) + " players need " +
                                    std::to_string(replay.Seats - kMinSeats)));
       }
+      if (replay.Version >= kReplayRulesVersion && !fields.count("rules"))
+        throw EReplayError(error("a replay of version " + std::to_string(replay.Version) +
+                                 " gives \"rules\" before its frames"));
       inFrames = true;
       // One frame a line from here on: room for all of them at once, not grown by doubling.
       replay.Frames.reserve(lines.LinesLeft());
@@ -480,6 +485,12 @@ TReplay ParseReplay(std::string_view text, const std::string& source) {
           replay.MoreStarts.push_back(*start);
         }
       }
+    } else if (field == "rules" && replay.Version >= kReplayRulesVersion) {
+      try {
+        replay.Rules = FormatMatchRules(ParseMatchRules(Trim(value)));
+      } catch (const ERulesError& bad) {
+        throw EReplayError(error(bad.what()));
+      }
     } else if (!field.empty() && field[0] >= '0' && field[0] <= '9') {
       throw EReplayError(error("a frame line before the \"frames\" line"));
     } else {
@@ -509,6 +520,8 @@ void TReplayRecorder::Start(const TReplay& start, uint32_t gameNow) {
   replay_.MoreStarts = start.MoreStarts;
   replay_.MoreNames = start.MoreNames;
   replay_.Version = start.Seats > kMinSeats ? kReplaySeatsVersion : kReplayVersion;
+  replay_.Rules = start.Rules;
+  if (!replay_.Rules.empty()) replay_.Version = kReplayRulesVersion;
   lastTick_ = gameNow;
 }
 

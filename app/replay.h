@@ -54,6 +54,9 @@ constexpr int kReplayVersion = 2;
 // The format written for three or four seats: the header says the seats and their extra starts,
 // and every frame has one command column per seat.
 constexpr int kReplaySeatsVersion = 3;
+// The format written for a match played by other rules than the game's own: version 3 with the
+// rules' text form ("rules rounds=2,time=90").
+constexpr int kReplayRulesVersion = 4;
 
 // One frame of play as it ran.
 struct TReplayFrame {
@@ -82,6 +85,8 @@ struct TReplay {
   int32_t Seats = kMinSeats;
   // Where seats 3 and 4 start, one per seat past the second (version 3).
   std::vector<TPoint> MoreStarts;
+  // The rules in their text form (version 4); empty: the game's own.
+  std::string Rules;
   std::string Level;
   std::string Name1;
   std::string Name2;

@@ -105,6 +105,7 @@ TSimulation::TSimulation(const std::filesystem::path& dataDir, TReplay replay,
   // A replay of commands plays whatever keys are bound: the keyboard is not read. The first
   // version kept the keys of two people.
   setup.Players.assign(size_t(replay_->Seats), replay_->Version >= 2 ? kFedSeat : "");
+  if (!replay_->Rules.empty()) setup.Rules = ParseMatchRules(replay_->Rules);
   StartMatch(setup);
 }
 
@@ -140,7 +141,8 @@ void TSimulation::StartMatch(const TSimSetup& setup) {
   plan.Players =
       setup.Players.empty() ? std::vector<std::string>(size_t(kMinSeats)) : setup.Players;
   plan.MoreStarts = setup.MoreStarts;
-  plan.Rules = settings_.Rules;
+  rules_ = setup.Rules;
+  plan.Rules = rules_.value_or(settings_.Rules);
   const size_t seats = plan.Players.size();
   if (seats < size_t(kMinSeats) || seats > size_t(kMaxSeats))
     throw ESimError("A match has " + std::to_string(kMinSeats) + " to " +
@@ -158,12 +160,16 @@ void TSimulation::StartMatch(const TSimSetup& setup) {
   session_->RestartClock();
   TPictureCollectionItem& cursorImage = images_.FindImage("cursor");
   try {
-    session_->Begin(plan, session_->GameTime(now_), random_, [&](TSpriteEngine& engine) {
-      // The match's cursor is the first sprite of its tree, as the window makes it.
-      cursor_ = NewSprite<TCursorSprite>(engine);
-      cursor_->Image = &cursorImage;
-      cursor_->SetZ(9999);
-    });
+    // Kept by the session for the later rounds: nothing of this frame is captured by reference.
+    TPictureCollectionItem* const cursorPicture = &cursorImage;
+    session_->Begin(plan, session_->GameTime(now_), random_,
+                    [this, cursorPicture](TSpriteEngine& engine) {
+                      // The match's cursor is the first sprite of its tree, as the window makes it.
+                      cursor_ = NewSprite<TCursorSprite>(engine);
+                      cursor_->Image = cursorPicture;
+                      cursor_->SetZ(9999);
+                    });
+    session_->RoundBegun = [this] { MakeExitButton(); };
   } catch (const std::exception& error) {
     throw ESimError("Level \"" + listed + "\" cannot start: " + ErrorMessage(error));
   }
@@ -180,6 +186,7 @@ void TSimulation::StartMatch(const TSimSetup& setup) {
     start.LagMs = timer_.Interval;
     start.Seats = int32_t(seats);
     start.MoreStarts = session_->Plan().MoreStarts;
+    if (!plan.Rules.IsDefault()) start.Rules = FormatMatchRules(plan.Rules);
     recorder->Start(start, GameNow());
   }
 }
@@ -339,8 +346,10 @@ void TSimulation::DrawResultFrame() {
 }
 
 TMatchState TSimulation::State() {
-  return CaptureMatchState(session_->Match(), screen_, GameNow(), frame_, session_->FrameCues(),
-                           session_->Tally());
+  TMatchState state = CaptureMatchState(session_->Match(), screen_, GameNow(), frame_,
+                                        session_->FrameCues(), session_->Tally());
+  if (rules_) AddRoundState(state, *session_);
+  return state;
 }
 
 TReplay TSimulation::Recording() const {

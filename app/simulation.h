@@ -18,6 +18,7 @@
 #include "app/replay.h"
 #include "app/screen_host.h"
 #include "platform/display.h"
+#include "app/round_state.h"
 #include "platform/errors.h"
 #include "platform/headless_backend.h"
 #include "platform/input.h"
@@ -69,6 +70,8 @@ struct TSimSetup {
   std::vector<std::string> Players;
   // Where the seats past the second start, one each.
   std::vector<TPoint> MoreStarts;
+  // The match's rules; none: the defaults, and the state lines without the rounds.
+  std::optional<TMatchRules> Rules;
 };
 
 class TSimulation {
@@ -136,6 +139,8 @@ class TSimulation {
   TRandom random_;
   std::unique_ptr<TMatchSession> session_;
   std::vector<std::string> names_;
+  // The rules the run was given (the state lines then show the rounds); none: the settings'.
+  std::optional<TMatchRules> rules_;
   // The play screen's cursor and exit button: sprites of the match's tree, as in the window.
   TCursorSprite* cursor_ = nullptr;
   TButtonSprite* exitButton_ = nullptr;

@@ -1,5 +1,6 @@
 #include "game/bomb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -23,6 +24,47 @@ constexpr TArm kArms[4] = {
     {-1, 0, kFireHorizontal, kFireLeftEnd},
     {1, 0, kFireHorizontal, kFireRightEnd},
 };
+
+// The cell step of a direction (kDir*).
+TPoint DirectionStep(uint8_t direction) {
+  switch (direction) {
+    case kDirUp:
+      return {0, -1};
+    case kDirDown:
+      return {0, 1};
+    case kDirLeft:
+      return {-1, 0};
+    case kDirRight:
+      return {1, 0};
+    default:
+      return {0, 0};
+  }
+}
+
+// A sliding bomb may enter (col, row): on the grid, no obstacle but one walked through, no other
+// bomb there or sliding in, no player standing in it.
+bool FreeForBomb(TGameHub& hub, const TBombSprite& self, int32_t col, int32_t row) {
+  if (!InGrid(col, row)) return false;
+  const TMapCell& cell = hub.FMap[size_t(col)][size_t(row)];
+  if (cell.Obstacle > 0 && cell.Obstacle != kWalkThroughObstacle) return false;
+  const double x = CellX(col), y = CellY(row);
+  TSpriteEngine& engine = hub.Engine();
+  for (int32_t i = 0; i < engine.ChildCount(); ++i) {
+    const TSprite* sprite = engine.ChildAt(i);
+    if (sprite == &self || sprite->IsDead()) continue;
+    if (const auto* bomb = KindCast<TBombSprite>(sprite)) {
+      const TPoint step = DirectionStep(bomb->SlideDirection);
+      if ((bomb->Col == col && bomb->Row == row) ||
+          (bomb->Col + step.X == col && bomb->Row + step.Y == row))
+        return false;
+    }
+  }
+  for (const TPlayerSprite* player : hub.FPlayers)
+    if (!player->Defeated && player->X < x + kCellPx && player->X + player->Width > x &&
+        player->Y < y + kCellPx && player->Y + player->Height > y)
+      return false;
+  return true;
+}
 
 TFireSprite& MakeFire(TSprite& parent, TGameHub& hub, double x, double y, int32_t pattern) {
   auto* fire = NewSprite<TFireSprite>(parent, hub);
@@ -54,6 +96,7 @@ TBombSprite::TBombSprite(TSprite* parent, TGameHub& hub, TPlayerSprite& owner)
   ExactHit = false;
   Wrap = true;
   OwnerNear = true;
+  Remote = owner.HasRemote;
 
   // Every pattern of "boom" but the last shows, looping.
   TileSprite = NewSprite<TBombTileSprite>(*parent);
@@ -74,10 +117,45 @@ void TBombSprite::Step(int32_t lag) {
   TImageSprite::Step(lag);
   if (OwnerNear && (std::abs(Owner->X - X) > kOwnerNearPx || std::abs(Owner->Y - Y) > kOwnerNearPx))
     OwnerNear = false;
+  if (SlideDirection == kDirNone || Exploded) return;
+  const TPoint step = DirectionStep(SlideDirection);
+  double left = kSlidePxPerLag * lag;
+  while (left > 0 && SlideDirection != kDirNone) {
+    const bool onCell = X == CellX(Col) && Y == CellY(Row);
+    if (onCell && !FreeForBomb(hub_, *this, Col + step.X, Row + step.Y)) {
+      SlideDirection = kDirNone;
+      break;
+    }
+    const double toNext = std::abs(CellX(Col + step.X) - X) + std::abs(CellY(Row + step.Y) - Y);
+    const double move = std::min(toNext, left);
+    X += step.X * move;
+    Y += step.Y * move;
+    left -= move;
+    if (move == toNext) {
+      Col += step.X;
+      Row += step.Y;
+      X = CellX(Col);
+      Y = CellY(Row);
+    }
+  }
+  if (TileSprite) {
+    TileSprite->X = X - 2;
+    TileSprite->Y = Y - 2;
+  }
+}
+
+bool TBombSprite::Kick(uint8_t direction) {
+  const TPoint step = DirectionStep(direction);
+  if (step == TPoint{0, 0} || !FreeForBomb(hub_, *this, Col + step.X, Row + step.Y)) return false;
+  // A bomb kicked from where it lay: only from a cell, never mid-slide.
+  if (X != CellX(Col) || Y != CellY(Row)) return false;
+  SlideDirection = direction;
+  OwnerNear = false;
+  return true;
 }
 
 void TBombSprite::Elapse() {
-  if (MoreThanPassed(hub_.Now(), PlacedTick, kFuseMs)) Explode();
+  if (MoreThanPassed(hub_.Now(), PlacedTick, Remote ? kRemoteFuseMs : kFuseMs)) Explode();
 }
 
 void TBombSprite::Explode() {
@@ -86,6 +164,15 @@ void TBombSprite::Explode() {
   if (Exploded) return;
   Exploded = true;
   hub_.Cue(TSoundEvent::Explosion);
+  if (SlideDirection != kDirNone) {
+    // Caught mid-slide, it bursts on the cell it is nearest to.
+    const TPoint cell = NearestCell(X, Y);
+    Col = cell.X;
+    Row = cell.Y;
+    X = CellX(Col);
+    Y = CellY(Row);
+    SlideDirection = kDirNone;
+  }
 
   auto& bombs = Owner->Bombs;
   for (auto it = bombs.rbegin(); it != bombs.rend(); ++it) {
@@ -151,6 +238,13 @@ void TFireSprite::Hit(TSprite& other, bool& /*done*/) {
   } else if (auto* player = KindCast<TPlayerSprite>(&other)) {
     // A killed piece still meets the rest of its walk: both players on it are hurt.
     SetZ(SaturatedAdd(player->Z(), -1));
+    if (player->Shielded) {
+      // The shield takes the hit and is gone.
+      player->Shielded = false;
+      hub_.Cue(TSoundEvent::ShieldBroken);
+      Kill();
+      return;
+    }
     player->HitPoints = SaturatedAdd(player->HitPoints, -1);
     if (Origin == player) player->OwnFireHits = SaturatedAdd(player->OwnFireHits, 1);
     hub_.FStats.CountHit(player->Seat, hub_.SeatOf(Origin));

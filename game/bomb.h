@@ -17,6 +17,10 @@ constexpr uint32_t kFireLifeMs = 200;
 constexpr double kOwnerNearPx = 42;
 constexpr int32_t kBombBoxPx = 36;
 constexpr int32_t kFireZ = 999;
+// A bomb laid with the remote waits for it, or goes off on its own this long after laying.
+constexpr uint32_t kRemoteFuseMs = 20000;
+// How far a kicked bomb slides per unit of lag.
+constexpr double kSlidePxPerLag = 6;
 
 // Patterns of "boob" for the fire pieces.
 enum : int32_t {
@@ -59,14 +63,25 @@ class TBombSprite : public TImageSprite {
   bool OwnerNear = true;
   // Set by the one explosion a bomb gets: fire or the fuse finding it again does nothing.
   bool Exploded = false;
+  // Laid by a player with the remote: it waits for the owner's held bomb key.
+  bool Remote = false;
+  // Kicked: the way it slides (kDir*), until something stops it. While it slides Col and Row
+  // are the cell it left until it is on the next.
+  uint8_t SlideDirection = 0;
   using Fields =
       fields::List<fields::Value<&TBombSprite::PlacedTick>, fields::Ref<&TBombSprite::TileSprite>,
                    fields::Ref<&TBombSprite::Owner>, fields::Value<&TBombSprite::Col>,
                    fields::Value<&TBombSprite::Row>, fields::Value<&TBombSprite::OwnerNear>,
-                   fields::Value<&TBombSprite::Exploded>, fields::KeptRef<&TBombSprite::Origin>>;
+                   fields::Value<&TBombSprite::Exploded>, fields::KeptRef<&TBombSprite::Origin>,
+                   fields::Value<&TBombSprite::Remote>,
+                   fields::Value<&TBombSprite::SlideDirection>>;
 
-  // Clears OwnerNear once the owner is more than 42 pixels away along either axis.
+  // Clears OwnerNear once the owner is more than 42 pixels away along either axis; a kicked bomb
+  // slides on.
   void Step(int32_t lag) override;
+  // Sends the bomb sliding the way direction (kDir*) when the next cell that way is free; false
+  // when it is not.
+  bool Kick(uint8_t direction);
   // Explodes in the first time pass more than 4000 ms after laying.
   void Elapse() override;
   // Draws nothing: the picture is the TileSprite's.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/player.h"
+#include "game/power_ups.h"
 #include "game/saturate.h"
 #include "sprites/pixel_math.h"
 
@@ -14,6 +15,13 @@ int32_t TGoodsSprite::FirstFrameOf(int32_t kind) {
       return 6;
     case kGoodsSpeed:
       return 8;
+    case kGoodsKick:
+    case kGoodsRemote:
+    case kGoodsPass:
+    case kGoodsShield:
+    case kGoodsDisease:
+      // The extended set's pictures follow the original ten, two each.
+      return 10 + 2 * (kind - kGoodsKick);
     default:
       return 0;
   }
@@ -24,7 +32,7 @@ TGoodsSprite::TGoodsSprite(TSprite* parent, TGameHub& hub) : TImageSprite(parent
   Image = &hub.FindImage("goods");
   Width = Image->Width();
   Height = Image->Height();
-  Kind = std::max(hub.Random().UniformBelow(4), int32_t(kGoodsBomb));
+  Kind = RollPowerUpKind(hub.Random(), hub.FRules.PowerUps);
   FrameCount = 2;
   BobTick = hub.Now();
   FirstFrame = FirstFrameOf(Kind);
@@ -41,21 +49,9 @@ void TGoodsSprite::Hit(TSprite& other, bool& /*done*/) {
   auto* player = KindCast<TPlayerSprite>(&other);
   if (!player) return;
   // A killed power-up still meets the rest of its walk: two players on it both take it.
-  switch (Kind) {
-    case kGoodsBomb:
-      player->MaxBombs = SaturatedAdd(player->MaxBombs, 1);
-      break;
-    case kGoodsPower:
-      player->Power = SaturatedAdd(player->Power, 1);
-      break;
-    case kGoodsSpeed:
-      player->Speed += kSpeedBoost;
-      break;
-    default:
-      break;
-  }
+  GivePowerUp(hub_, *player, Kind);
   if (hub_.FRules.PowerUpsHeal) {
-    player->HitPoints = SaturatedAdd(player->HitPoints, Kind);
+    player->HitPoints = SaturatedAdd(player->HitPoints, PowerUpHeal(Kind));
     if (hub_.FRules.HitPointCap > 0)
       player->HitPoints = std::min(player->HitPoints, hub_.FRules.HitPointCap);
   }

@@ -1,6 +1,8 @@
 #pragma once
 // A power-up left by a broken box: more bombs, longer fire or a faster walk for the player who
-// takes it, plus as many hit points as its kind.
+// takes it, plus as many hit points as its kind (when the rules let power-ups heal, up to the
+// cap). The extended set adds kick, remote detonation, bomb passing, the shield (each one more
+// hit point) and the disease (none): see game/power_ups.h.
 #include <cstdint>
 
 #include "game/game_hub.h"
@@ -10,7 +12,18 @@
 
 namespace bb {
 
-enum : int32_t { kGoodsBomb = 1, kGoodsPower = 2, kGoodsSpeed = 3 };
+enum : int32_t {
+  kGoodsBomb = 1,
+  kGoodsPower = 2,
+  kGoodsSpeed = 3,
+  // The extended set's own.
+  kGoodsKick = 4,
+  kGoodsRemote = 5,
+  kGoodsPass = 6,
+  kGoodsShield = 7,
+  kGoodsDisease = 8,
+};
+constexpr int32_t kGoodsKinds = 8;
 
 constexpr uint32_t kBobMs = 800;
 constexpr int32_t kBobPx = 3;
@@ -23,7 +36,8 @@ class TGoodsSprite : public TImageSprite {
   TGoodsSprite(TSprite* parent, TGameHub& hub, TBlankSprite) : TImageSprite(parent), hub_(hub) {
     SetKindTag(uint8_t(kKind));
   }
-  // A power-up of a random kind (0 and 1 of four rolls give kind 1); the caller places it.
+  // A power-up of a random kind (the original set: 0 and 1 of four rolls give kind 1; the
+  // extended set rolls as RollPowerUpKind says); the caller places it.
   // Throws EPictureCollectionError when "goods" is missing.
   TGoodsSprite(TSprite* parent, TGameHub& hub);
 

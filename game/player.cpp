@@ -123,12 +123,12 @@ void TPlayerSprite::Step(int32_t lag) {
     return;
   }
   hub_.FStats.BeginUpdate(Seat);
-  StepLength = Speed / 1000 * lag;
+  const TPlayerCommand controls = AilingControls(now);
+  StepLength = (Disease == kDiseaseCrawl ? std::min(Speed, kCrawlSpeed) : Speed) / 1000 * lag;
   OldX = X;
   OldY = Y;
   Moving = false;
 
-  const TPlayerCommand& controls = Command;
   if (controls.Up) {
     Direction = kDirUp;
     Y = std::max(Y - StepLength, kMinY);
@@ -154,6 +154,56 @@ void TPlayerSprite::Step(int32_t lag) {
     hub_.FStats.CountBombLaid(Seat);
     hub_.Cue(TSoundEvent::BombLaid);
   }
+  if (HasRemote || BombHeld) HoldRemote(now, controls.Bomb);
+}
+
+TPlayerCommand TPlayerSprite::AilingControls(uint32_t now) {
+  TPlayerCommand controls = Command;
+  if (Disease == kDiseaseNone) return controls;
+  if (MoreThanPassed(now, DiseaseTick, kDiseaseMs)) {
+    Disease = kDiseaseNone;
+    return controls;
+  }
+  if (Disease == kDiseaseReversed) {
+    std::swap(controls.Up, controls.Down);
+    std::swap(controls.Left, controls.Right);
+  } else if (Disease == kDiseaseBombs) {
+    controls.Bomb = true;
+  }
+  return controls;
+}
+
+void TPlayerSprite::HoldRemote(uint32_t now, bool held) {
+  if (!held) {
+    BombHeld = false;
+    return;
+  }
+  if (!BombHeld) {
+    BombHeld = true;
+    BombHeldTick = now;
+    return;
+  }
+  if (!MoreThanPassed(now, BombHeldTick, kRemoteHoldMs - 1)) return;
+  // Held on, the next waiting bomb goes off after as long again.
+  BombHeldTick = now;
+  for (TBombSprite* bomb : Bombs)
+    if (bomb && bomb->Remote && !bomb->Exploded) {
+      hub_.Cue(TSoundEvent::RemoteDetonated);
+      bomb->Explode();
+      break;
+    }
+}
+
+void TPlayerSprite::MeetBomb(TBombSprite& bomb) {
+  // A fresh bomb lets everybody over it until its owner has stepped away.
+  if (bomb.OwnerNear || PassesBombs) return;
+  if (CanKick && Moving && bomb.SlideDirection == kDirNone) {
+    const bool ahead =
+        (Direction == kDirUp && bomb.Y < OldY) || (Direction == kDirDown && bomb.Y > OldY) ||
+        (Direction == kDirLeft && bomb.X < OldX) || (Direction == kDirRight && bomb.X > OldX);
+    if (ahead && bomb.Kick(Direction)) hub_.Cue(TSoundEvent::Kicked);
+  }
+  Block();
 }
 
 bool TPlayerSprite::DecidesTheMatch(uint32_t now) const {
@@ -226,10 +276,17 @@ bool TPlayerSprite::PushBox(TObjectSprite& body) {
 
 void TPlayerSprite::Hit(TSprite& other, bool& /*done*/) {
   if (auto* bomb = KindCast<TBombSprite>(&other)) {
-    // A fresh bomb lets everybody over it until its owner has stepped away.
-    if (!bomb->OwnerNear) Block();
+    MeetBomb(*bomb);
     // Still on it after the step: walked onto it, or held there once it closed.
     if (Overlaps(GetBounds(), bomb->GetBounds())) hub_.FStats.StandsOnBomb(Seat, !bomb->OwnerNear);
+  } else if (auto* player = KindCast<TPlayerSprite>(&other)) {
+    // The disease passes on by touch to a player who has none.
+    if (Disease != kDiseaseNone && player->Disease == kDiseaseNone && !player->Defeated &&
+        !MoreThanPassed(hub_.Now(), DiseaseTick, kDiseaseMs)) {
+      player->Disease = Disease;
+      player->DiseaseTick = hub_.Now();
+      hub_.Cue(TSoundEvent::Infected);
+    }
   } else if (auto* body = KindCast<TObjectSprite>(&other)) {
     const TImageSprite* view = body->View;
     const bool box = view && view->Image && view->Image->Name() == "box";

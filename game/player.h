@@ -37,6 +37,20 @@ constexpr int32_t kFootprintPx = 40;
 
 enum : uint8_t { kDirNone = 0, kDirUp = 1, kDirDown = 2, kDirLeft = 3, kDirRight = 4 };
 
+// What the disease does to a player while it lasts.
+enum : uint8_t {
+  kDiseaseNone = 0,
+  kDiseaseReversed = 1,  // up is down and left is right
+  kDiseaseCrawl = 2,     // the walk slows to a crawl
+  kDiseaseBombs = 3,     // bombs are laid unasked wherever there is one to lay
+};
+constexpr int32_t kDiseaseKinds = 3;
+constexpr uint32_t kDiseaseMs = 10000;
+// The crawl's walking speed (thousandths of a pixel per timer interval).
+constexpr double kCrawlSpeed = 600.0;
+// Holding the bomb key this long sets off the oldest bomb waiting for the remote.
+constexpr uint32_t kRemoteHoldMs = 500;
+
 class TPlayerSprite : public TImageSprite {
  public:
   static constexpr TSpriteKind kKind = TSpriteKind::Player;
@@ -78,6 +92,18 @@ class TPlayerSprite : public TImageSprite {
   bool Defeated = false;
   // The dead figure is on, and DeathTick with it: the six seconds run from here.
   bool DeadShown = false;
+  // Extended power-ups held: walking into a bomb kicks it, bombs wait for the remote, bombs are
+  // walked over, the next hit is taken by the shield.
+  bool CanKick = false;
+  bool HasRemote = false;
+  bool PassesBombs = false;
+  bool Shielded = false;
+  // The disease caught (kDisease*) and when: it lasts kDiseaseMs and passes on by touch.
+  uint8_t Disease = kDiseaseNone;
+  uint32_t DiseaseTick = 0;
+  // The bomb key is held, since BombHeldTick (the remote's count).
+  bool BombHeld = false;
+  uint32_t BombHeldTick = 0;
   using Fields = fields::List<
       fields::Value<&TPlayerSprite::DeathTick>, fields::Value<&TPlayerSprite::BombTick>,
       fields::Value<&TPlayerSprite::WalkTick>, fields::Value<&TPlayerSprite::StepLength>,
@@ -90,7 +116,11 @@ class TPlayerSprite : public TImageSprite {
       fields::Value<&TPlayerSprite::Defeated>, fields::Value<&TPlayerSprite::DeadShown>,
       fields::Value<&TPlayerSprite::Direction>, fields::Command<&TPlayerSprite::Command>,
       fields::Image<&TPlayerSprite::Shadow>, fields::Ref<&TPlayerSprite::Body>,
-      fields::Refs<&TPlayerSprite::Bombs>, fields::Kept<&TPlayerSprite::OwnFireHits>>;
+      fields::Refs<&TPlayerSprite::Bombs>, fields::Kept<&TPlayerSprite::OwnFireHits>,
+      fields::Value<&TPlayerSprite::CanKick>, fields::Value<&TPlayerSprite::HasRemote>,
+      fields::Value<&TPlayerSprite::PassesBombs>, fields::Value<&TPlayerSprite::Shielded>,
+      fields::Value<&TPlayerSprite::Disease>, fields::Value<&TPlayerSprite::DiseaseTick>,
+      fields::Value<&TPlayerSprite::BombHeld>, fields::Value<&TPlayerSprite::BombHeldTick>>;
 
   // Reads the controls, walks, runs the hit test and lays bombs; a defeated player only waits
   // for its delay to end the match.
@@ -116,6 +146,11 @@ class TPlayerSprite : public TImageSprite {
   void Block();
   // Moves the box of body to the neighbour cell in Direction, when that cell takes it.
   bool PushBox(TObjectSprite& body);
+  // The disease's effect on this tick's controls, its end, and the remote's hold.
+  TPlayerCommand AilingControls(uint32_t now);
+  void HoldRemote(uint32_t now, bool held);
+  // Walks into a bomb: kicks it when the player can, walks over it when the player passes bombs.
+  void MeetBomb(TBombSprite& bomb);
   // This player's fall is the one after which at most one player was left standing.
   bool DecidesTheMatch(uint32_t now) const;
   void EndMatch();

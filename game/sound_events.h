@@ -12,7 +12,7 @@ enum class TSoundEvent : uint8_t {
   Explosion,
   BoxBroken,
   PowerUpAppear,
-  PowerUpTaken,  // Variant: the power-up's kind (1 bomb, 2 flame, 3 shoe)
+  PowerUpTaken,  // Variant: the power-up's kind (1 bomb, 2 flame, 3 shoe, 4 to 8 the extended)
   Hit,
   Defeat,
   Result,
@@ -20,6 +20,14 @@ enum class TSoundEvent : uint8_t {
   SuddenDeath,
   // A block of the closing arena lands on its cell.
   BlockDropped,
+  // A player kicks a bomb away.
+  Kicked,
+  // A held bomb key sets off a bomb waiting for the remote.
+  RemoteDetonated,
+  // A shield takes a hit.
+  ShieldBroken,
+  // The disease passes on to another player.
+  Infected,
 };
 
 struct TSoundCue {
@@ -51,6 +59,14 @@ constexpr std::string_view SoundEventName(TSoundEvent event) {
       return "sudden-death";
     case TSoundEvent::BlockDropped:
       return "block-dropped";
+    case TSoundEvent::Kicked:
+      return "kick";
+    case TSoundEvent::RemoteDetonated:
+      return "remote";
+    case TSoundEvent::ShieldBroken:
+      return "shield-broken";
+    case TSoundEvent::Infected:
+      return "infected";
   }
   return "";
 }

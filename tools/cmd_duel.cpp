@@ -53,6 +53,13 @@ void RunDuelCommand(const TArgs& args, std::ostream& out) {
     if (s < 0) throw TUsageError("--seed must not be negative: " + *seed);
     setup.Seed = uint64_t(s);
   }
+  if (const auto rules = OneValue(args, "--rules")) {
+    try {
+      setup.Rules = ParseMatchRules(*rules);
+    } catch (const ERulesError& error) {
+      throw TUsageError(std::string("--rules: ") + error.what());
+    }
+  }
   for (const std::string& kind : setup.Players) {
     try {
       bot::MakeCommandSource(kind, 0, 0);
@@ -75,6 +82,10 @@ void RunDuelCommand(const TArgs& args, std::ostream& out) {
   json["matches"] = r.Matches;
   json["wins"] = r.Wins;
   json["draws"] = r.Draws;
+  if (args.Values("--rules").size() > 0) {
+    json["unfinished"] = r.Unfinished;
+    json["maxFrames"] = r.MaxMatchTicks;
+  }
   // Hit points lost to fire of blasts one's own bomb began.
   json["selfDamage"] = PerKind(r, [](const TPlayerStats& s) { return s.LostToOwnFire; });
   // Hit points lost to the others' fire while standing on a bomb (walked onto it), and of those
@@ -99,11 +110,11 @@ void RunDuelCommand(const TArgs& args, std::ostream& out) {
 const TRegisterCommand kDuel(
     {"duel",
      "--level NAME --p1 PLAYER --p2 PLAYER [--p3 PLAYER [--p4 PLAYER]] --matches N [--seed S] "
-     "[--data DIR]",
+     "[--data DIR] [--rules RULES]",
      0,
      {},
      RunDuelCommand,
-     {"--level", "--p1", "--p2", "--p3", "--p4", "--matches", "--seed", "--data"}});
+     {"--level", "--p1", "--p2", "--p3", "--p4", "--matches", "--seed", "--data", "--rules"}});
 
 }  // namespace
 

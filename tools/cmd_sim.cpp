@@ -184,7 +184,7 @@ void ParseNetSeats(const TArgs& args, THeadlessNetSetup& setup) {
 
 void RunNetSim(const TArgs& args, const std::string& how, std::ostream& out) {
   for (const char* alone :
-       {"--lag-ms", "--rolls", "--synctest", "--p1", "--screenshot", "--settings"})
+       {"--lag-ms", "--rolls", "--synctest", "--p1", "--screenshot", "--settings", "--rules"})
     if (!args.Values(alone).empty())
       throw TUsageError(std::string(alone) + " does not go with --net");
   const bool hosting = how == "host" || how.rfind("host:", 0) == 0;
@@ -368,6 +368,13 @@ void RunSim(const TArgs& args, std::ostream& out) {
   }
   if (const auto file = SingleValue(args, "--settings"))
     UseSettingsFile(*file, setup.Game.Settings);
+  if (const auto rules = SingleValue(args, "--rules")) {
+    try {
+      setup.Rules = ParseMatchRules(*rules);
+    } catch (const ERulesError& error) {
+      throw TUsageError(std::string("--rules: ") + error.what());
+    }
+  }
   TRunOptions run = ParseRunOptions(args);
   setup.Record = !run.Record.empty();
   setup.Game.Pictures = !run.Screenshots.empty();
@@ -416,7 +423,7 @@ const TRegisterCommand kSim(
      "--level NAME --names P1,P2[,P3[,P4]] [--seats N] [--data DIR] [--seed N] [--input FILE] "
      "[--frames N] [--until-result] [--lag-ms MS] [--clock-start T] [--rolls LIST] "
      "[--state-every K] [--screenshot FRAME:OUT.png ...] [--record FILE] [--p1 PLAYER] ... [--p4 "
-     "PLAYER] [--synctest K] [--settings FILE] [--net host[:PORT]|join:HOST[:PORT] "
+     "PLAYER] [--synctest K] [--settings FILE] [--rules RULES] [--net host[:PORT]|join:HOST[:PORT] "
      "[--net-impair delay=MS,jitter=MS,loss=PCT,reorder=PCT,seed=N,drop=PCT] [--net-delay "
      "TICKS] [--seats N] [--p2..--p4 host|joiner:J|PLAYER]]",
      0,
@@ -425,7 +432,7 @@ const TRegisterCommand kSim(
      {"--data",      "--level",       "--names",    "--seed",        "--input",      "--frames",
       "--lag-ms",    "--clock-start", "--rolls",    "--state-every", "--screenshot", "--record",
       "--p1",        "--p2",          "--synctest", "--settings",    "--net",        "--net-impair",
-      "--net-delay", "--seats",       "--p3",       "--p4"}});
+      "--net-delay", "--seats",       "--p3",       "--p4",        "--rules"}});
 const TRegisterCommand kReplay({"replay",
                                 "FILE [--data DIR] [--frames N] [--until-result] [--state-every K] "
                                 "[--screenshot FRAME:OUT.png ...]",
