@@ -238,10 +238,12 @@ void TFireSprite::Hit(TSprite& other, bool& /*done*/) {
   } else if (auto* player = KindCast<TPlayerSprite>(&other)) {
     // A killed piece still meets the rest of its walk: both players on it are hurt.
     SetZ(SaturatedAdd(player->Z(), -1));
-    if (player->Shielded) {
+    if (player->Shielded || (player->ShieldBroke && player->ShieldBrokeTick == hub_.Now())) {
       // The shield takes the hit and is gone.
+      if (player->Shielded) hub_.Cue(TSoundEvent::ShieldBroken);
       player->Shielded = false;
-      hub_.Cue(TSoundEvent::ShieldBroken);
+      player->ShieldBroke = true;
+      player->ShieldBrokeTick = hub_.Now();
       Kill();
       return;
     }

@@ -4,6 +4,7 @@
 
 #include "game/level.h"
 #include "game/player.h"
+#include "game/player_marks.h"
 #include "game/round_clock.h"
 
 namespace bb {
@@ -29,6 +30,7 @@ TMatch::TMatch(TPictureCollection& images, TMatchSetup setup, TLaterStart)
 void TMatch::Start() {
   BuildLevel(*this);
   CreatePlayers(*this);
+  CreatePlayerMarks(*this);
   CreateRoundClock(*this);
 }
 

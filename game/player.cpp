@@ -147,8 +147,10 @@ void TPlayerSprite::Step(int32_t lag) {
   UpdateDepth(X, Y);
   CheckHits();
 
-  if (controls.Bomb && CanPlaceBomb(X, Y) && MoreThanPassed(now, BombTick, kBombPauseMs) &&
-      BombCount < MaxBombs) {
+  // With the remote, holding the key sets bombs off: a bomb is laid only as the key goes down.
+  const bool mayLay = !HasRemote || !BombHeld;
+  if (controls.Bomb && mayLay && CanPlaceBomb(X, Y) &&
+      MoreThanPassed(now, BombTick, kBombPauseMs) && BombCount < MaxBombs) {
     BombTick = now;
     Bombs.push_back(NewSprite<TBombSprite>(hub_.Engine(), hub_, *this));
     hub_.FStats.CountBombLaid(Seat);

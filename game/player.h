@@ -98,6 +98,10 @@ class TPlayerSprite : public TImageSprite {
   bool HasRemote = false;
   bool PassesBombs = false;
   bool Shielded = false;
+  // The shield broke at ShieldBrokeTick: the rest of that tick's fire (a blast's pieces either
+  // side of a player between two cells) is taken by it too.
+  bool ShieldBroke = false;
+  uint32_t ShieldBrokeTick = 0;
   // The disease caught (kDisease*) and when: it lasts kDiseaseMs and passes on by touch.
   uint8_t Disease = kDiseaseNone;
   uint32_t DiseaseTick = 0;
@@ -120,7 +124,8 @@ class TPlayerSprite : public TImageSprite {
       fields::Value<&TPlayerSprite::CanKick>, fields::Value<&TPlayerSprite::HasRemote>,
       fields::Value<&TPlayerSprite::PassesBombs>, fields::Value<&TPlayerSprite::Shielded>,
       fields::Value<&TPlayerSprite::Disease>, fields::Value<&TPlayerSprite::DiseaseTick>,
-      fields::Value<&TPlayerSprite::BombHeld>, fields::Value<&TPlayerSprite::BombHeldTick>>;
+      fields::Value<&TPlayerSprite::BombHeld>, fields::Value<&TPlayerSprite::BombHeldTick>,
+      fields::Value<&TPlayerSprite::ShieldBroke>, fields::Value<&TPlayerSprite::ShieldBrokeTick>>;
 
   // Reads the controls, walks, runs the hit test and lays bombs; a defeated player only waits
   // for its delay to end the match.

@@ -18,8 +18,9 @@ enum class TSpriteKind : uint8_t {
   Fire,
   Goods,
   RoundClock,
+  PlayerMarks,
 };
-constexpr int32_t kSpriteKindCount = 9;
+constexpr int32_t kSpriteKindCount = 10;
 
 // A sprite of the match's own: any other (the play screen's cursor, say) has tag 0.
 inline bool IsMatchSprite(const TSprite& sprite) {

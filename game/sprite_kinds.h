@@ -11,6 +11,7 @@
 #include "game/level.h"
 #include "game/picture_sprite.h"
 #include "game/player.h"
+#include "game/player_marks.h"
 #include "game/round_clock.h"
 #include "game/sprite_kind.h"
 
@@ -19,9 +20,9 @@ namespace bb {
 template <class... Classes>
 struct TSpriteClasses {};
 
-using TMatchSpriteClasses =
-    TSpriteClasses<TPictureSprite, TTileSprite, TObjectSprite, TPlayerSprite, TBombSprite,
-                   TBombTileSprite, TFireSprite, TGoodsSprite, TRoundClockSprite>;
+using TMatchSpriteClasses = TSpriteClasses<TPictureSprite, TTileSprite, TObjectSprite,
+                                           TPlayerSprite, TBombSprite, TBombTileSprite, TFireSprite,
+                                           TGoodsSprite, TRoundClockSprite, TPlayerMarksSprite>;
 
 namespace detail {
 

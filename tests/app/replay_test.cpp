@@ -185,8 +185,8 @@ TEST(ReplayFile, MistakesAreNamedWithTheirLine) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "r.txt: empty, not a replay file"},
       {"hello\n", "r.txt:1: not a replay file"},
-      {replaced("bangbang-replay 1", "bangbang-replay 4"),
-       "r.txt:1: replay version 4 is not known"},
+      {replaced("bangbang-replay 1", "bangbang-replay 5"),
+       "r.txt:1: replay version 5 is not known"},
       {replaced("level My Level\n", ""), "r.txt: the replay gives no \"level\""},
       {replaced("seed 18446744073709551615\n", ""), "r.txt: the replay gives no \"seed\""},
       {replaced("level My Level\n", "level My Level\nlevel Other\n"),

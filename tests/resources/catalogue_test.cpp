@@ -118,11 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TCut{"tile", 40, 40, 8, 100, false}, TCut{"box", 40, 48, 8, 8, true},
                       TCut{"building", 40, 48, 8, 8, true}, TCut{"P", 40, 40, 1, 1, true},
                       TCut{"boom", 44, 44, 5, 5, true}, TCut{"boob", 40, 40, 8, 8, true},
-                      TCut{"goods", 40, 40, 10, 10, true}, TCut{"player1", 44, 56, 16, 16, true},
+                      TCut{"goods", 40, 40, 20, 20, true}, TCut{"player1", 44, 56, 16, 16, true},
                       TCut{"player2", 44, 56, 16, 16, true}, TCut{"shadow", 44, 56, 1, 1, true},
                       TCut{"dead", 44, 56, 2, 2, true}, TCut{"player3", 44, 56, 16, 16, true},
                       TCut{"player4", 44, 56, 16, 16, true}, TCut{"dead3", 44, 56, 2, 2, true},
-                      TCut{"dead4", 44, 56, 2, 2, true}),
+                      TCut{"dead4", 44, 56, 2, 2, true}, TCut{"marks", 16, 16, 5, 5, true}),
     [](const ::testing::TestParamInfo<TCut>& cut) { return std::string(cut.param.Name); });
 
 TEST_F(CatalogueTest, CollisionBoxesComeOutOneCellLessFourAndPlayersDoNotRise) {
