@@ -432,7 +432,7 @@ const TRegisterCommand kSim(
      {"--data",      "--level",       "--names",    "--seed",        "--input",      "--frames",
       "--lag-ms",    "--clock-start", "--rolls",    "--state-every", "--screenshot", "--record",
       "--p1",        "--p2",          "--synctest", "--settings",    "--net",        "--net-impair",
-      "--net-delay", "--seats",       "--p3",       "--p4",        "--rules"}});
+      "--net-delay", "--seats",       "--p3",       "--p4",          "--rules"}});
 const TRegisterCommand kReplay({"replay",
                                 "FILE [--data DIR] [--frames N] [--until-result] [--state-every K] "
                                 "[--screenshot FRAME:OUT.png ...]",
