@@ -33,7 +33,8 @@ void TPlayerMarksSprite::Paint() {
   const TImageSprite& body = *Owner->Body;
   const int32_t width = int32_t(held.size()) * kMarkPx;
   int32_t x = TruncToPixel(body.X) + body.Width / 2 - width / 2;
-  const int32_t y = TruncToPixel(body.Y) - kMarkPx / 2;
+  // At the feet: the head's space above is the hit points' label's.
+  const int32_t y = TruncToPixel(body.Y) + body.Height - kMarkPx;
   const bool blinkOn = (uint32_t(hub_.Now() - Owner->DiseaseTick) / kDiseaseBlinkMs) % 2 == 0;
   for (const int32_t kind : held) {
     if (kind != kGoodsDisease || blinkOn)

@@ -1,5 +1,5 @@
 #pragma once
-// The badges over a player of what it holds of the extended power-ups: kick, remote, bomb
+// The badges at a player's feet of what it holds of the extended power-ups: kick, remote, bomb
 // passing, shield, and the disease (blinking while it lasts). A sprite of its own per player,
 // drawn over the field, made only when the rules deal the extended set.
 #include <cstdint>
@@ -28,7 +28,7 @@ class TPlayerMarksSprite : public TImageSprite {
   TPlayerSprite* Owner = nullptr;
   using Fields = fields::List<fields::Ref<&TPlayerMarksSprite::Owner>>;
 
-  // A row of badges centred over the owner's figure; none once it is out.
+  // A row of badges centred at the owner's feet; none once it is out.
   void Paint() override;
 
  private:

@@ -267,7 +267,7 @@ TEST(PowerUpsTest, TheBadgesShowWhatAPlayerHolds) {
   ASSERT_EQ(hub.Living<TPlayerMarksSprite>().size(), 2u);
   hub.Frame();
   const TImageSprite& body = *hub.P1().Body;
-  const int32_t x = int32_t(body.X) + body.Width / 2, y = int32_t(body.Y);
+  const int32_t x = int32_t(body.X) + body.Width / 2, y = int32_t(body.Y) + body.Height - 8;
   const uint16_t shield = hub.ColourOf("marks", MarkPattern(kGoodsShield));
   EXPECT_NE(hub.Screen().Pixel(x, y), shield);
   hub.P1().Shielded = true;

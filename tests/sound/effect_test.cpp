@@ -44,6 +44,10 @@ const TEffectCase kGameEffects[] = {
     {"powerup-taken-2", 0.1, 0.5}, {"powerup-taken-3", 0.1, 0.5}, {"hit", 0.1, 0.5},
     {"defeat", 0.5, 2.0},          {"result", 0.6, 2.5},          {"typing", 0.005, 0.06},
     {"list-click", 0.02, 0.15},    {"start-click", 0.1, 0.5},
+    {"powerup-taken-4", 0.1, 0.5}, {"powerup-taken-5", 0.1, 0.5}, {"powerup-taken-6", 0.1, 0.5},
+    {"powerup-taken-7", 0.1, 0.5}, {"powerup-taken-8", 0.1, 0.5}, {"kick", 0.1, 0.4},
+    {"remote", 0.05, 0.2},         {"shield-broken", 0.1, 0.4},   {"infected", 0.1, 0.5},
+    {"sudden-death", 0.5, 1.5},    {"block-dropped", 0.05, 0.3},
 };
 
 TEST(EffectTest, EveryGameEffectLastsItsTimeIsHeardAndNeverClips) {
