@@ -36,7 +36,7 @@ std::vector<TMatchState> PlayToResult(TSimulation& sim, int32_t bound = 40000) {
   std::vector<TMatchState> states;
   for (int32_t i = 0; i < bound && sim.PlayFrame(); ++i) {
     states.push_back(sim.State());
-    if (sim.Form().FGameState == kStateResult) break;
+    if (sim.GameState() == kStateResult) break;
   }
   return states;
 }
@@ -45,7 +45,7 @@ TEST(MatchRounds, ABestOfThreePlaysThroughToTheResult) {
   TSimulation sim(ComputersWithRules("rounds=2,time=10,sudden_death=on"), {});
   const std::vector<TMatchState> states = PlayToResult(sim);
   ASSERT_FALSE(states.empty());
-  ASSERT_EQ(sim.Form().FGameState, kStateResult);
+  ASSERT_EQ(sim.GameState(), kStateResult);
   const TRoundState& last = *states.back().Rounds;
   // Each round the one left standing wins; a round that leaves nobody wins nobody's.
   int32_t rounds = 1;
@@ -62,7 +62,7 @@ TEST(MatchRounds, ABestOfThreePlaysThroughToTheResult) {
   EXPECT_EQ(last.Round, rounds);
   const int32_t winner = last.RoundWins[0] == 2 ? 0 : last.RoundWins[1] == 2 ? 1 : -1;
   if (winner >= 0) {
-    EXPECT_EQ(sim.Form().Session().Tally()[size_t(winner)], 1);
+    EXPECT_EQ(sim.Session().Tally()[size_t(winner)], 1);
   } else {
     // Nobody reached two wins: the rounds ran out.
     EXPECT_EQ(last.Round, kMaxRoundsPerWin * 2);
@@ -73,7 +73,7 @@ TEST(MatchRounds, ABestOfThreePlaysThroughToTheResult) {
 TEST(MatchRounds, AReplayKeepsTheRulesAndPlaysTheRoundsAgain) {
   TSimulation sim(ComputersWithRules("rounds=2,time=5,sudden_death=on,powerups=extended"), {});
   const std::vector<TMatchState> states = PlayToResult(sim);
-  ASSERT_EQ(sim.Form().FGameState, kStateResult);
+  ASSERT_EQ(sim.GameState(), kStateResult);
   const TReplay recorded = sim.Recording();
   EXPECT_EQ(recorded.Version, kReplayRulesVersion);
   EXPECT_EQ(ParseMatchRules(recorded.Rules), ParseMatchRules("rounds=2,time=5,sudden_death=on,"
