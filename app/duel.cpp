@@ -125,8 +125,7 @@ TMatchRun PlayMatch(TPictureCollection& images, const TBindings& bindings, const
   if (match.Over() && standing == 1) result.Winner = last;
   // A match of rounds is won by the seat with the round wins the rules ask for.
   if (setup.Rules.RoundsToWin > 1)
-    result.Winner =
-        session.Rounds().Winner() < 0 ? -1 : kindOf[size_t(session.Rounds().Winner())];
+    result.Winner = session.Rounds().Winner() < 0 ? -1 : kindOf[size_t(session.Rounds().Winner())];
   return run;
 }
 
