@@ -227,7 +227,7 @@ void TPlayScreen::DrawTexts() {
   TTextCanvas& canvas = parts_.DXDraw.Canvas();
   TMatchSession& session = host_.Session();
   DrawPlayTexts(canvas, parts_.Application.Timer.FramesPerSecond(), host_.KeyHelp(), session.Plan(),
-                host_.Settings().Bindings, SeatNames(parts_, session.Plan().Players.size()),
+                host_.Settings().Bindings, SeatNames(parts_, session.Plan()),
                 session.Match()->FPlayers);
   if (roundTrip_) DrawRoundTrip(canvas, *roundTrip_);
 }

@@ -163,7 +163,7 @@ void TResultScreen::Draw() {
   if (!match) return;
   TResultView view;
   const size_t seats = size_t(match->Seats());
-  view.Names = SeatNames(parts_, seats);
+  view.Names = SeatNames(parts_, session.Plan());
   view.Places = match->Places();
   view.Tally = session.Tally();
   view.Tally.resize(seats);

@@ -4,7 +4,10 @@
 
 namespace bb {
 
-std::vector<std::string> SeatNames(const TScreenParts& parts, size_t seats) {
+std::vector<std::string> SeatNames(const TScreenParts& parts, const TMatchPlan& plan) {
+  const size_t seats = plan.Players.size();
+  // The names the seats were given at the start of the match, when it has them.
+  if (plan.Names.size() == seats) return plan.Names;
   std::vector<std::string> names;
   names.reserve(seats);
   for (size_t seat = 0; seat < seats; ++seat) {

@@ -1,6 +1,6 @@
 #pragma once
-// The name each seat plays under, as the screens show it: the title screen's two name boxes for
-// seats one and two, "玩家3" and "玩家4" for the seats past them.
+// The name each seat plays under, as the screens show it: the names the match was started with,
+// else the title screen's two name boxes for seats one and two and "玩家3", "玩家4" past them.
 #include <string>
 #include <vector>
 
@@ -8,6 +8,6 @@
 
 namespace bb {
 
-std::vector<std::string> SeatNames(const TScreenParts& parts, size_t seats);
+std::vector<std::string> SeatNames(const TScreenParts& parts, const TMatchPlan& plan);
 
 }  // namespace bb
