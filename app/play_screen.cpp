@@ -7,6 +7,7 @@
 
 #include "app/player_input.h"
 #include "app/player_labels.h"
+#include "app/round_state.h"
 #include "app/screens.h"
 #include "app/seat_names.h"
 #include "app/side_panel.h"
@@ -111,6 +112,29 @@ void DrawRoundTrip(TTextCanvas& canvas, uint32_t roundTripMs) {
   canvas.Font = TFont{};
   canvas.Font.Color = clWhite;
   canvas.TextOut(700, 2, Text(TTextId::RoundTrip, {std::to_string(roundTripMs)}));
+  canvas.Release();
+}
+
+std::string RoundLine(const TRoundState& rounds) {
+  std::string wins;
+  for (size_t seat = 0; seat < rounds.RoundWins.size(); ++seat)
+    wins += (seat ? ":" : "") + std::to_string(rounds.RoundWins[seat]);
+  const std::string round = std::to_string(rounds.Round);
+  if (rounds.TimeLeftMs < 0) return Text(TTextId::RoundLine, {round, wins});
+  const int32_t seconds = (rounds.TimeLeftMs + 999) / 1000;
+  const std::string secondsText = std::to_string(seconds % 60);
+  const std::string clock =
+      std::to_string(seconds / 60) + ":" + (secondsText.size() < 2 ? "0" : "") + secondsText;
+  return Text(TTextId::RoundLineTimed, {round, wins, clock});
+}
+
+void DrawRoundLine(TTextCanvas& canvas, const TMatchRules& rules, const TRoundState& rounds) {
+  if (rules.RoundsToWin <= 1 && rules.TimeLimitS == 0) return;
+  canvas.Brush.Style = TBrushStyle::Clear;
+  canvas.Font = TFont{};
+  canvas.Font.Color = TColor(0x00FFFF);  // yellow: apart from the white help text
+  // Right of the help block's first line, left of the side panel.
+  canvas.TextOut(440, 2, RoundLine(rounds));
   canvas.Release();
 }
 
@@ -229,6 +253,9 @@ void TPlayScreen::DrawTexts() {
   DrawPlayTexts(canvas, parts_.Application.Timer.FramesPerSecond(), host_.KeyHelp(), session.Plan(),
                 host_.Settings().Bindings, SeatNames(parts_, session.Plan()),
                 session.Match()->FPlayers);
+  TMatchState state;
+  AddRoundState(state, session);
+  DrawRoundLine(canvas, session.Rounds().Rules(), *state.Rounds);
   if (roundTrip_) DrawRoundTrip(canvas, *roundTrip_);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/match_session.h"
+#include "app/match_state.h"
 #include "app/side_panel.h"
 #include "game/match.h"
 #include "game/player.h"
@@ -34,6 +35,12 @@ void DrawPlayTexts(TTextCanvas& canvas, int32_t framesPerSecond, const std::stri
                    const TMatchPlan& plan, const TBindings& bindings,
                    const std::vector<std::string>& names,
                    const std::vector<TPlayerSprite*>& players);
+// The round line of a match of rounds or with a time limit: the round, each seat's round wins
+// and, with a limit, the time left as minutes and seconds (rounded up, so 0:00 only once the
+// time is up).
+std::string RoundLine(const TRoundState& rounds);
+// The round line in the header, beside the help block; nothing for a match of the game's rules.
+void DrawRoundLine(TTextCanvas& canvas, const TMatchRules& rules, const TRoundState& rounds);
 // The help block's key line for the seats as they are played (cut short at the side panel).
 std::string SeatKeyLine(TTextCanvas& canvas, const std::vector<TSeatCard>& cards);
 // A player's hit-point bar and count above its figure, moved by shift from there (see

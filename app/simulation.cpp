@@ -4,6 +4,7 @@
 
 #include "app/data_paths.h"
 #include "app/result_screen.h"
+#include "app/round_state.h"
 #include "app/screens.h"
 #include "game/player.h"
 #include "platform/files.h"
@@ -321,6 +322,9 @@ void TSimulation::DrawPlayFrame(bool ticked) {
     names.resize(size_t(match->Seats()));
     DrawPlayTexts(canvas, timer_.FramesPerSecond(), keyHelp_, session_->Plan(), settings_.Bindings,
                   names, match->FPlayers);
+    TMatchState state;
+    AddRoundState(state, *session_);
+    DrawRoundLine(canvas, session_->Rounds().Rules(), *state.Rounds);
   }
   // A match decided in this frame's tick shows it without the cursor.
   if (screen_ == kStatePlaying && cursor_) cursor_->Paint();

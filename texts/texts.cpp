@@ -129,6 +129,8 @@ constexpr TEntry kTexts[] = {
     {TTextId::PauseQuit, BB_TEXT("PauseQuit", "退出游戏 (Esc)")},
     {TTextId::PauseKeys, BB_TEXT("PauseKeys", "↑↓ 选择  Enter 确定")},
     {TTextId::RoundTrip, BB_TEXT("RoundTrip", "RTT {1} ms")},
+    {TTextId::RoundLine, BB_TEXT("RoundLine", "第{1}局  胜局 {2}")},
+    {TTextId::RoundLineTimed, BB_TEXT("RoundLineTimed", "第{1}局  胜局 {2}  剩余 {3}")},
     {TTextId::SeatComputer, BB_TEXT("SeatComputer", "电脑")},
     {TTextId::SeatRemote, BB_TEXT("SeatRemote", "联网对方")},
     {TTextId::SeatReplay, BB_TEXT("SeatReplay", "录像")},

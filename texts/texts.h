@@ -118,6 +118,8 @@ enum class TTextId : uint16_t {
   PauseQuit,
   PauseKeys,
   RoundTrip,
+  RoundLine,
+  RoundLineTimed,
   SeatComputer,
   SeatRemote,
   SeatReplay,
