@@ -196,7 +196,7 @@ void TSeatSetupScreen::Close() {
   host_.PopScreen();
 }
 
-bool TSeatSetupScreen::KeyDown(const TEvent& event) {
+bool TSeatSetupScreen::TakeKey(const TEvent& event) {
   TControl* focused = controls_.Focused();
   const auto focusRow = [&](size_t row) {
     Select(row);
@@ -247,7 +247,7 @@ bool TSeatSetupScreen::KeyDown(const TEvent& event) {
   return true;
 }
 
-bool TSeatSetupScreen::MouseUp(const TEvent& event) {
+bool TSeatSetupScreen::TakeClick(const TEvent& event) {
   const bool box = controls_.HandleEvent(event);
   for (size_t seat = 0; seat < view_.Seats; ++seat)
     if (names_[seat].Focused()) selected_ = seat;
@@ -268,13 +268,13 @@ bool TSeatSetupScreen::HandleEvent(const TEvent& event) {
   switch (event.Kind) {
     case TEventKind::KeyDown:
       if (event.Key == vk::F12 || (event.Key == vk::Return && event.Shift.Alt)) return false;
-      return KeyDown(event);
+      return TakeKey(event);
     case TEventKind::TextInput:
       if (controls_.HandleEvent(event)) host_.PlaySound("typing");
       Keep();
       return true;
     case TEventKind::MouseUp:
-      return MouseUp(event);
+      return TakeClick(event);
     case TEventKind::MouseMove:
       controls_.HandleEvent(event);
       for (size_t row = 0; row <= view_.Seats; ++row)

@@ -67,8 +67,8 @@ class TSeatSetupScreen : public TScreen {
   // The seats as shown, to the host's plan and the title's boxes and choices.
   void Keep();
   void Close();
-  bool KeyDown(const TEvent& event);
-  bool MouseUp(const TEvent& event);
+  bool TakeKey(const TEvent& event);
+  bool TakeClick(const TEvent& event);
 
   IScreenHost& host_;
   TScreenParts& parts_;

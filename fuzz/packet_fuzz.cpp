@@ -105,8 +105,13 @@ void FeedTheSession(const std::vector<std::vector<uint8_t>>& packets) {
 // Three machines: this side plays seat 0, the other two seats 1 and 2; each packet comes from
 // one of them in turn, reliable when its first byte is odd.
 void FeedTheMesh(const std::vector<std::vector<uint8_t>>& packets) {
-  auto [toOne, fromOne] = MakeMemoryLinks();
-  auto [toTwo, fromTwo] = MakeMemoryLinks();
+  // Plain names, not structured bindings: clang 14 cannot capture those in the lambda below.
+  auto one = MakeMemoryLinks();
+  auto two = MakeMemoryLinks();
+  TMemoryLink* toOne = one.first.get();
+  TMemoryLink* toTwo = two.first.get();
+  std::unique_ptr<TMemoryLink>& fromOne = one.second;
+  std::unique_ptr<TMemoryLink>& fromTwo = two.second;
   TCounterGame game(3);
   const TNetSide sides[] = {{fromOne.get(), {1}}, {fromTwo.get(), {2}}};
   const int local[] = {0};
