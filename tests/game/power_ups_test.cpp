@@ -251,6 +251,179 @@ const TBoard kBoards[] = {
        EXPECT_EQ(hub.P2().Disease, kDiseaseCrawl);
        EXPECT_EQ(hub.P1().Disease, kDiseaseCrawl);
      }},
+    {"AKickedBombStopsAtABox",
+     [](TTestHub& hub) {
+       hub.PutBox(8, 6);
+       hub.P1().CanKick = true;
+       StrayBomb(hub, 4, 6);
+     },
+     [](TTestHub& hub) {
+       hub.Hold(kRight1);
+       hub.Frames(10);
+       hub.ReleaseAll();
+       hub.Frames(kSecond);
+       EXPECT_EQ(hub.Living<TBombSprite>()[0]->Col, 7);
+       EXPECT_EQ(hub.Cell(8, 6).Obstacle, 1) << "the box is not pushed";
+     }},
+    {"AKickedBombStopsAtAnotherBomb",
+     [](TTestHub& hub) {
+       hub.P1().CanKick = true;
+       StrayBomb(hub, 4, 6);
+       StrayBomb(hub, 8, 6);
+     },
+     [](TTestHub& hub) {
+       hub.Hold(kRight1);
+       hub.Frames(10);
+       hub.ReleaseAll();
+       hub.Frames(kSecond);
+       const auto bombs = hub.Living<TBombSprite>();
+       ASSERT_EQ(bombs.size(), 2u);
+       EXPECT_EQ(bombs[0]->Col, 7);
+       EXPECT_EQ(bombs[1]->Col, 8) << "the bomb it ran into stays";
+       EXPECT_EQ(bombs[0]->SlideDirection, kDirNone);
+     }},
+    {"FireCatchesASlidingBombWhereItIs",
+     [](TTestHub& hub) {
+       hub.P1().CanKick = true;
+       StrayBomb(hub, 4, 6);
+       // Player two's bomb two cells above the path bursts as the kicked bomb comes by: its arm
+       // burns on (7, 6).
+       TBombSprite& above = StrayBomb(hub, 7, 4);
+       above.PlacedTick = hub.Now() - kFuseMs + 8 * kFrameMs;
+     },
+     [](TTestHub& hub) {
+       hub.Hold(kRight1);
+       hub.Frames(4);
+       hub.ReleaseAll();
+       ASSERT_NE(hub.Living<TBombSprite>()[0]->SlideDirection, kDirNone);
+       for (int32_t i = 0; i < kSecond && !hub.Living<TBombSprite>().empty(); ++i) hub.Frame();
+       ASSERT_TRUE(hub.Living<TBombSprite>().empty());
+       // It burst on the cell it was nearest to (x 264: column 6), far short of the grid's edge
+       // it slid towards.
+       const auto fire = hub.FireCells();
+       ASSERT_TRUE(fire.contains({6, 6}));
+       EXPECT_EQ(fire.at({6, 6}), kFireCentre);
+     }},
+    {"PassingWalksOverABombRatherThanKickingIt",
+     [](TTestHub& hub) {
+       hub.P1().CanKick = true;
+       hub.P1().PassesBombs = true;
+       StrayBomb(hub, 4, 6);
+     },
+     [](TTestHub& hub) {
+       hub.Hold(kRight1);
+       hub.Frames(2 * kSecond);
+       EXPECT_GT(hub.P1().X, CellX(5));
+       EXPECT_EQ(hub.Living<TBombSprite>()[0]->Col, 4);
+       EXPECT_EQ(hub.Living<TBombSprite>()[0]->SlideDirection, kDirNone);
+     }},
+    {"HeldOnTheRemoteSetsTheNextBombOffHalfASecondLater",
+     [](TTestHub& hub) {
+       hub.P1().HasRemote = true;
+       hub.P1().MaxBombs = 2;
+       // Far apart, so that the first one's fire does not reach the second.
+       hub.LayBomb(hub.P1(), 6, 2).OwnerNear = false;
+       hub.LayBomb(hub.P1(), 6, 10).OwnerNear = false;
+     },
+     [](TTestHub& hub) {
+       hub.Frames(kSecond);
+       hub.Hold(kBomb1);
+       hub.Frames(kSecond / 2 + 3);
+       auto bombs = hub.Living<TBombSprite>();
+       ASSERT_EQ(bombs.size(), 1u) << "the oldest goes off first";
+       EXPECT_EQ(bombs[0]->Row, 10);
+       hub.Frames(kSecond / 4);
+       EXPECT_EQ(hub.Living<TBombSprite>().size(), 1u) << "not half a second again yet";
+       hub.Frames(kSecond / 4 + 3);
+       EXPECT_TRUE(hub.Living<TBombSprite>().empty());
+     }},
+    {"WithTheRemoteAHeldKeyLaysOneBomb",
+     [](TTestHub& hub) {
+       hub.P1().HasRemote = true;
+       hub.P1().MaxBombs = 3;
+     },
+     [](TTestHub& hub) {
+       hub.Frames(kSecond);
+       hub.Hold(kBomb1);
+       hub.Hold(kDown1);
+       int32_t laid = 0;
+       for (int32_t i = 0; i < 2 * kSecond; ++i) {
+         hub.Frame();
+         for (const TSoundCue& cue : hub.Cues()) laid += cue.Event == TSoundEvent::BombLaid;
+       }
+       EXPECT_EQ(laid, 1);
+     }},
+    {"WithoutTheRemoteAHeldKeyLaysOnTheWay", [](TTestHub& hub) { hub.P1().MaxBombs = 3; },
+     [](TTestHub& hub) {
+       hub.Frames(kSecond);
+       hub.Hold(kBomb1);
+       hub.Hold(kDown1);
+       hub.Frames(2 * kSecond);
+       EXPECT_EQ(hub.P1().BombCount, 3);
+     }},
+    {"FireSetsARemoteBombOffBeforeItsTime",
+     [](TTestHub& hub) {
+       hub.P1().HasRemote = true;
+       hub.LayBomb(hub.P1(), 8, 6).OwnerNear = false;
+       StrayBomb(hub, 8, 4);
+     },
+     [](TTestHub& hub) {
+       ASSERT_TRUE(hub.Living<TBombSprite>()[0]->Remote);
+       hub.Frames(int32_t(kFuseMs / kFrameMs) + 3);
+       EXPECT_TRUE(hub.Living<TBombSprite>().empty());
+       EXPECT_EQ(hub.P1().BombCount, 0);
+     }},
+    {"APassedDiseaseRunsTenSecondsFromTheTouch",
+     [](TTestHub& hub) {
+       hub.P1().Disease = kDiseaseCrawl;
+       hub.P1().DiseaseTick = hub.Now() - kDiseaseMs / 2;  // half over
+       hub.P2().X = hub.P1().X + 20;
+       hub.P2().Y = hub.P1().Y;
+     },
+     [](TTestHub& hub) {
+       hub.Frame();
+       ASSERT_EQ(hub.P2().Disease, kDiseaseCrawl);
+       EXPECT_EQ(hub.P2().DiseaseTick, hub.Now());
+       // Apart again, so that nobody catches it back.
+       hub.P2().X = CellX(12);
+       hub.Frames(int32_t(kDiseaseMs / 2 / kFrameMs) + 2);
+       EXPECT_EQ(hub.P1().Disease, kDiseaseNone);
+       EXPECT_EQ(hub.P2().Disease, kDiseaseCrawl);
+       hub.Frames(int32_t(kDiseaseMs / 2 / kFrameMs));
+       EXPECT_EQ(hub.P2().Disease, kDiseaseNone);
+     }},
+    {"OnlyAPlayerWithoutOneStandingCatchesTheDisease",
+     [](TTestHub& hub) {
+       hub.P1().Disease = kDiseaseCrawl;
+       hub.P1().DiseaseTick = hub.Now();
+       hub.P2().Disease = kDiseaseReversed;
+       hub.P2().DiseaseTick = hub.Now();
+       hub.P2().X = hub.P1().X + 20;
+       hub.P2().Y = hub.P1().Y;
+     },
+     [](TTestHub& hub) {
+       hub.Frames(10);
+       // Each keeps its own.
+       EXPECT_EQ(hub.P1().Disease, kDiseaseCrawl);
+       EXPECT_EQ(hub.P2().Disease, kDiseaseReversed);
+       // A fallen player catches nothing.
+       hub.P2().Disease = kDiseaseNone;
+       hub.P2().Defeated = true;
+       hub.Frames(10);
+       EXPECT_EQ(hub.P2().Disease, kDiseaseNone);
+     }},
+    {"ADiseaseThatIsOverPassesOnNothing",
+     [](TTestHub& hub) {
+       hub.P1().Disease = kDiseaseCrawl;
+       hub.P1().DiseaseTick = hub.Now() - kDiseaseMs;
+       hub.P2().X = hub.P1().X + 20;
+       hub.P2().Y = hub.P1().Y;
+     },
+     [](TTestHub& hub) {
+       hub.Frames(10);
+       EXPECT_EQ(hub.P1().Disease, kDiseaseNone);
+       EXPECT_EQ(hub.P2().Disease, kDiseaseNone);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Boards, PowerUpBoardTest, testing::ValuesIn(kBoards),
