@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "bot/extended_rules.h"
 #include "game/bomb.h"
 #include "game/goods.h"
 #include "game/level.h"
@@ -129,13 +130,14 @@ void ReadBoard(TGameHub& hub, TBoard& out) {
     }
     p.X = s->X;
     p.Y = s->Y;
-    p.StepPx = std::max(s->Speed / 1000.0, 0.1);
+    p.StepPx = std::max(WalkSpeed(*s, out.Now) / 1000.0, 0.1);
     p.Power = s->Power;
     p.MaxBombs = s->MaxBombs;
     p.BombCount = s->BombCount;
     p.HitPoints = s->HitPoints;
     p.Defeated = s->Defeated;
     p.BombPauseOver = MoreThanPassed(out.Now + uint32_t(kTickMs), s->BombTick, kBombPauseMs);
+    ReadPlayerExtras(*s, out.Now, p);
   }
 
   TSpriteEngine& engine = hub.Engine();
@@ -156,9 +158,10 @@ void ReadBoard(TGameHub& hub, TBoard& out) {
         b.CloseFrame = kForever;
       } else {
         const double offset = std::max(std::abs(owner->X - bomb->X), std::abs(owner->Y - bomb->Y));
-        b.CloseFrame = CloseFrameOf(offset, std::max(owner->Speed / 1000.0, 0.1));
+        b.CloseFrame = CloseFrameOf(offset, std::max(WalkSpeed(*owner, out.Now) / 1000.0, 0.1));
       }
       b.Power = bomb->Owner ? bomb->Owner->Power : 1;
+      ReadBombExtras(hub, *bomb, out, b);
       out.Bombs.push_back(b);
       out.Players[size_t(b.Owner)].BombCells.push_back(b.Cell);
     } else if (auto* fire = KindCast<TFireSprite>(sprite)) {
@@ -182,6 +185,7 @@ void ReadBoard(TGameHub& hub, TBoard& out) {
       out.Goods.push_back({cell, goods->Kind, reach});
     }
   }
+  ReadClosing(hub, out);
 }
 
 }  // namespace bb::bot

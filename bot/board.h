@@ -44,6 +44,15 @@ struct TBoardBomb {
   int32_t CloseFrame = 1;
   // Its fire counts: the computer has noticed it (its reaction time has passed).
   bool Noticed = true;
+  // Frames past ExplodeFrame it may still wait: a remote bomb goes off whenever its owner likes
+  // from ExplodeFrame on, until its own long fuse; 0 for a bomb its fuse sets off.
+  int32_t WaitFrames = 0;
+  // The extended rules' (bot/extended_rules.h): a bomb that waits for the remote, its place
+  // among its owner's waiting ones (a hold sets off the oldest first), and the frame its plain
+  // four-second fuse comes in.
+  bool Remote = false;
+  int32_t RemoteRank = 0;
+  int32_t FuseFrame = 1;
 };
 
 // The first frame the bomb can hold a body of seat that stands on it then: never its owner's
@@ -76,6 +85,15 @@ struct TBoardPlayer {
   bool BombPauseOver = false;
   // Cells of this player's own bombs (it cannot lay a second one there).
   std::vector<int32_t> BombCells;
+  // The extended power-ups it holds (bot/extended_rules.h).
+  bool CanKick = false, HasRemote = false, PassesBombs = false, Shielded = false;
+  // The disease it walks with in the next frame (kDisease*, 0 for none) and the frames from
+  // there it lasts.
+  uint8_t Disease = 0;
+  int32_t DiseaseFrames = 0;
+  // The frame a hold of the bomb key begun earlier sets off a remote bomb if held on; 0 when
+  // the key is up.
+  int32_t HoldFireFrame = 0;
 };
 
 struct TBoard {
@@ -87,6 +105,9 @@ struct TBoard {
   std::array<TBoardPlayer, kMaxSeats> Players{};
   int32_t Seats = kMinSeats;
   uint32_t Now = 0;
+  // Sudden death in sight: the frame each cell's steel block drops in, kForever for none soon.
+  bool Closing = false;
+  std::array<int32_t, kCells> ClosingFrame{};
 
   const TBoardCell& At(int32_t cell) const { return Cells[size_t(cell)]; }
 };

@@ -58,6 +58,8 @@ bool TComputerPlayer::MayRefine() const { return Work() - tickWorkStart_ < kRefi
 
 void TComputerPlayer::Perceive() {
   seen_ = board_;
+  PlanOwnRemoteBombs(seen_, me_, remote_.Holding());
+  AddUnaskedBomb(seen_, me_);
   // The other players' bombs stand in the way at once, but their fire counts only once they have
   // been seen for the reaction time.
   const uint32_t now = board_.Now;
@@ -97,6 +99,7 @@ void TComputerPlayer::Perceive() {
       if (g.Kind == kGoodsSpeed) close(closed_, g);
     if (open && !ReachesRival(closed_)) keepOffAvoided();
   }
+  KeepOffTheDisease(seen_, me_, shunned_, closed_);
   // A reach power-up taken while its own bombs lie would make their fire longer than planned
   // for: it waits until they have gone off.
   for (const TBoardGoods& g : seen_.Goods)
@@ -254,7 +257,8 @@ void TComputerPlayer::ChooseGoal() {
   const TBoardPlayer& self = seen_.Players[size_t(me_)];
   ComputeApproach();
   std::array<int32_t, kCells> goods{};
-  for (const TBoardGoods& g : seen_.Goods) goods[size_t(g.Cell)] += traits_.GoodsValue;
+  for (const TBoardGoods& g : seen_.Goods)
+    goods[size_t(g.Cell)] += GoodsWorth(g.Kind, traits_.GoodsValue, self);
   const bool canBomb = self.BombCount < self.MaxBombs;
 
   // Where it could still get to were the other player to lay a bomb where it stands now.
@@ -270,13 +274,14 @@ void TComputerPlayer::ChooseGoal() {
   candidates_.clear();
   for (int32_t cell = 0; cell < kCells; ++cell) {
     const int32_t arrival = planner_.SafeArrival(cell);
-    if (arrival > traits_.LookAheadFrames) continue;
+    if (arrival > traits_.LookAheadFrames || shunned_[size_t(cell)]) continue;
     TCandidate c;
     c.Cell = cell;
     const int32_t approach = std::min(approach_[size_t(cell)], 40);
     c.Score = goods[size_t(cell)] - arrival - kApproachValue * approach +
               (cell == previous ? kKeepValue : 0);
     if (!danger_.SafeFrom(cell, 1)) c.Score -= kBurningPenalty;
+    c.Score -= DiseaseRoomCost(seen_, me_, cell);
     if (threat && rival_.SafeArrival(cell) == kForever) c.Score -= traits_.TrapFear;
     c.BombValue = canBomb ? BombValue(cell) : 0;
     candidates_.push_back(c);
@@ -366,7 +371,8 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
   const TMover mover{self.X, self.Y, self.StepPx, 0, me_};
   const int32_t horizon = traits_.LookAheadFrames + kFuseFrames;
   planner_.Run(seen_, danger_, mover, horizon, &closed_);
-  if (!planner_.AnySafe()) {
+  const bool planSafe = planner_.AnySafe();
+  if (!planSafe) {
     // No way out with the margins and the cells it keeps off: it takes the way that holds to
     // the frame rather than fire.
     closed_.fill(false);
@@ -397,8 +403,9 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
       nextGoalTick_ = tick_ + 1;
     }
   }
+  if (remote_.Press(seen_, me_, planSafe, trial_, escape_, &layClosed_)) cmd.Bomb = true;
   Unstick(cmd);
-  return cmd;
+  return ThroughTheDisease(cmd, self);
 }
 
 }  // namespace bb::bot

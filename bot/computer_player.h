@@ -11,6 +11,7 @@
 #include "bot/board.h"
 #include "bot/command_source.h"
 #include "bot/danger.h"
+#include "bot/extended_play.h"
 #include "bot/planner.h"
 #include "bot/strength.h"
 
@@ -89,6 +90,8 @@ class TComputerPlayer : public TCopyableSource<TComputerPlayer> {
   TPlanner::TClosedCells closed_{};
   // And the cells a way out of a bomb it lays keeps out of.
   TPlanner::TClosedCells layClosed_{};
+  // And the cells no goal lies on, not even the one it stands on (the disease's).
+  TPlanner::TClosedCells shunned_{};
 
   int64_t tick_ = 0;
   int64_t tickWorkStart_ = 0;
@@ -102,6 +105,8 @@ class TComputerPlayer : public TCopyableSource<TComputerPlayer> {
   uint64_t signature_ = 0;
   double lastX_ = -1, lastY_ = -1;
   int32_t stuckTicks_ = 0;
+  // The bomb key held for the remote (extended rules).
+  TRemoteTrigger remote_;
 };
 
 }  // namespace bb::bot

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "bot/extended_rules.h"
+
 namespace bb::bot {
 
 namespace {
@@ -41,21 +43,41 @@ void TDangerMap::Build(const TBoard& board, const TBoardBomb* extra, TDangerMarg
   for (int32_t i = 0; i < kCells; ++i) {
     const TBoardCell& c = board.At(i);
     if (c.Terrain == TTerrain::Box || c.Terrain == TTerrain::Building)
-      cells_[size_t(i)].BlockedUntil = kForever;
+      cells_[size_t(i)].BlockedUntil = cells_[size_t(i)].ObstacleUntil = kForever;
   }
 
   // The bombs, at most as many as the table holds (more than 64 lying bombs is no real match).
+  // Each goes off in a frame of Frame .. Last (one frame but for a remote bomb).
   struct TSimBomb {
     int32_t Cell, Power, Frame;
     bool Done;
+    int32_t Last;
   };
   std::array<TSimBomb, 64> bombs{};
   size_t count = 0;
   for (const TBoardBomb& b : board.Bombs)
-    if (count < bombs.size()) bombs[count++] = {b.Cell, b.Power, b.ExplodeFrame, !b.Noticed};
+    if (count < bombs.size())
+      bombs[count++] = {b.Cell, b.Power, b.ExplodeFrame, !b.Noticed, b.ExplodeFrame + b.WaitFrames};
   const size_t boardCount = count;
   if (extra && count < bombs.size())
-    bombs[count++] = {extra->Cell, extra->Power, extra->ExplodeFrame, false};
+    bombs[count++] = {extra->Cell, extra->Power, extra->ExplodeFrame, false,
+                      extra->ExplodeFrame + extra->WaitFrames};
+  // Sudden death: a closing cell burns for good from a little before its block drops, and sets
+  // off a bomb lying there.
+  auto closedBy = [&board](int32_t cell, int32_t frame) {
+    return board.Closing && board.ClosingFrame[size_t(cell)] <= frame;
+  };
+  if (board.Closing)
+    for (int32_t i = 0; i < kCells; ++i) {
+      const int32_t frame = board.ClosingFrame[size_t(i)];
+      if (frame >= kForever) continue;
+      TCellDanger& d = cells_[size_t(i)];
+      AddSpan(d.Fire, d.Count, {frame - margins.Before - kClosingMargin, kForever});
+      for (size_t b = 0; b < count; ++b)
+        if (bombs[b].Cell == i)
+          bombs[b].Frame = std::min(bombs[b].Frame, frame),
+          bombs[b].Last = std::min(bombs[b].Last, frame);
+    }
 
   // Fire already burning: hurts until it dies, sets off the bombs under it in the next update.
   for (const TBoardFire& f : board.Fires) {
@@ -63,7 +85,7 @@ void TDangerMap::Build(const TBoard& board, const TBoardBomb* extra, TDangerMarg
     AddSpan(d.Fire, d.Count, {1 - margins.Before, f.LastFrame + margins.After});
     lastFire_ = std::max(lastFire_, f.LastFrame + margins.After);
     for (size_t i = 0; i < count; ++i)
-      if (bombs[i].Cell == f.Cell) bombs[i].Frame = 1;
+      if (bombs[i].Cell == f.Cell) bombs[i].Frame = bombs[i].Last = 1;
   }
 
   for (;;) {
@@ -74,16 +96,18 @@ void TDangerMap::Build(const TBoard& board, const TBoardBomb* extra, TDangerMarg
     if (next == count) break;
     TSimBomb& bomb = bombs[next];
     bomb.Done = true;
-    const int32_t e = bomb.Frame;
-    const TSpan fire{e + 1 - margins.Before, e + kFireFrames + margins.After};
+    const int32_t e = bomb.Frame, last = std::max(bomb.Last, e);
+    const TSpan fire{e + 1 - margins.Before, last + kFireFrames + margins.After};
     auto burn = [&](int32_t cell) {
       TCellDanger& d = cells_[size_t(cell)];
       AddSpan(d.Fire, d.Count, fire);
       lastFire_ = std::max(lastFire_, fire.To);
       // A bomb in the fire goes off in the next update.
       for (size_t i = 0; i < count; ++i)
-        if (!bombs[i].Done && bombs[i].Cell == cell)
+        if (!bombs[i].Done && bombs[i].Cell == cell) {
           bombs[i].Frame = std::min(bombs[i].Frame, e + 1);
+          bombs[i].Last = std::min(bombs[i].Last, last + 1);
+        }
     };
     burn(bomb.Cell);
     const int32_t col = ColOf(bomb.Cell), row = RowOf(bomb.Cell);
@@ -97,11 +121,13 @@ void TDangerMap::Build(const TBoard& board, const TBoardBomb* extra, TDangerMarg
         // An obstacle broken in this frame or earlier no longer stops fire: with two blasts
         // in one frame the game's order decides, and more fire is the safe guess.
         const bool broken = d.BreakFrame >= 0 && d.BreakFrame <= e;
+        if (closedBy(cell, e)) break;
         if (terrain.Terrain != TTerrain::Free && !broken) {
           if (terrain.Pushable) AddSpan(d.Shadow, d.ShadowCount, fire);
           if (terrain.Breakable) {
             d.BreakFrame = e;
-            if (d.BlockedUntil == kForever) d.BlockedUntil = e;
+            // Fire may pass from the soonest frame; a body only once it has surely burst.
+            if (d.BlockedUntil == kForever) d.BlockedUntil = d.ObstacleUntil = last;
           }
           break;
         }
@@ -113,7 +139,8 @@ void TDangerMap::Build(const TBoard& board, const TBoardBomb* extra, TDangerMarg
   // Bombs stand in the way until they go off.
   for (size_t i = 0; i < count; ++i) {
     TCellDanger& d = cells_[size_t(bombs[i].Cell)];
-    if (d.BlockedUntil != kForever) d.BlockedUntil = std::max(d.BlockedUntil, bombs[i].Frame);
+    if (d.BlockedUntil != kForever)
+      d.BlockedUntil = std::max(d.BlockedUntil, std::max(bombs[i].Frame, bombs[i].Last));
   }
   for (size_t i = 0; i < boardCount; ++i) explode_[i] = bombs[i].Frame;
 }

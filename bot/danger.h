@@ -3,7 +3,9 @@
 // or an obstacle stands in the way. Bombs go off by their fuses or earlier by the fire of
 // another (a chain), each with its owner's reach; arms stop at obstacles and break the boxes
 // they meet, so a later explosion passes where an earlier one opened the way. A bomb not yet
-// noticed stands in the way but its fire is not foreseen.
+// noticed stands in the way but its fire is not foreseen. A remote bomb may go off in any frame
+// of its window, and its fire counts for all of it; a cell sudden death closes burns for good
+// from the frame its block drops.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -44,6 +46,8 @@ class TDangerMap {
   // The last frame in which something stands on the cell that players cannot enter (a bomb
   // until it goes off, an obstacle until it breaks); -1 for none, kForever for good.
   int32_t BlockedUntil(int32_t cell) const { return cells_[size_t(cell)].BlockedUntil; }
+  // The same for a player that walks over bombs: only the obstacle counts.
+  int32_t ObstacleUntil(int32_t cell) const { return cells_[size_t(cell)].ObstacleUntil; }
   // The frame an obstacle on the cell breaks in, or -1.
   int32_t BreakFrame(int32_t cell) const { return cells_[size_t(cell)].BreakFrame; }
   // The frame the board's bomb of that index goes off in, chains included.
@@ -61,6 +65,7 @@ class TDangerMap {
     std::array<TSpan, kMaxSpans> Shadow{};
     int32_t ShadowCount = 0;
     int32_t BlockedUntil = -1;
+    int32_t ObstacleUntil = -1;
     int32_t BreakFrame = -1;
   };
   // Adds a stretch to a sorted list of disjoint stretches, merging what it touches.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "bot/extended_rules.h"
 #include "bot/resting_place.h"
 
 namespace bb::bot {
@@ -107,7 +108,9 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
   // The first frame a bomb on each start cell can hold the mover; kForever for none.
   std::array<int32_t, 4> holds{};
   holds.fill(kForever);
-  for (int32_t i = 0; i < startCount; ++i)
+  // A player with bomb passing walks over every bomb: none holds it or stands in its way.
+  const bool passes = PassesBombs(board, mover.Seat);
+  for (int32_t i = 0; i < startCount && !passes; ++i)
     for (const TBoardBomb& b : board.Bombs)
       if (b.Cell == starts[size_t(i)])
         holds[size_t(i)] = std::min(holds[size_t(i)], HoldFrame(b, mover.Seat));
@@ -152,9 +155,11 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
         fire = {restFire.data(), m};
       }
     }
-    s.Normal = closed && (*closed)[size_t(cell)]
-                   ? 0
-                   : FreeSpans(fire, danger.BlockedUntil(cell), s.Span.data(), kMaxSpans);
+    s.Normal =
+        closed && (*closed)[size_t(cell)]
+            ? 0
+            : FreeSpans(fire, passes ? danger.ObstacleUntil(cell) : danger.BlockedUntil(cell),
+                        s.Span.data(), kMaxSpans);
     s.Total = s.Normal;
     // A start cell may be left although a bomb lies on it. A box may be pushed off its cell,
     // and then the fire it held off reaches there.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "bot/extended_rules.h"
 #include "bot/resting_place.h"
 #include "game/level.h"
 #include "sprites/pixel_math.h"
@@ -36,9 +37,9 @@ bool StepBlocked(const TBoard& board, double x, double y, double stepPx, bool al
     const bool bomb = std::any_of(board.Bombs.begin(), board.Bombs.end(), [&](const TBoardBomb& b) {
       return b.Cell == cell && (!b.OwnerNear || (b.Owner != seat && !grazed));
     });
-    if (bomb) return true;
+    if (bomb && !PassesBombs(board, seat)) return true;
     if (bombsOnly || grazed) continue;
-    if (!Enterable(board, ColOf(cell), RowOf(cell))) return true;
+    if (!EnterableFor(board, ColOf(cell), RowOf(cell), seat)) return true;
   }
   return false;
 }
