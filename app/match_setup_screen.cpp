@@ -11,12 +11,18 @@ void DrawRulesButton(TTextCanvas& canvas, bool lit) {
   DrawTitleButton(canvas, kRulesButton, Text(TTextId::RulesButton), lit);
 }
 
-void DrawMatchSetup(TTextCanvas& canvas, const TRulesMenu& menu) {
-  std::vector<TMenuLine> rows;
+TMenuView MatchSetupView(const TRulesMenu& menu) {
+  TMenuView view{.Title = std::string(Text(TTextId::RulesTitle)),
+                 .Selected = menu.Selected(),
+                 .Note = TRulesMenu::Explanation(menu.Selected()),
+                 .Hint = std::string(Text(TTextId::OptionsHint))};
   for (size_t row = 0; row < TRulesMenu::Rows().size(); ++row)
-    rows.push_back({TRulesMenu::Label(row), menu.Value(row)});
-  DrawMenuPanel(canvas, kRulesPanel, Text(TTextId::RulesTitle), rows, menu.Selected(),
-                TRulesMenu::Explanation(menu.Selected()), Text(TTextId::OptionsHint));
+    view.Rows.push_back({TRulesMenu::Label(row), menu.Value(row)});
+  return view;
+}
+
+void DrawMatchSetup(TTextCanvas& canvas, const TRulesMenu& menu) {
+  DrawMenuPanel(canvas, kRulesPanel, MatchSetupView(menu));
 }
 
 TMatchSetupScreen::TMatchSetupScreen(IScreenHost& host, TScreenParts& parts, TTitleScreen& title)
@@ -49,30 +55,9 @@ bool TMatchSetupScreen::HandleEvent(const TEvent& event) {
   switch (event.Kind) {
     case TEventKind::KeyDown:
       if (event.Key == vk::F12 || (event.Key == vk::Return && event.Shift.Alt)) return false;
-      switch (event.Key) {
-        case vk::Up:
-          Move(TMenuMove::Up);
-          break;
-        case vk::Down:
-          Move(TMenuMove::Down);
-          break;
-        case vk::Left:
-          Move(TMenuMove::Left);
-          break;
-        case vk::Right:
-          Move(TMenuMove::Right);
-          break;
-        case vk::Return:
-        case vk::Space:
-          Move(TMenuMove::Activate);
-          break;
-        case vk::Escape:
-        case kRulesKey:
-          Move(TMenuMove::Back);
-          break;
-        default:
-          break;
-      }
+      // F7, which opened the panel, closes it too.
+      if (const auto move = event.Key == kRulesKey ? TMenuMove::Back : MenuMoveOfKey(event.Key))
+        Move(*move);
       return true;
     case TEventKind::MouseMove:
       if (const auto row = MenuRowAt(kRulesPanel, TRulesMenu::Rows().size(), event.X, event.Y))
@@ -101,15 +86,7 @@ bool TMatchSetupScreen::NeedsFrame(bool) {
 
 void TMatchSetupScreen::Update(int32_t) {
   const auto& pads = parts_.DXInput.Controllers();
-  for (size_t i = 0; i < pads.size() && !closed_; ++i) {
-    const TControllerState was = i < lastPads_.size() ? lastPads_[i] : TControllerState{};
-    const TControllerState& pad = pads[i];
-    if (pad.Up && !was.Up) Move(TMenuMove::Up);
-    if (pad.Down && !was.Down) Move(TMenuMove::Down);
-    if (pad.Left && !was.Left) Move(TMenuMove::Left);
-    if (pad.Right && !was.Right) Move(TMenuMove::Right);
-    if (pad.Bomb && !was.Bomb) Move(TMenuMove::Activate);
-  }
+  for (const TMenuMove move : MenuMovesOfPads(lastPads_, pads)) Move(move);
   lastPads_ = pads;
 }
 

@@ -13,15 +13,20 @@
 
 namespace bb {
 
-inline constexpr TMenuPanel kRulesPanel{
-    .Bounds = {160, 130, 640, 470}, .RowTop = 180, .RowHeight = 26, .LabelX = 190, .ValueX = 360};
+inline constexpr TMenuPanel kRulesPanel{.Bounds = {160, 130, 640, 470},
+                                        .RowTop = 180,
+                                        .RowHeight = 26,
+                                        .LabelX = 190,
+                                        .ValueX = 360,
+                                        .TextDrop = 6};
 // The title screen's way in, under the options button, and its key.
 inline constexpr TRect kRulesButton{700, 64, 792, 88};
 inline constexpr uint16_t kRulesKey = 118;  // F7
 
 // The title screen's button, lit while the mouse is over it.
 void DrawRulesButton(TTextCanvas& canvas, bool lit);
-// The panel as the menu stands.
+// What the panel shows as the menu stands, and the panel drawn.
+TMenuView MatchSetupView(const TRulesMenu& menu);
 void DrawMatchSetup(TTextCanvas& canvas, const TRulesMenu& menu);
 
 class TTitleScreen;

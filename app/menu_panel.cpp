@@ -1,6 +1,6 @@
 #include "app/menu_panel.h"
 
-#include "platform/color.h"
+#include "platform/keys.h"
 
 namespace bb {
 
@@ -10,7 +10,6 @@ constexpr TColor kPanelColor = RGB(40, 32, 24);
 constexpr TColor kFrameColor = RGB(200, 160, 90);
 constexpr TColor kLitColor = RGB(120, 80, 30);
 constexpr TColor kValueColor = RGB(255, 220, 120);
-constexpr TColor kNoteColor = RGB(230, 200, 150);
 constexpr TColor kHintColor = RGB(190, 190, 190);
 
 void PutText(TTextCanvas& canvas, int32_t x, int32_t y, std::string_view text, TColor color) {
@@ -25,7 +24,13 @@ TRect TMenuPanel::RowRect(size_t row) const {
   return {Bounds.Left + 20, top, Bounds.Right - 20, top + RowHeight};
 }
 
-int32_t TMenuPanel::NoteY(size_t rows) const { return RowTop + int32_t(rows) * RowHeight + 8; }
+int32_t TMenuPanel::NoteY(size_t rows) const {
+  return RowTop + int32_t(rows) * RowHeight + NoteGap;
+}
+
+int32_t TMenuPanel::HintY(size_t rows) const {
+  return HintUnderNote > 0 ? NoteY(rows) + HintUnderNote : Bounds.Bottom - 26;
+}
 
 std::optional<size_t> MenuRowAt(const TMenuPanel& panel, size_t rows, int32_t x, int32_t y) {
   for (size_t row = 0; row < rows; ++row)
@@ -34,8 +39,7 @@ std::optional<size_t> MenuRowAt(const TMenuPanel& panel, size_t rows, int32_t x,
 }
 
 std::vector<TLaidText> LayOutMenuPanel(TTextCanvas& canvas, const TMenuPanel& panel,
-                                       std::string_view title, const std::vector<TMenuLine>& rows,
-                                       std::string_view note, std::string_view hint) {
+                                       const TMenuView& view) {
   std::vector<TLaidText> laid;
   const auto put = [&](int32_t x, int32_t y, std::string_view text, TColor color, bool large) {
     if (text.empty()) return;
@@ -44,23 +48,19 @@ std::vector<TLaidText> LayOutMenuPanel(TTextCanvas& canvas, const TMenuPanel& pa
     const TPoint size = canvas.TextExtent(text);
     laid.push_back({{x, y, x + size.X, y + size.Y}, std::string(text), color, large});
   };
-  put(panel.LabelX, panel.Bounds.Top + 12, title, clWhite, true);
-  // The text sits a little below a row's top, as on the options screen.
-  const int32_t textDrop = (panel.RowHeight - 14) / 2;
-  for (size_t row = 0; row < rows.size(); ++row) {
-    const TRect r = panel.RowRect(row);
-    put(panel.LabelX, r.Top + textDrop, rows[row].Label, clWhite, false);
-    put(panel.ValueX, r.Top + textDrop, rows[row].Value, kValueColor, false);
+  put(panel.LabelX, panel.Bounds.Top + 12, view.Title, clWhite, true);
+  for (size_t row = 0; row < view.Rows.size(); ++row) {
+    const int32_t y = panel.RowRect(row).Top + panel.TextDrop;
+    put(panel.LabelX, y, view.Rows[row].Label, clWhite, false);
+    put(panel.ValueX, y, view.Rows[row].Value, kValueColor, false);
   }
-  put(panel.LabelX, panel.NoteY(rows.size()), note, kNoteColor, false);
-  put(panel.LabelX, panel.HintY(), hint, kHintColor, false);
+  put(panel.LabelX, panel.NoteY(view.Rows.size()), view.Note, view.NoteColor, false);
+  put(panel.LabelX, panel.HintY(view.Rows.size()), view.Hint, kHintColor, false);
   canvas.Font = TFont{};
   return laid;
 }
 
-void DrawMenuPanel(TTextCanvas& canvas, const TMenuPanel& panel, std::string_view title,
-                   const std::vector<TMenuLine>& rows, std::optional<size_t> selected,
-                   std::string_view note, std::string_view hint) {
+void DrawMenuPanel(TTextCanvas& canvas, const TMenuPanel& panel, const TMenuView& view) {
   const TRect& b = panel.Bounds;
   canvas.Font = TFont{};
   canvas.Pen.Width = 2;
@@ -68,21 +68,56 @@ void DrawMenuPanel(TTextCanvas& canvas, const TMenuPanel& panel, std::string_vie
   canvas.Brush.Style = TBrushStyle::Solid;
   canvas.Brush.Color = kPanelColor;
   canvas.Rectangle(b.Left, b.Top, b.Right, b.Bottom);
-  if (selected && *selected < rows.size()) {
-    const TRect r = panel.RowRect(*selected);
+  if (view.Selected && *view.Selected < view.Rows.size()) {
+    const TRect r = panel.RowRect(*view.Selected);
     canvas.Pen.Width = 1;
-    canvas.Pen.Color = kLitColor;
+    canvas.Pen.Color = view.Waiting ? kValueColor : kLitColor;
     canvas.Brush.Color = kLitColor;
     canvas.Rectangle(r.Left, r.Top, r.Right, r.Bottom - 1);
   }
   canvas.Brush.Style = TBrushStyle::Clear;
-  for (const TLaidText& text : LayOutMenuPanel(canvas, panel, title, rows, note, hint)) {
+  for (const TLaidText& text : LayOutMenuPanel(canvas, panel, view)) {
     canvas.Font = TFont{};
     if (text.Large) canvas.Font.SetSize(14);
     PutText(canvas, text.Box.Left, text.Box.Top, text.Text, text.Color);
   }
   canvas.Font = TFont{};
   canvas.Release();
+}
+
+std::optional<TMenuMove> MenuMoveOfKey(uint16_t key) {
+  switch (key) {
+    case vk::Up:
+      return TMenuMove::Up;
+    case vk::Down:
+      return TMenuMove::Down;
+    case vk::Left:
+      return TMenuMove::Left;
+    case vk::Right:
+      return TMenuMove::Right;
+    case vk::Return:
+    case vk::Space:
+      return TMenuMove::Activate;
+    case vk::Escape:
+      return TMenuMove::Back;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::vector<TMenuMove> MenuMovesOfPads(const std::vector<TControllerState>& was,
+                                       const std::vector<TControllerState>& now) {
+  std::vector<TMenuMove> moves;
+  for (size_t i = 0; i < now.size(); ++i) {
+    const TControllerState before = i < was.size() ? was[i] : TControllerState{};
+    const TControllerState& pad = now[i];
+    if (pad.Up && !before.Up) moves.push_back(TMenuMove::Up);
+    if (pad.Down && !before.Down) moves.push_back(TMenuMove::Down);
+    if (pad.Left && !before.Left) moves.push_back(TMenuMove::Left);
+    if (pad.Right && !before.Right) moves.push_back(TMenuMove::Right);
+    if (pad.Bomb && !before.Bomb) moves.push_back(TMenuMove::Activate);
+  }
+  return moves;
 }
 
 }  // namespace bb

@@ -1,5 +1,6 @@
 #include "app/options_screen.h"
 
+#include "app/title_button.h"
 #include "app/title_screen.h"
 #include "platform/color.h"
 #include "platform/keys.h"
@@ -10,76 +11,29 @@ namespace bb {
 
 namespace {
 
-constexpr int32_t kRowTop = kOptionsPanel.Top + 44;
-constexpr int32_t kRowHeight = 20;
-constexpr int32_t kLabelX = kOptionsPanel.Left + 40;
-constexpr int32_t kValueX = kOptionsPanel.Left + 230;
-constexpr TColor kPanelColor = RGB(40, 32, 24);
-constexpr TColor kFrameColor = RGB(200, 160, 90);
-constexpr TColor kLitColor = RGB(120, 80, 30);
-constexpr TColor kValueColor = RGB(255, 220, 120);
-
-void PutText(TTextCanvas& canvas, int32_t x, int32_t y, std::string_view text, TColor color) {
-  canvas.Font.Color = color;
-  canvas.TextOut(x, y, text);
-}
+constexpr TColor kMessageColor = RGB(255, 120, 100);
+constexpr TColor kPromptColor = RGB(255, 220, 120);
 
 }  // namespace
 
 std::optional<size_t> OptionsRowAt(const TOptionsMenu& menu, int32_t x, int32_t y) {
-  if (x < kOptionsPanel.Left || x >= kOptionsPanel.Right || y < kRowTop) return std::nullopt;
-  const size_t row = size_t((y - kRowTop) / kRowHeight);
-  if (row >= menu.Rows().size()) return std::nullopt;
-  return row;
+  return MenuRowAt(kOptionsMenuPanel, menu.Rows().size(), x, y);
 }
 
 void DrawOptionsScreen(const TOptionsMenu& menu, TTextCanvas& canvas) {
-  canvas.Font = TFont{};
-  canvas.Pen.Width = 2;
-  canvas.Pen.Color = kFrameColor;
-  canvas.Brush.Style = TBrushStyle::Solid;
-  canvas.Brush.Color = kPanelColor;
-  canvas.Rectangle(kOptionsPanel.Left, kOptionsPanel.Top, kOptionsPanel.Right,
-                   kOptionsPanel.Bottom);
-
-  canvas.Brush.Style = TBrushStyle::Clear;
-  canvas.Font.SetSize(14);
-  PutText(canvas, kLabelX, kOptionsPanel.Top + 12, Text(TTextId::OptionsTitle), clWhite);
-  canvas.Font = TFont{};
-
-  for (size_t row = 0; row < menu.Rows().size(); ++row) {
-    const int32_t y = kRowTop + int32_t(row) * kRowHeight;
-    if (row == menu.Selected()) {
-      canvas.Pen.Width = 1;
-      canvas.Pen.Color = menu.WaitingForKey() ? kValueColor : kLitColor;
-      canvas.Brush.Style = TBrushStyle::Solid;
-      canvas.Brush.Color = kLitColor;
-      canvas.Rectangle(kOptionsPanel.Left + 20, y - 2, kOptionsPanel.Right - 20,
-                       y + kRowHeight - 3);
-      canvas.Brush.Style = TBrushStyle::Clear;
-    }
-    PutText(canvas, kLabelX, y, menu.Label(row), clWhite);
-    PutText(canvas, kValueX, y, menu.Value(row), kValueColor);
-  }
-  const int32_t below = kRowTop + int32_t(menu.Rows().size()) * kRowHeight + 4;
-  PutText(canvas, kLabelX, below, menu.Message(),
-          menu.WaitingForKey() ? kValueColor : RGB(255, 120, 100));
-  PutText(canvas, kLabelX, below + 20, Text(TTextId::OptionsHint), RGB(190, 190, 190));
-  canvas.Release();
+  TMenuView view{.Title = std::string(Text(TTextId::OptionsTitle)),
+                 .Selected = menu.Selected(),
+                 .Waiting = menu.WaitingForKey(),
+                 .Note = menu.Message(),
+                 .NoteColor = menu.WaitingForKey() ? kPromptColor : kMessageColor,
+                 .Hint = std::string(Text(TTextId::OptionsHint))};
+  for (size_t row = 0; row < menu.Rows().size(); ++row)
+    view.Rows.push_back({menu.Label(row), menu.Value(row)});
+  DrawMenuPanel(canvas, kOptionsMenuPanel, view);
 }
 
 void DrawOptionsButton(TTextCanvas& canvas, bool lit) {
-  canvas.Font = TFont{};
-  canvas.Pen.Width = 1;
-  canvas.Pen.Color = kFrameColor;
-  canvas.Brush.Style = TBrushStyle::Solid;
-  canvas.Brush.Color = lit ? kLitColor : kPanelColor;
-  canvas.Rectangle(kOptionsButton.Left, kOptionsButton.Top, kOptionsButton.Right,
-                   kOptionsButton.Bottom);
-  canvas.Brush.Style = TBrushStyle::Clear;
-  PutText(canvas, kOptionsButton.Left + 12, kOptionsButton.Top + 5, Text(TTextId::OptionsButton),
-          clWhite);
-  canvas.Release();
+  DrawTitleButton(canvas, kOptionsButton, Text(TTextId::OptionsButton), lit);
 }
 
 }  // namespace bb
@@ -117,29 +71,7 @@ bool TOptionsScreen::HandleEvent(const TEvent& event) {
         if (menu_.Settings() != host_.Settings()) host_.ApplySettings(menu_.Settings());
         return true;
       }
-      switch (event.Key) {
-        case vk::Up:
-          Move(TMenuMove::Up);
-          break;
-        case vk::Down:
-          Move(TMenuMove::Down);
-          break;
-        case vk::Left:
-          Move(TMenuMove::Left);
-          break;
-        case vk::Right:
-          Move(TMenuMove::Right);
-          break;
-        case vk::Return:
-        case vk::Space:
-          Move(TMenuMove::Activate);
-          break;
-        case vk::Escape:
-          Move(TMenuMove::Back);
-          break;
-        default:
-          break;
-      }
+      if (const auto move = MenuMoveOfKey(event.Key)) Move(*move);
       return true;
     case TEventKind::MouseMove:
       if (const auto row = OptionsRowAt(menu_, event.X, event.Y)) menu_.Select(*row);
@@ -167,15 +99,7 @@ bool TOptionsScreen::NeedsFrame(bool) {
 
 void TOptionsScreen::Update(int32_t) {
   const auto& pads = parts_.DXInput.Controllers();
-  for (size_t i = 0; i < pads.size() && !closed_; ++i) {
-    const TControllerState was = i < lastPads_.size() ? lastPads_[i] : TControllerState{};
-    const TControllerState& pad = pads[i];
-    if (pad.Up && !was.Up) Move(TMenuMove::Up);
-    if (pad.Down && !was.Down) Move(TMenuMove::Down);
-    if (pad.Left && !was.Left) Move(TMenuMove::Left);
-    if (pad.Right && !was.Right) Move(TMenuMove::Right);
-    if (pad.Bomb && !was.Bomb) Move(TMenuMove::Activate);
-  }
+  for (const TMenuMove move : MenuMovesOfPads(lastPads_, pads)) Move(move);
   lastPads_ = pads;
 }
 

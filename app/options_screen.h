@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "app/menu_panel.h"
 #include "app/screen.h"
 #include "app/screen_host.h"
 #include "platform/geometry.h"
@@ -14,6 +15,15 @@
 namespace bb {
 
 constexpr TRect kOptionsPanel{140, 30, 660, 572};
+// The rows close together, the line of keys right under the menu's message.
+inline constexpr TMenuPanel kOptionsMenuPanel{.Bounds = kOptionsPanel,
+                                              .RowTop = kOptionsPanel.Top + 42,
+                                              .RowHeight = 20,
+                                              .LabelX = kOptionsPanel.Left + 40,
+                                              .ValueX = kOptionsPanel.Left + 230,
+                                              .TextDrop = 2,
+                                              .NoteGap = 6,
+                                              .HintUnderNote = 20};
 // The title screen's way in, and its key (F2: a letter would go into a name box).
 constexpr TRect kOptionsButton{700, 8, 792, 32};
 constexpr uint16_t kOptionsKey = 113;

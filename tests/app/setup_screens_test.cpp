@@ -74,13 +74,8 @@ TEST_F(SetupScreensTest, TheMatchSetupFitsWithItsLongestValues) {
     TRulesMenu menu(rules);
     for (size_t row = 0; row < TRulesMenu::Rows().size(); ++row) {
       menu.Select(row);
-      std::vector<TMenuLine> lines;
-      for (size_t r = 0; r < TRulesMenu::Rows().size(); ++r)
-        lines.push_back({TRulesMenu::Label(r), menu.Value(r)});
       SCOPED_TRACE(TRulesMenu::Label(row));
-      ExpectLaidOut(kRulesPanel,
-                    LayOutMenuPanel(canvas, kRulesPanel, Text(TTextId::RulesTitle), lines,
-                                    TRulesMenu::Explanation(row), Text(TTextId::OptionsHint)));
+      ExpectLaidOut(kRulesPanel, LayOutMenuPanel(canvas, kRulesPanel, MatchSetupView(menu)));
     }
   }
   // The mouse finds every row, each where it is drawn.
