@@ -21,8 +21,10 @@ TBoardBomb PlannedBomb(const TBoard& board, int32_t player, int32_t cell, int32_
 
 // The game lets player lay a bomb in the next frame (a bomb left, the pause over, none of its
 // own on the cell) and a way leads from there to a cell that no fire will reach, the new bomb's
-// and its chains' included, not through closed cells. trial and planner are scratch space.
+// and its chains' included, with margins around the fire, not through closed cells. trial and
+// planner are scratch space.
 bool CanLaySafely(const TBoard& board, int32_t player, TDangerMap& trial, TPlanner& planner,
-                  const TPlanner::TClosedCells* closed = nullptr);
+                  const TPlanner::TClosedCells* closed = nullptr,
+                  TDangerMargins margins = kLayMargins);
 
 }  // namespace bb::bot

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "bot/bomb_check.h"
+#include "bot/caution.h"
 #include "bot/resting_place.h"
 #include "bot/steering.h"
 #include "game/goods.h"
@@ -48,36 +49,37 @@ int32_t Distance(int32_t a, int32_t b) {
 TComputerPlayer::TComputerPlayer(int32_t player, TStrength strength, uint64_t seed)
     : me_(std::clamp(player, 0, kMaxSeats - 1)),
       traits_(TraitsOf(strength)),
-      random_(seed * 2 + uint64_t(me_)) {
+      random_(seed * 2 + uint64_t(me_)),
+      perception_(me_, traits_, seed),
+      hesitation_(traits_.HesitateFrames) {
   candidates_.reserve(kCells);
   queue_.reserve(kCells * 4);
   for (TPlanner* planner : {&planner_, &escape_, &rival_}) planner->LimitWork(kSearchWork);
 }
 
+bool TComputerPlayer::MayPause(const TBoardPlayer& self) const {
+  const int32_t here = NearestCellIndex(self.X, self.Y);
+  if (RestDistance(seen_, self.X, self.Y, self.StepPx, here, &danger_) != 0) return false;
+  std::array<int32_t, 4> cells{};
+  const int32_t n = OverlappedCells(self.X, self.Y, cells);
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t cell = cells[size_t(i)];
+    if (!danger_.SafeFrom(cell, 1) ||
+        std::any_of(seen_.Bombs.begin(), seen_.Bombs.end(),
+                    [&](const TBoardBomb& b) { return b.Cell == cell; }))
+      return false;
+  }
+  return true;
+}
+
 bool TComputerPlayer::MayRefine() const { return Work() - tickWorkStart_ < kRefineWork; }
 
 void TComputerPlayer::Perceive() {
-  seen_ = board_;
+  // The others' new bombs stand in the way at once, but their fire counts only once noticed;
+  // the power-ups it keeps off below are all that lie there, noticed or not.
+  perception_.See(board_, seen_);
   PlanOwnRemoteBombs(seen_, me_, remote_.Holding());
   AddUnaskedBomb(seen_, me_);
-  // The other players' bombs stand in the way at once, but their fire counts only once they have
-  // been seen for the reaction time.
-  const uint32_t now = board_.Now;
-  std::erase_if(seenBombs_, [&](const TSeenBomb& s) {
-    return std::none_of(board_.Bombs.begin(), board_.Bombs.end(),
-                        [&](const TBoardBomb& b) { return b.Owner != me_ && b.Cell == s.Cell; });
-  });
-  for (TBoardBomb& b : seen_.Bombs) {
-    if (b.Owner == me_) continue;
-    auto it = std::find_if(seenBombs_.begin(), seenBombs_.end(),
-                           [&](const TSeenBomb& s) { return s.Cell == b.Cell; });
-    if (it == seenBombs_.end()) {
-      seenBombs_.push_back({b.Cell, now});
-      b.Noticed = traits_.ReactionMs <= 0;
-    } else {
-      b.Noticed = int64_t(uint32_t(now - it->Since)) >= traits_.ReactionMs;
-    }
-  }
   auto keepOffAvoided = [&] {
     for (int32_t cell = 0; cell < kCells; ++cell)
       closed_[size_t(cell)] = avoidUntil_[size_t(cell)] > tick_;
@@ -95,26 +97,27 @@ void TComputerPlayer::Perceive() {
   const bool fast = self.StepPx + kSpeedBoost / 1000 > kFitPx + 1 + 1e-9;
   if (fast) {
     const bool open = ReachesRival(closed_);
-    for (const TBoardGoods& g : seen_.Goods)
+    for (const TBoardGoods& g : board_.Goods)
       if (g.Kind == kGoodsSpeed) close(closed_, g);
     if (open && !ReachesRival(closed_)) keepOffAvoided();
   }
   KeepOffTheDisease(seen_, me_, shunned_, closed_);
   // A reach power-up taken while its own bombs lie would make their fire longer than planned
   // for: it waits until they have gone off.
-  for (const TBoardGoods& g : seen_.Goods)
+  for (const TBoardGoods& g : board_.Goods)
     if (g.Kind == kGoodsPower && self.BombCount > 0) close(closed_, g);
   // Another player with a bomb in hand lays it on the cell nearest to it: a body that walks onto
-  // that cell may be held on it once that player steps off.
+  // that cell may be held on it once that player steps off. (Where it truly stands: the aiming
+  // error is for aiming.)
   for (int32_t i = 0; i < seen_.Seats; ++i) {
-    const TBoardPlayer& other = seen_.Players[size_t(i)];
+    const TBoardPlayer& other = board_.Players[size_t(i)];
     if (i != me_ && !other.Defeated && other.BombCount < other.MaxBombs)
       closed_[size_t(NearestCellIndex(other.X, other.Y))] = true;
   }
   // A bomb's fire reaches as far as its owner's reach when it goes off, so the way out of a bomb
   // about to be laid keeps off reach power-ups as well.
   layClosed_ = closed_;
-  for (const TBoardGoods& g : seen_.Goods)
+  for (const TBoardGoods& g : board_.Goods)
     if (g.Kind == kGoodsPower) close(layClosed_, g);
 }
 
@@ -154,8 +157,9 @@ bool TComputerPlayer::SomethingChanged() {
   // Bombs, fire, power-ups, obstacles and hit points: any change asks for a new goal.
   uint64_t h = 1469598103934665603ull;
   auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  // A bomb not yet noticed is no reason to think again.
   for (const TBoardBomb& b : seen_.Bombs)
-    mix(uint64_t(b.Cell) * 7 + uint64_t(b.Owner) + (b.Noticed ? 1000 : 0));
+    if (b.Noticed) mix(uint64_t(b.Cell) * 7 + uint64_t(b.Owner));
   mix(seen_.Fires.empty() ? 0 : 1);
   for (const TBoardGoods& g : seen_.Goods) mix(uint64_t(g.Cell) + 1000);
   for (int32_t i = 0; i < kCells; ++i) mix(uint64_t(seen_.At(i).Terrain));
@@ -230,7 +234,7 @@ int32_t TComputerPlayer::BombValue(int32_t cell) const {
 int32_t TComputerPlayer::CheckBomb(int32_t cell, int32_t arrival, int32_t value) {
   const TBoardPlayer& self = seen_.Players[size_t(me_)];
   const TBoardBomb bomb = PlannedBomb(seen_, me_, cell, arrival + 1);
-  trial_.Build(seen_, &bomb, kLayMargins);
+  trial_.Build(seen_, &bomb, LayMargins(traits_));
   const TRestingPlace rest = RestingPlace(seen_, self.X, self.Y, self.StepPx, cell, &danger_);
   escape_.Run(seen_, trial_, TMover{rest.X, rest.Y, self.StepPx, arrival, me_}, arrival + 400,
               &layClosed_, true);
@@ -367,17 +371,22 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
   if (std::any_of(board_.Bombs.begin(), board_.Bombs.end(),
                   [&](const TBoardBomb& b) { return b.Owner != me_; }))
     rivalBombTick_ = tick_;
-  danger_.Build(seen_);
+  danger_.Build(seen_, nullptr, WalkMargins(traits_));
   const TMover mover{self.X, self.Y, self.StepPx, 0, me_};
   const int32_t horizon = traits_.LookAheadFrames + kFuseFrames;
   planner_.Run(seen_, danger_, mover, horizon, &closed_);
   const bool planSafe = planner_.AnySafe();
   if (!planSafe) {
-    // No way out with the margins and the cells it keeps off: it takes the way that holds to
-    // the frame rather than fire.
+    // No way out with the margins and the cells it keeps off: it takes the way that holds as
+    // close to the fire as its strength dares rather than fire.
     closed_.fill(false);
-    danger_.Build(seen_, nullptr, TDangerMargins{0, 0});
+    danger_.Build(seen_, nullptr, LastMomentMargins(traits_));
     planner_.Run(seen_, danger_, mover, horizon);
+    // A strength that does not dodge in the last frames sees no way out and stands.
+    if (!planner_.AnySafe() && traits_.LastMomentFrames > 0) {
+      Unstick({});
+      return {};
+    }
   }
   const bool changed = SomethingChanged();
   if (changed || tick_ >= nextGoalTick_ || goal_ < 0 || planner_.SafeArrival(goal_) == kForever)
@@ -391,13 +400,17 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
         RestDistance(seen_, self.X, self.Y, self.StepPx, step.From, &danger_) / self.StepPx));
     const bool go = step.To != step.From && step.DepartFrame <= ready;
     cmd = Steer(seen_, &danger_, self.X, self.Y, self.StepPx, step.From, step.To, go, me_);
+    if (hesitation_.Holds(tick_, goal_, cmd.Up || cmd.Down || cmd.Left || cmd.Right,
+                          MayPause(self)))
+      cmd = {};
     const bool there = step.From == goal_ && step.To == goal_ &&
                        RestDistance(seen_, self.X, self.Y, self.StepPx, goal_, &danger_) == 0;
     const bool allowed =
         self.BombCount < self.MaxBombs && self.BombPauseOver &&
         std::find(self.BombCells.begin(), self.BombCells.end(), goal_) == self.BombCells.end();
-    if (goalBomb_ && there &&
-        (trade_ ? allowed : CanLaySafely(seen_, me_, trial_, escape_, &layClosed_))) {
+    if (goalBomb_ && there && hesitation_.LayNow(tick_, goal_) &&
+        (trade_ ? allowed
+                : CanLaySafely(seen_, me_, trial_, escape_, &layClosed_, LayMargins(traits_)))) {
       cmd.Bomb = true;
       goalBomb_ = false;
       nextGoalTick_ = tick_ + 1;

@@ -12,6 +12,8 @@
 #include "bot/command_source.h"
 #include "bot/danger.h"
 #include "bot/extended_play.h"
+#include "bot/hesitation.h"
+#include "bot/perception.h"
 #include "bot/planner.h"
 #include "bot/strength.h"
 
@@ -40,6 +42,8 @@ class TComputerPlayer : public TCopyableSource<TComputerPlayer> {
   bool GoalIsBomb() const { return goalBomb_; }
   // The searches' work so far (TPlanner::Work summed over its planners).
   int64_t Work() const { return planner_.Work() + escape_.Work() + rival_.Work(); }
+  // How it sees the others: its reaction and its aiming error this match.
+  const TPerception& Perception() const { return perception_; }
 
  private:
   struct TCandidate {
@@ -62,6 +66,8 @@ class TComputerPlayer : public TCopyableSource<TComputerPlayer> {
   // laid here now: a hit each is a good trade.
   bool WorthATrade();
   void Unstick(const TPlayerCommand& cmd);
+  // Its body rests on a cell, on no bomb and where no fire will reach: a place to stop and think.
+  bool MayPause(const TBoardPlayer& self) const;
   // The tick has work left for searches that only refine a choice.
   bool MayRefine() const;
 
@@ -70,6 +76,10 @@ class TComputerPlayer : public TCopyableSource<TComputerPlayer> {
   int32_t rivalSeat_ = -1;
   TStrengthTraits traits_;
   std::mt19937_64 random_;
+  // What it notices and when, and how long it stands and thinks (bot/perception.h,
+  // bot/hesitation.h).
+  TPerception perception_;
+  THesitation hesitation_;
 
   TBoard board_, seen_;
   TDangerMap danger_, trial_;
@@ -78,12 +88,6 @@ class TComputerPlayer : public TCopyableSource<TComputerPlayer> {
   std::array<int32_t, kCells> approach_{};
   std::vector<int32_t> queue_;
 
-  // The other player's bombs and when each was first seen (for the reaction delay).
-  struct TSeenBomb {
-    int32_t Cell;
-    uint32_t Since;
-  };
-  std::vector<TSeenBomb> seenBombs_;
   // Cells found blocked in practice, and until which tick they are kept out of the plans.
   std::array<int64_t, kCells> avoidUntil_{};
   // Cells the plans keep out of this tick.
