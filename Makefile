@@ -14,10 +14,12 @@ WERROR     ?= ON
 
 # The art build renders SVG with rsvg-convert; librsvg2-common's gdk-pixbuf loader draws the SVG
 # pictures they embed, and their text names WenQuanYi Zen Hei and DejaVu Sans; gettext extracts
-# and compiles the catalogues of the texts.
+# and compiles the catalogues of the texts; bangbang-wordart draws the art's words in each
+# catalogue's language with libxml2 and librsvg.
 RUN_PACKAGES  := cmake make g++ pkg-config zlib1g-dev libpng-dev libsdl2-dev \
                  libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev nlohmann-json3-dev libenet-dev \
-                 librsvg2-bin librsvg2-common fonts-wqy-zenhei fonts-dejavu-core gettext
+                 librsvg2-bin librsvg2-common librsvg2-dev libxml2-dev fonts-wqy-zenhei \
+                 fonts-dejavu-core gettext
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool clang-format
 
 # Sanitizer and fuzz builds live in folders of their own.

@@ -127,6 +127,7 @@ void TFormMain::FormCreate() {
   }
   LoadResources(Images, DXDraw, options_.DataDir, options_.Preload);
   CheckCatalogue(Images);
+  ShowLanguagePictures();
   ListMaps();
   CreateCursor();
   Controls.SetFocus(&Edit1);
@@ -618,11 +619,19 @@ void TFormMain::ShowLanguage() {
     Warn(TWarnTag::General, std::string("the texts stay as they were: ") + error.what());
   }
   // Chinese keeps the original's look; other languages draw their letters with the Latin face.
-  const std::string& shown = CurrentLanguage();
-  DXDraw.Canvas().Fonts().UseLatinFace(!shown.empty() && !shown.starts_with("zh"));
+  DXDraw.Canvas().Fonts().UseLatinFace(UsesLatinFace(CurrentLanguage()));
   keyHelp_ = KeyHelpLine(settings_.Bindings);
   Application.Title = std::string(Text(TTextId::Caption));
   Application.Backend().SetCaption(Application.Title);
+  if (Images.Count() > 0) ShowLanguagePictures();
+}
+
+void TFormMain::ShowLanguagePictures() {
+  try {
+    languagePictures_.Show(Images, options_.DataDir, CurrentLanguage());
+  } catch (const std::exception& error) {
+    Warn(TWarnTag::General, std::string("the pictures keep the words they had: ") + error.what());
+  }
 }
 
 void TFormMain::ApplySettings(const TSettings& settings) {

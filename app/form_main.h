@@ -25,6 +25,7 @@
 #include "platform/input.h"
 #include "platform/text_canvas.h"
 #include "resources/archive_preload.h"
+#include "resources/language_pictures.h"
 #include "resources/picture_collection.h"
 #include "settings/options_menu.h"
 #include "settings/settings.h"
@@ -185,8 +186,10 @@ class TFormMain : public IMainWindow, private IScreenHost {
   void ReplaceScreen(std::unique_ptr<TScreen> screen);
   // Back to the title screen at the bottom of the stack.
   void ShowTitle();
-  // Shows the texts in the language the settings name, the window's caption with them.
+  // Shows the texts in the language the settings name, the window's caption with them, and the
+  // pictures with that language's words once they are loaded.
   void ShowLanguage();
+  void ShowLanguagePictures();
   void ScreensChanged();
   // Pauses or resumes a local match being played (never a network one).
   void SetPaused(bool paused);
@@ -233,6 +236,7 @@ class TFormMain : public IMainWindow, private IScreenHost {
   std::optional<TSettingsStore> settingsStore_;
   // The play screen's key line for the bindings in force.
   std::string keyHelp_;
+  TLanguagePictures languagePictures_;
   TRandom random_;
   uint32_t now_ = 0;
   uint8_t gameState_ = 0;

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/warnings.h"
+#include "resources/language_pictures.h"
 #include "resources/load_resources.h"
 #include "resources/map_file.h"
 #include "settings/help_text.h"
@@ -62,6 +63,12 @@ TSimulation::TSimulation(const TSimOptions& options, std::optional<TReplay> repl
   display_->Initialize();
   LoadResources(images_, *display_, options_.DataDir);
   CheckCatalogue(images_);
+  // The pictures with the words of the language shown; the run never switches back.
+  try {
+    TLanguagePictures().Show(images_, options_.DataDir, CurrentLanguage());
+  } catch (const std::exception& error) {
+    Warn(TWarnTag::General, std::string("the pictures keep the words they had: ") + error.what());
+  }
   // The seed is taken as it is (0 too), and the scripted rolls come first.
   random_.Seed(options_.Seed);
   random_.Script(std::deque<int32_t>(options_.Rolls.begin(), options_.Rolls.end()));

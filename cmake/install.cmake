@@ -10,6 +10,11 @@ set(BB_INSTALL_DATA_DIR share/bangbang)
 install(TARGETS bangbang bangbang-tool RUNTIME DESTINATION bin)
 
 install(FILES ${CMAKE_BINARY_DIR}/Data/gameRes.Dat DESTINATION ${BB_INSTALL_DATA_DIR}/Data)
+# Each catalogue's pictures with its words drawn in.
+foreach(language IN LISTS BB_LANGUAGES)
+  install(FILES ${CMAKE_BINARY_DIR}/Data/${language}/gameRes.Dat
+          DESTINATION ${BB_INSTALL_DATA_DIR}/Data/${language})
+endforeach()
 install(DIRECTORY ${CMAKE_BINARY_DIR}/Map/ DESTINATION ${BB_INSTALL_DATA_DIR}/Map
         FILES_MATCHING PATTERN "*.map")
 install(DIRECTORY ${CMAKE_BINARY_DIR}/Sounds/ DESTINATION ${BB_INSTALL_DATA_DIR}/Sounds

@@ -46,15 +46,18 @@ void PointGettextAt(const std::string& language) {
   ++_nl_msg_cat_cntr;
 }
 
-// The translation of the text of id in the catalogue gettext reads now; empty when it has none.
-std::string_view LookUp(TTextId id) {
+// The translation of original under context in the catalogue gettext reads now; empty when it
+// has none.
+std::string_view LookUp(std::string_view context, std::string_view original) {
   // A text with a context is looked up as "context\4text" (what pgettext does).
-  std::string key(TextContext(id));
+  std::string key(context);
   key += '\4';
-  key += OriginalText(id);
+  key += original;
   const char* translated = dgettext(kTextDomain, key.c_str());
   return translated == key.c_str() ? std::string_view() : std::string_view(translated);
 }
+
+std::string_view LookUp(TTextId id) { return LookUp(TextContext(id), OriginalText(id)); }
 
 // Every text in the language shown now; an empty one shows the original.
 std::array<std::string_view, size_t(TTextId::Count)>& Shown() {
@@ -182,6 +185,10 @@ void UseLanguage(const std::string& language, const std::filesystem::path& local
   Current() = language;
 }
 
+bool UsesLatinFace(std::string_view language) {
+  return !language.empty() && !language.starts_with("zh");
+}
+
 const std::string& CurrentLanguage() { return Current(); }
 
 void SetLocaleDir(const std::filesystem::path& dir, TLocaleUse use) {
@@ -224,6 +231,12 @@ std::vector<TLanguageChoice> LanguageChoices() {
 std::string_view TranslatedText(size_t index, std::string_view original) {
   const auto& shown = Shown();
   return index < shown.size() && !shown[index].empty() ? shown[index] : original;
+}
+
+std::string TranslatedWord(std::string_view context, std::string_view original) {
+  if (Current().empty()) return std::string(original);
+  const std::string_view translated = LookUp(context, original);
+  return std::string(translated.empty() ? original : translated);
 }
 
 }  // namespace bb

@@ -51,6 +51,10 @@ std::string AutoLanguage(const std::function<std::string(const char*)>& getEnv,
 // texts. A language that is not installed there throws ETranslationError and changes nothing.
 void UseLanguage(const std::string& language, const std::filesystem::path& localeDir);
 
+// Whether a language draws its letters with the Latin face: every one but the original texts
+// ("") and Chinese, which keep the original's look.
+bool UsesLatinFace(std::string_view language);
+
 // The language shown now: "" for the original texts.
 const std::string& CurrentLanguage();
 
@@ -81,5 +85,9 @@ std::vector<TLanguageChoice> LanguageChoices();
 // The text of the table's row index in the language shown now: its translation when the
 // catalogue has one, else original.
 std::string_view TranslatedText(size_t index, std::string_view original);
+
+// A text that is not in the table (the words drawn into the art), in the language shown now:
+// the catalogue's translation of original under context, else original.
+std::string TranslatedWord(std::string_view context, std::string_view original);
 
 }  // namespace bb

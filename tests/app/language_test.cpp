@@ -1,12 +1,20 @@
 // The language setting in the running game: a catalogue named by the settings is shown from the
-// start with the window's caption, a choice on the options screen takes effect at once, and
-// "auto" in a run that does not follow the locale is the game's own Chinese.
+// start with the window's caption, a choice on the options screen takes effect at once (the
+// art's words too), and "auto" in a run that does not follow the locale is the game's own
+// Chinese.
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 #include "app/headless_game.h"
 #include "app/options_screen.h"
 #include "form_test_support.h"
 #include "platform/keys.h"
+#include "resources/language_pictures.h"
+#include "resources/load_resources.h"
+#include "resources/packed_file.h"
 #include "texts/texts.h"
 #include "texts/translation.h"
 
@@ -75,6 +83,50 @@ TEST_F(LanguageTest, AChoiceOnTheOptionsScreenTakesEffectAtOnce) {
   Key(game, vk::Right);
   EXPECT_EQ(menu->Value(row), "自动");
   EXPECT_EQ(game.Backend().Caption(), "砰砰屋单机测试版");
+}
+
+// The pictures of an archive by name, as the game reads them.
+std::map<std::string, std::vector<uint32_t>> PicturesOf(const files::Path& archive) {
+  TPictureCollection collection;
+  LoadPackedFile(archive, [&](const files::Path&, std::span<const uint8_t> inflated) {
+    collection.LoadArchive(inflated);
+  });
+  std::map<std::string, std::vector<uint32_t>> pictures;
+  for (int32_t i = 0; i < collection.Count(); ++i)
+    pictures[collection.Item(i).Name()] = collection.Item(i).Picture.Pixels;
+  return pictures;
+}
+
+TEST_F(LanguageTest, TheArtsWordsFollowTheLanguageAtOnce) {
+  const auto original = PicturesOf(ArchivePath(BuiltDataDir()));
+  const auto english = PicturesOf(LanguageArchivePath(BuiltDataDir(), "en"));
+  // Every picture with words in it is drawn again in English; Chinese keeps the originals.
+  for (const char* name : {"title", "Frame", "dialog", "button"})
+    EXPECT_TRUE(english.contains(name));
+  EXPECT_TRUE(PicturesOf(LanguageArchivePath(BuiltDataDir(), "zh_CN")).empty());
+
+  THeadlessGame game(THeadlessOptions{BuiltDataDir()});
+  game.Start();
+  const auto shows = [&](const std::map<std::string, std::vector<uint32_t>>& pictures) {
+    for (const auto& [name, pixels] : english)
+      if (game.Form().Images.FindImage(name).Picture.Pixels != pictures.at(name)) return false;
+    return true;
+  };
+  EXPECT_TRUE(shows(original));
+  Key(game, kOptionsKey);
+  const TOptionsMenu* menu = game.Form().OptionsMenu();
+  ASSERT_NE(menu, nullptr);
+  for (int row = 0; row < 40 && menu->Rows()[menu->Selected()].Kind != TMenuRowKind::Language;
+       ++row)
+    Key(game, vk::Down);
+  ASSERT_EQ(menu->Rows()[menu->Selected()].Kind, TMenuRowKind::Language);
+  // auto, en, zh_CN, auto again.
+  for (const char* setting : {"en", "zh_CN", "auto"}) {
+    SCOPED_TRACE(setting);
+    Key(game, vk::Right);
+    ASSERT_EQ(game.Form().Settings().Language, setting);
+    EXPECT_TRUE(shows(std::string(setting) == "en" ? english : original));
+  }
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ done
 for size in 16 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/bangbang.png"); done
 for catalogue in "$build"/locale/*/LC_MESSAGES/bangbang.mo; do
   expected+=("share/locale/${catalogue#"$build"/locale/}")
+  language=${catalogue#"$build"/locale/}
+  expected+=("share/bangbang/Data/${language%%/*}/gameRes.Dat")
 done
 for file in "${expected[@]}"; do
   [ -f "$stage/usr/$file" ] || fail "missing $file"
