@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/match_rounds.h"
 #include "app/match_session.h"
 #include "app/player_input.h"
 #include "bot/command_source.h"
 #include "bot/computer_player.h"
 #include "game/player.h"
+#include "game/round_clock.h"
 #include "platform/cpu_clock.h"
 #include "platform/headless_backend.h"
 #include "platform/input.h"
@@ -90,7 +92,8 @@ TMatchRun PlayMatch(TPictureCollection& images, const TBindings& bindings, const
   const TInput devices(backend);
   std::vector<int32_t> fell(size_t(n), -1);
   int32_t tick = 0;
-  for (; tick < setup.MaxTicks && !session.ResultIn(); ++tick) {
+  const int32_t maxTicks = setup.MaxTicks > 0 ? setup.MaxTicks : DuelMaxTicks(setup.Rules);
+  for (; tick < maxTicks && !session.ResultIn(); ++tick) {
     const int32_t round = session.Rounds().Round();
     session.Frame(uint32_t(tick + 1) * kTickMs, 1, devices, nullptr);
     // A later round is a match of its own: the falls counted are the round's.
@@ -146,6 +149,19 @@ void AddStats(TPlayerStats& sum, const TPlayerStats& s) {
 }
 
 }  // namespace
+
+int32_t DuelMaxTicks(const TMatchRules& rules) {
+  int64_t roundTicks = kDuelMaxTicks;
+  if (rules.TimeLimitS > 0) {
+    const int64_t closing =
+        rules.SuddenDeath ? int64_t(kClosingStepMs) * kGridColumns * kGridRows : 0;
+    // A second more for the ticks' rounding and the last block's fall.
+    const int64_t ms = int64_t(rules.TimeLimitMs()) + closing + kDefeatDelayMs + 1000;
+    roundTicks = (ms + kTickMs - 1) / kTickMs;
+  }
+  const int64_t rounds = rules.RoundsToWin > 1 ? int64_t(kMaxRoundsPerWin) * rules.RoundsToWin : 1;
+  return int32_t(roundTicks * rounds);
+}
 
 TDuelResult RunDuel(TPictureCollection& images, const TDuelSetup& setup) {
   const size_t n = setup.Players.size();

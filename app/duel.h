@@ -16,8 +16,13 @@
 
 namespace bb {
 
-// Ten minutes at 16 ms a tick: a match still running then is a draw.
+// Ten minutes at 16 ms a tick: a match of the original rules still running then is a draw.
 constexpr int32_t kDuelMaxTicks = 37500;
+
+// The ticks a match by rules may run before the duel calls it a draw: per round ten minutes, or
+// with a time limit the limit, the whole of sudden death and the end's delay (such a round always
+// ends by then), times the most rounds a match can take.
+int32_t DuelMaxTicks(const TMatchRules& rules);
 
 struct TDuelSetup {
   // A kind per player, two to four.
@@ -29,7 +34,8 @@ struct TDuelSetup {
   std::filesystem::path LevelFile;
   // Where the seats past the level's two start (one each, as many as the players past two).
   std::vector<TPoint> MoreStarts;
-  int32_t MaxTicks = kDuelMaxTicks;
+  // The tick limit; 0: DuelMaxTicks of the rules.
+  int32_t MaxTicks = 0;
   // A match whose slowest decision looks slow is played again to time it better (off: the
   // results alone are wanted).
   bool Retime = true;

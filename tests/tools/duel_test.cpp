@@ -1,5 +1,7 @@
 // bangbang-tool duel, and sim with computer players: the JSON of a duel, counts per kind
 // whichever side it played, and the errors of bad players.
+#include "app/duel.h"
+
 #include "sim_fixture.h"
 
 namespace bb::test {
@@ -95,6 +97,39 @@ TEST_F(DuelTest, ThreeAndFourPlayersEachPlayEverySeat) {
           EXPECT_EQ(result[key][i], 0) << key;
         }
   }
+}
+
+TEST(DuelMaxTicksTest, TheCapLeavesEveryRoundAMatchCanTakeTimeToEnd) {
+  const struct {
+    const char* rules;
+    int32_t ticks;
+  } cases[] = {
+      {"", kDuelMaxTicks},
+      {"rounds=1,time=none", kDuelMaxTicks},
+      // Up to three rounds per win asked for, ten minutes each.
+      {"rounds=2", 6 * kDuelMaxTicks},
+      {"rounds=9", 27 * kDuelMaxTicks},
+      // The limit, then 195 cells closing 150 ms apart, the six seconds' delay and a second more.
+      {"time=120,sudden_death=on", (120000 + 29250 + 6000 + 1000) / 16 + 1},
+      {"time=90", (90000 + 6000 + 1000) / 16 + 1},
+      {"rounds=3,time=90,sudden_death=on", 9 * ((90000 + 29250 + 6000 + 1000) / 16 + 1)},
+      // A round's limit longer than ten minutes is the round's cap.
+      {"time=3600,sudden_death=on", (3600000 + 29250 + 6000 + 1000) / 16 + 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DuelMaxTicks(ParseMatchRules(c.rules)), c.ticks) << c.rules;
+}
+
+// Best of three between players who never move, each round to its time limit and the arena
+// closing: well over ten minutes in all, and played to its end.
+TEST_F(DuelTest, ABestOfThreeLongerThanTenMinutesIsNotCutOff) {
+  const TToolRun run =
+      Run({"duel", "--data", data.string(), "--level", "Duel", "--p1", "idle", "--p2", "idle",
+           "--matches", "1", "--rules", "rounds=2,time=300,sudden_death=on"});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  const json result = json::parse(run.Out);
+  EXPECT_EQ(result["unfinished"], 0);
+  EXPECT_GT(result["maxFrames"].get<int32_t>(), kDuelMaxTicks);
+  EXPECT_EQ(result["meanFrames"].get<double>(), result["maxFrames"].get<double>());
 }
 
 TEST_F(DuelTest, SimLetsTheComputerPlayASide) {
