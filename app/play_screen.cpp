@@ -71,16 +71,33 @@ std::vector<TLabelRequest> LabelRequests(TTextCanvas& canvas,
 
 }  // namespace
 
-std::string SeatKeyLine(TTextCanvas& canvas, const std::vector<TSeatCard>& cards) {
+namespace {
+
+// "P1按键:" before a person's keys, "P2:" before the computer or another side; shortened, a
+// person's keys alone in their order (up, down, left, right, bomb: the seat's card says more).
+std::string KeyLineOf(const std::vector<TSeatCard>& cards, bool shortened) {
   std::string line;
   for (size_t seat = 0; seat < cards.size(); ++seat) {
-    // "P1按键:" before a person's keys, "P2:" before the computer or another side.
+    const TSeatCard& card = cards[seat];
     const std::string number = std::to_string(seat + 1);
-    line += (seat ? "  " : "") + (cards[seat].PlayedAtKeys ? Text(TTextId::HelpPlayerKeys, {number})
-                                                           : "P" + number + ":");
-    for (const std::string& part : cards[seat].Lines) line += " " + part;
+    line += seat ? "  " : "";
+    if (card.PlayedAtKeys && shortened) {
+      line += "P" + number + ": " + card.ShortKeys;
+      continue;
+    }
+    line += card.PlayedAtKeys ? Text(TTextId::HelpPlayerKeys, {number}) : "P" + number + ":";
+    for (const std::string& part : card.Lines) line += " " + part;
   }
+  return line;
+}
+
+}  // namespace
+
+std::string SeatKeyLine(TTextCanvas& canvas, const std::vector<TSeatCard>& cards) {
   canvas.Font = TFont{};
+  // Four seats' keys in full run off the line: then the shorter form.
+  std::string line = KeyLineOf(cards, false);
+  if (canvas.TextExtent(line).X > kKeyLineRight - kKeyLineLeft) line = KeyLineOf(cards, true);
   return FitToWidth(canvas.Fonts(), canvas.Font.PixelHeight(), line, kKeyLineRight - kKeyLineLeft);
 }
 

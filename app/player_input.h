@@ -4,6 +4,7 @@
 // session asks each seat's input once per tick, in seat order.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,5 +82,10 @@ std::unique_ptr<IPlayerInput> MakePlayerInput(const std::string& kind, const TSe
 
 // Whether a seat of that kind is played by a person.
 bool IsPersonKind(const std::string& kind);
+// The key set (0 the first) a person's seat of that kind plays on: the seat's own for "", N - 1
+// for "keys:N"; nothing for any other kind or a number out of range.
+std::optional<size_t> KeySetOfKind(const std::string& kind, size_t seat);
+// The controller (1 the first) of a "pad:N" seat; nothing for any other kind.
+std::optional<int32_t> ControllerOfKind(const std::string& kind);
 
 }  // namespace bb

@@ -30,7 +30,27 @@ std::optional<int32_t> NumberAfter(const std::string& kind, std::string_view pre
   return number;
 }
 
+// N of "keys:N" or "pad:N" within 1..high, without throwing; none for anything else.
+std::optional<int32_t> QuietNumberAfter(const std::string& kind, std::string_view prefix,
+                                        int32_t high) {
+  if (!kind.starts_with(prefix)) return std::nullopt;
+  const auto number = ParseWhole<int32_t>(std::string_view(kind).substr(prefix.size()));
+  if (!number || *number < 1 || *number > high) return std::nullopt;
+  return number;
+}
+
 }  // namespace
+
+std::optional<size_t> KeySetOfKind(const std::string& kind, size_t seat) {
+  if (kind.empty()) return seat < kPlayerCount ? std::optional<size_t>(seat) : std::nullopt;
+  if (const auto set = QuietNumberAfter(kind, kKeySetPrefix, int32_t(kPlayerCount)))
+    return size_t(*set - 1);
+  return std::nullopt;
+}
+
+std::optional<int32_t> ControllerOfKind(const std::string& kind) {
+  return QuietNumberAfter(kind, kControllerPrefix, kMaxController);
+}
 
 bool IsPersonKind(const std::string& kind) {
   return kind.empty() || kind.starts_with(kKeySetPrefix) || kind.starts_with(kControllerPrefix);
@@ -49,11 +69,11 @@ std::unique_ptr<IPlayerInput> MakePlayerInput(const std::string& kind, const TSe
   if (const auto pad = NumberAfter(kind, kControllerPrefix, kMaxController))
     return std::make_unique<TPadInput>(*pad);
   if (IsPersonKind(kind)) {
-    // Alone against the computer a person may use either of the classic two key sets and their
-    // controllers.
+    // Alone against the computer a person on seat one or two may use either of the classic two
+    // key sets and their controllers.
     std::vector<int32_t> sets;
-    if (seat.People == 1)
-      for (int32_t set = 0; set < int32_t(kPlayerCount); ++set) sets.push_back(set);
+    if (seat.People == 1 && seat.Seat < int32_t(kClassicPlayers))
+      for (int32_t set = 0; set < int32_t(kClassicPlayers); ++set) sets.push_back(set);
     else if (seat.Seat < int32_t(seat.Bindings->Players.size()))
       sets.push_back(seat.Seat);
     else

@@ -18,7 +18,7 @@ constexpr TColor kBadgeColours[] = {RGB(224, 67, 60), RGB(59, 127, 217), RGB(63,
                                     RGB(224, 160, 48)};
 // Inside a picture card: the keys' corner left of the figure, the rows under it.
 constexpr int32_t kFigureLeft = 724, kFigureBottom = 216;
-constexpr int32_t kLineHeight = 16;
+constexpr int32_t kLineHeight = 16, kTightLineHeight = 13;
 
 std::string Key(const TPlayerBindings& keys, TAction action) {
   const auto& bound = keys[action];
@@ -95,14 +95,24 @@ void DrawSmallCard(TTextCanvas& canvas, const TRect& box, size_t seat, const TSe
   canvas.Rectangle(box.Left, box.Top, box.Right, box.Bottom);
   Badge(canvas, {box.Left + 6, box.Top + 5, box.Left + 40, box.Top + 23}, seat);
   panel::Line(canvas, box.Left + 46, box.Top + 8, card.Name, box.Width() - 50, panel::kGold);
-  // The lines two by two: the four ways, then the bomb key and the controller.
-  for (size_t row = 0; row < 2; ++row) {
+  // The lines two by two: the four ways, then the bomb key and the controller. Ways with long
+  // key names (Home, PgDn) take a row each, the rows closer together.
+  const int32_t width = box.Width() - 10;
+  const auto joined = [&](size_t from, size_t to) {
     std::string text;
-    for (size_t i = 2 * row; i < 2 * row + 2 && i < card.Lines.size(); ++i)
+    for (size_t i = from; i < to && i < card.Lines.size(); ++i)
       text += (text.empty() ? "" : "  ") + card.Lines[i];
-    panel::Line(canvas, box.Left + 6, box.Top + 28 + kLineHeight * int32_t(row), text,
-                box.Width() - 10, clWhite);
+    return text;
+  };
+  std::vector<std::string> rows = {joined(0, 2), joined(2, 4)};
+  int32_t top = box.Top + 28, step = kLineHeight;
+  if (canvas.TextExtent(rows[0]).X > width) {
+    rows = {joined(0, 1), joined(1, 2), joined(2, 4)};
+    top = box.Top + 25;
+    step = kTightLineHeight;
   }
+  for (size_t row = 0; row < rows.size(); ++row)
+    panel::Line(canvas, box.Left + 6, top + step * int32_t(row), rows[row], width, clWhite);
 }
 
 }  // namespace
@@ -115,13 +125,17 @@ std::vector<TSeatCard> SeatCards(const TMatchPlan& plan, const TBindings& bindin
     TSeatCard card;
     card.Name = seat < names.size() ? names[seat] : std::string();
     const std::string& kind = plan.Players[seat];
-    const bool keySet = seat < bindings.Players.size();
-    if (IsPersonKind(kind) && keySet) {
-      card.Lines = PersonLines(bindings.Players[seat]);
+    if (const auto set = KeySetOfKind(kind, seat)) {
+      card.Lines = PersonLines(bindings.Players[*set]);
       card.PlayedAtKeys = true;
-      // The picture shows the default keys, not the controller.
-      card.PictureSaysIt =
-          plan.Players.size() == 2 && bindings.Players[seat].Keys == defaults.Players[seat].Keys;
+      for (const TAction action : kActions)
+        card.ShortKeys += (card.ShortKeys.empty() ? "" : " ") + Key(bindings.Players[*set], action);
+      // The picture shows the seat's own default keys, not the controller.
+      card.PictureSaysIt = plan.Players.size() == 2 && *set == seat &&
+                           bindings.Players[seat].Keys == defaults.Players[seat].Keys;
+    } else if (const auto pad = ControllerOfKind(kind)) {
+      card.Lines = {Text(TTextId::OptionsController,
+                         {Text(TTextId::ControllerNumber, {std::to_string(*pad)})})};
     } else if (IsPersonKind(kind)) {
       card.Lines = {std::string(Text(TTextId::NoKey))};
     } else {

@@ -23,6 +23,8 @@ struct TSeatCard {
   std::vector<std::string> Lines;
   // A person plays the seat on a key set (Lines name its keys).
   bool PlayedAtKeys = false;
+  // The set's first keys alone, up, down, left, right and bomb: "R F D G A".
+  std::string ShortKeys;
   // The frame picture's own card says it already (two seats: a person on its set's default keys).
   bool PictureSaysIt = false;
 };

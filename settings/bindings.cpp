@@ -53,6 +53,18 @@ TBindings DefaultBindings() {
   two[TAction::Right] = {vk::Right, vk::Letter('L'), vk::Numpad(6)};
   two[TAction::Bomb] = {vk::Slash};
   two.Controller = 1;
+  TPlayerBindings& three = b.Players[2];
+  three[TAction::Up] = {vk::Home};
+  three[TAction::Down] = {vk::End};
+  three[TAction::Left] = {vk::Delete};
+  three[TAction::Right] = {vk::Next};
+  three[TAction::Bomb] = {vk::Insert};
+  TPlayerBindings& four = b.Players[3];
+  four[TAction::Up] = {uint16_t(vk::Digit0 + 8)};
+  four[TAction::Down] = {vk::Letter('I')};
+  four[TAction::Left] = {vk::Letter('U')};
+  four[TAction::Right] = {vk::Letter('O')};
+  four[TAction::Bomb] = {vk::Letter('Y')};
   return b;
 }
 
@@ -104,22 +116,26 @@ TBindResult SetKeys(TBindings& bindings, size_t player, TAction action,
 TBindResult SetController(TBindings& bindings, size_t player, int32_t controller) {
   if (player >= kPlayerCount || controller < kNoController || controller > kMaxController)
     return TBindResult::Invalid;
-  if (controller != kNoController && bindings.Players[1 - player].Controller == controller)
-    return TBindResult::Taken;
+  if (controller != kNoController)
+    for (size_t other = 0; other < kPlayerCount; ++other)
+      if (other != player && bindings.Players[other].Controller == controller)
+        return TBindResult::Taken;
   bindings.Players[player].Controller = controller;
   return TBindResult::Bound;
 }
 
 bool IsValid(const TBindings& bindings) {
   std::array<int, 256> uses{};
+  std::array<int, kMaxController + 1> controllers{};
   for (const TPlayerBindings& player : bindings.Players) {
     if (player.Controller < kNoController || player.Controller > kMaxController) return false;
+    if (player.Controller != kNoController && ++controllers[size_t(player.Controller)] > 1)
+      return false;
     for (const auto& keys : player.Keys)
       for (const uint16_t key : keys)
         if (!ValidKey(key) || IsReservedKey(key) || ++uses[key] > 1) return false;
   }
-  const int32_t c1 = bindings.Players[0].Controller, c2 = bindings.Players[1].Controller;
-  return c1 == kNoController || c1 != c2;
+  return true;
 }
 
 }  // namespace bb

@@ -14,7 +14,9 @@ enum class TAction : uint8_t { Up, Down, Left, Right, Bomb };
 inline constexpr size_t kActionCount = 5;
 inline constexpr std::array<TAction, kActionCount> kActions = {
     TAction::Up, TAction::Down, TAction::Left, TAction::Right, TAction::Bomb};
-inline constexpr size_t kPlayerCount = 2;
+// A key set for every seat a match may have; the first two are the original game's.
+inline constexpr size_t kPlayerCount = 4;
+inline constexpr size_t kClassicPlayers = 2;
 // Controllers are numbered from 1 in the order they were attached; 0 is none.
 inline constexpr int32_t kNoController = 0;
 inline constexpr int32_t kMaxController = 8;
@@ -41,8 +43,11 @@ struct TBindings {
   bool operator==(const TBindings&) const = default;
 };
 
-// Today's two key sets. Player one: R F D G and A, and the second controller. Player two: the
-// arrows, K J H L and keypad 8 2 4 6, "/" for bombs, and the first controller.
+// The four key sets. Player one: R F D G and A, and the second controller. Player two: the
+// arrows, K J H L and keypad 8 2 4 6, "/" for bombs, and the first controller. Player three: the
+// block over the arrows, Home End Delete PageDown (an upturned T like the arrows) and Insert.
+// Player four: 8 I U O (the WASD shape one row up, right of centre) and Y. Three and four have
+// no controller: a person on a controller alone takes it by its number.
 TBindings DefaultBindings();
 
 // Keys the game answers to on every screen (Esc, Enter, F12, P, Pause), which no player may take.
@@ -58,7 +63,7 @@ std::optional<TKeyHolder> FindKey(const TBindings& bindings, uint16_t key);
 
 enum class TBindResult {
   Bound,     // done
-  Taken,     // another action (of either player) has the key; nothing changed
+  Taken,     // another action (of any player) has the key; nothing changed
   Reserved,  // the game's own key; nothing changed
   Invalid,   // no key code 1..255, a key twice, no such player or controller; nothing changed
 };
@@ -71,7 +76,7 @@ TBindResult BindKey(TBindings& bindings, size_t player, TAction action, uint16_t
 // Gives the player's action exactly these keys, refused as a whole when any key is refused.
 TBindResult SetKeys(TBindings& bindings, size_t player, TAction action,
                     const std::vector<uint16_t>& keys, TKeyHolder* holder = nullptr);
-// Gives the player the controller (or kNoController); refused (Taken) when the other player has it.
+// Gives the player the controller (or kNoController); refused (Taken) when another player has it.
 TBindResult SetController(TBindings& bindings, size_t player, int32_t controller);
 
 // Whether the bindings keep the rules: every key valid, not reserved and bound once; no

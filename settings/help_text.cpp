@@ -15,9 +15,26 @@ struct TKeyLabel {
 
 // Keys whose picture says more than their name; the rest show their name.
 constexpr TKeyLabel kLabels[] = {
-    {vk::Up, "↑"}, {vk::Down, "↓"}, {vk::Left, "←"}, {vk::Right, "→"}, {vk::Slash, "/"},
-    {186, ";"},    {187, "="},      {188, ","},      {189, "-"},       {190, "."},
-    {192, "`"},    {219, "["},      {220, "\\"},     {221, "]"},       {222, "'"},
+    {vk::Up, "↑"},
+    {vk::Down, "↓"},
+    {vk::Left, "←"},
+    {vk::Right, "→"},
+    {vk::Slash, "/"},
+    {186, ";"},
+    {187, "="},
+    {188, ","},
+    {189, "-"},
+    {190, "."},
+    {192, "`"},
+    {219, "["},
+    {220, "\\"},
+    {221, "]"},
+    {222, "'"},
+    // Short enough for a seat's card.
+    {vk::Prior, "PgUp"},
+    {vk::Next, "PgDn"},
+    {vk::Insert, "Ins"},
+    {vk::Delete, "Del"},
 };
 
 constexpr TTextId kActionLabels[kActionCount] = {TTextId::ActionUp, TTextId::ActionDown,
@@ -36,7 +53,7 @@ std::string ActionLabel(TAction action) { return std::string(Text(kActionLabels[
 
 std::string KeyHelpLine(const TBindings& bindings) {
   std::string line;
-  for (size_t player = 0; player < kPlayerCount; ++player) {
+  for (size_t player = 0; player < kClassicPlayers; ++player) {
     line += (player ? "  " : "") + Text(TTextId::HelpPlayerKeys, {std::to_string(player + 1)});
     for (const TAction action : kActions) {
       const auto& keys = bindings.Players[player][action];

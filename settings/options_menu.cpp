@@ -10,6 +10,9 @@ namespace bb {
 
 namespace {
 
+constexpr size_t kPagePlayers = 2;
+constexpr size_t kKeyPages = kPlayerCount / kPagePlayers;
+
 std::string PlayerLabel(size_t player) { return "P" + std::to_string(player + 1); }
 
 // Steps value by direction within [low, high], going round the ends when wrap is on.
@@ -25,15 +28,21 @@ int32_t Step(int32_t value, int32_t direction, int32_t step, int32_t low, int32_
 TOptionsMenu::TOptionsMenu(TSettings settings, std::vector<TLanguageChoice> languages)
     : settings_(std::move(settings)), languages_(std::move(languages)) {
   if (languages_.empty()) languages_.push_back({std::string(kAutoLanguage), ""});
-  for (size_t player = 0; player < kPlayerCount; ++player) {
+  MakeRows();
+}
+
+void TOptionsMenu::MakeRows() {
+  rows_.clear();
+  // Two players' rows at a time: all four would not fit the panel.
+  for (size_t player = kPagePlayers * keyPage_; player < kPagePlayers * (keyPage_ + 1); ++player) {
     for (const TAction action : kActions) rows_.push_back({TMenuRowKind::Key, player, action});
     rows_.push_back({TMenuRowKind::Controller, player});
   }
   for (const TMenuRowKind kind :
-       {TMenuRowKind::EffectsVolume, TMenuRowKind::MusicVolume, TMenuRowKind::Mute,
-        TMenuRowKind::DisplayMode, TMenuRowKind::Scaling, TMenuRowKind::Strength,
-        TMenuRowKind::InputDelay, TMenuRowKind::Language, TMenuRowKind::ResetBindings,
-        TMenuRowKind::Back})
+       {TMenuRowKind::KeyPage, TMenuRowKind::EffectsVolume, TMenuRowKind::MusicVolume,
+        TMenuRowKind::Mute, TMenuRowKind::DisplayMode, TMenuRowKind::Scaling,
+        TMenuRowKind::Strength, TMenuRowKind::InputDelay, TMenuRowKind::Language,
+        TMenuRowKind::ResetBindings, TMenuRowKind::Back})
     rows_.push_back({kind});
 }
 
@@ -44,6 +53,8 @@ std::string TOptionsMenu::Label(size_t row) const {
       return PlayerLabel(r.Player) + " " + ActionLabel(r.Action);
     case TMenuRowKind::Controller:
       return Text(TTextId::OptionsController, {PlayerLabel(r.Player)});
+    case TMenuRowKind::KeyPage:
+      return std::string(Text(TTextId::OptionsKeysShown));
     case TMenuRowKind::EffectsVolume:
       return std::string(Text(TTextId::OptionsEffectsVolume));
     case TMenuRowKind::MusicVolume:
@@ -85,6 +96,9 @@ std::string TOptionsMenu::Value(size_t row) const {
       return c == kNoController ? std::string(Text(TTextId::NoKey))
                                 : Text(TTextId::ControllerNumber, {std::to_string(c)});
     }
+    case TMenuRowKind::KeyPage:
+      return Text(TTextId::OptionsKeysOf,
+                  {PlayerLabel(kPagePlayers * keyPage_), PlayerLabel(kPagePlayers * keyPage_ + 1)});
     case TMenuRowKind::EffectsVolume:
       return std::to_string(s.EffectsVolume) + "%";
     case TMenuRowKind::MusicVolume:
@@ -166,6 +180,11 @@ void TOptionsMenu::Change(int32_t direction, bool wrap) {
     case TMenuRowKind::Controller:
       ChangeController(r.Player, direction);
       break;
+    case TMenuRowKind::KeyPage:
+      // The page row keeps its place: the rows above it are as many on every page.
+      keyPage_ = size_t(Step(int32_t(keyPage_), direction, 1, 0, int32_t(kKeyPages) - 1, true));
+      MakeRows();
+      break;
     case TMenuRowKind::EffectsVolume:
       s.EffectsVolume = Step(s.EffectsVolume, direction, kVolumeStep, 0, kMaxVolume, wrap);
       break;
@@ -204,7 +223,7 @@ void TOptionsMenu::Change(int32_t direction, bool wrap) {
   }
 }
 
-// The next controller number round 0..kMaxController, skipping the other player's.
+// The next controller number round 0..kMaxController, skipping the other players'.
 void TOptionsMenu::ChangeController(size_t player, int32_t direction) {
   TBindings& b = settings_.Bindings;
   int32_t c = b.Players[player].Controller;

@@ -1,8 +1,9 @@
 #pragma once
-// What the options screen shows and does, apart from drawing it: a list of rows (each player's
-// keys and controller, sound, display, the computer's strength, the network delay, reset and
-// back), one of them selected. Moves come from the keyboard, a controller or the mouse; every
-// change is made to the settings at once, and a key press binds a key while a key row waits.
+// What the options screen shows and does, apart from drawing it: a list of rows (the keys and
+// controller of two players at a time, the row that shows the other two, sound, display, the
+// computer's strength, the network delay, reset and back), one of them selected. Moves come from
+// the keyboard, a controller or the mouse; every change is made to the settings at once, and a key
+// press binds a key while a key row waits.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ enum class TMenuMove { Up, Down, Left, Right, Activate, Back };
 enum class TMenuRowKind {
   Key,
   Controller,
+  // Which two players' keys the rows above show: P1 and P2, or P3 and P4.
+  KeyPage,
   EffectsVolume,
   MusicVolume,
   Mute,
@@ -44,6 +47,8 @@ class TOptionsMenu {
 
   const TSettings& Settings() const { return settings_; }
   const std::vector<TMenuRow>& Rows() const { return rows_; }
+  // The players whose key rows are shown: 0 for P1 and P2, 1 for P3 and P4.
+  size_t KeyPage() const { return keyPage_; }
   size_t Selected() const { return selected_; }
   // The row's name and its value as the screen shows them ("P1 上", "R K").
   std::string Label(size_t row) const;
@@ -66,12 +71,15 @@ class TOptionsMenu {
 
  private:
   void Change(int32_t direction, bool wrap);
+  // The rows, the key rows those of the page's two players.
+  void MakeRows();
   void ChangeController(size_t player, int32_t direction);
 
   TSettings settings_;
   std::vector<TLanguageChoice> languages_;
   std::vector<TMenuRow> rows_;
   size_t selected_ = 0;
+  size_t keyPage_ = 0;
   bool waiting_ = false;
   bool done_ = false;
   std::string message_;

@@ -43,7 +43,10 @@ TPlayerCommand ReadCommand(const TInput& input, const TPlayerBindings& player) {
 
 std::array<TPlayerCommand, kPlayerCount> ReadCommands(const TInput& input,
                                                       const TBindings& bindings) {
-  return {ReadCommand(input, bindings.Players[0]), ReadCommand(input, bindings.Players[1])};
+  std::array<TPlayerCommand, kPlayerCount> commands;
+  for (size_t player = 0; player < kPlayerCount; ++player)
+    commands[player] = ReadCommand(input, bindings.Players[player]);
+  return commands;
 }
 
 }  // namespace bb

@@ -15,7 +15,7 @@ TPlayerCommand ReadCommand(const TInput& input, const TPlayerBindings& player);
 // none is attached as the bindings name it); ReadCommand joins the two.
 TPlayerCommand ReadKeys(const TInput& input, const TPlayerBindings& player);
 TPlayerCommand ReadController(const TInput& input, const TPlayerBindings& player);
-// Both players' commands, player one first.
+// Every key set's commands, player one's first.
 std::array<TPlayerCommand, kPlayerCount> ReadCommands(const TInput& input,
                                                       const TBindings& bindings);
 

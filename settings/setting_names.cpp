@@ -132,7 +132,7 @@ std::vector<TSettingEntry> MakeEntries() {
                          const int32_t c =
                              Lower(v) == "none" ? kNoController : ParseNumber(v, 1, kMaxController);
                          if (SetController(s.Bindings, player, c) == TBindResult::Taken)
-                           Refuse("the other player already has controller " + std::to_string(c));
+                           Refuse("another player already has controller " + std::to_string(c));
                        }});
   entries.push_back(
       {"sound.effects", [](const TSettings& s) { return std::to_string(s.EffectsVolume); },

@@ -171,7 +171,9 @@ class TParser {
     for (size_t player = 0; player < kPlayerCount; ++player) {
       if (controllerSet[player]) continue;
       const int32_t c = defaults.Players[player].Controller;
-      const bool taken = controllerSet[1 - player] && fromFile.Players[1 - player].Controller == c;
+      bool taken = false;
+      for (size_t other = 0; other < kPlayerCount; ++other)
+        taken = taken || (controllerSet[other] && fromFile.Players[other].Controller == c);
       merged.Players[player].Controller = taken ? kNoController : c;
     }
   }

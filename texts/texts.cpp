@@ -47,6 +47,9 @@ constexpr TEntry kTexts[] = {
     {TTextId::ActionRight, BB_TEXT("ActionRight", "右")},
     {TTextId::ActionBomb, BB_TEXT("ActionBomb", "放雷")},
     {TTextId::OptionsController, BB_TEXT("OptionsController", "{1} 手柄")},
+    {TTextId::OptionsKeysShown, BB_TEXT("OptionsKeysShown", "显示按键")},
+    // TRANSLATORS: the two players whose keys the options list shows ("P1 和 P2").
+    {TTextId::OptionsKeysOf, BB_TEXT("OptionsKeysOf", "{1} 和 {2}")},
     {TTextId::OptionsEffectsVolume, BB_TEXT("OptionsEffectsVolume", "音效音量")},
     {TTextId::OptionsMusicVolume, BB_TEXT("OptionsMusicVolume", "音乐音量")},
     {TTextId::OptionsMute, BB_TEXT("OptionsMute", "静音")},

@@ -40,6 +40,8 @@ enum class TTextId : uint16_t {
   ActionRight,
   ActionBomb,
   OptionsController,
+  OptionsKeysShown,
+  OptionsKeysOf,
   OptionsEffectsVolume,
   OptionsMusicVolume,
   OptionsMute,

@@ -156,6 +156,7 @@ TEST_F(SeatInputTest, APersonPlaysTheKeySetOrTheControllerTheSeatIsGiven) {
       {"controller three alone", {"pad:3", ""}, {}, {{}, {}, up}, true, false},
       {"a controller seat reads no keys", {"pad:1", ""}, {one}, {}, false, false},
       {"a controller not attached", {"pad:4", "idle"}, {}, {up}, false, false},
+      {"key set four on seat one", {"keys:4", ""}, {uint16_t(vk::Digit0 + 8)}, {}, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -167,8 +168,29 @@ TEST_F(SeatInputTest, APersonPlaysTheKeySetOrTheControllerTheSeatIsGiven) {
   }
 }
 
+TEST_F(SeatInputTest, FourPeopleEachPlayTheirOwnKeySet) {
+  const struct {
+    uint16_t key;
+    size_t seat;
+  } cases[] = {{vk::Letter('R'), 0}, {vk::Up, 1}, {vk::Home, 2}, {uint16_t(vk::Digit0 + 8), 3}};
+  for (const auto& c : cases) {
+    TMatchSession session(game->Form().Images, bindings, 0);
+    session.Begin(Plan({"", "", "", ""}), 5000, random, nullptr);
+    ASSERT_TRUE(session.Frame(5016, 1, Devices({c.key}, {}), nullptr));
+    for (size_t seat = 0; seat < 4; ++seat)
+      EXPECT_EQ(session.LastCommands()[seat].Up, seat == c.seat) << c.key << " seat " << seat;
+  }
+  // Alone among computers, a person on seat three keeps to key set three.
+  for (const uint16_t key : {vk::Home, vk::Letter('R')}) {
+    TMatchSession session(game->Form().Images, bindings, 0);
+    session.Begin(Plan({"idle", "idle", "", "idle"}), 5000, random, nullptr);
+    ASSERT_TRUE(session.Frame(5016, 1, Devices({key}, {}), nullptr));
+    EXPECT_EQ(session.LastCommands()[2].Up, key == vk::Home) << key;
+  }
+}
+
 TEST_F(SeatInputTest, AKeySetOrControllerThereIsNotIsRefusedAndLeavesNoMatch) {
-  for (const char* kind : {"keys:0", "keys:3", "keys:x", "pad:0", "pad:9", "pad:"}) {
+  for (const char* kind : {"keys:0", "keys:5", "keys:x", "pad:0", "pad:9", "pad:"}) {
     TMatchSession session(game->Form().Images, bindings, 0);
     EXPECT_THROW(session.Begin(Plan({kind, ""}), 5000, random, nullptr), bot::EBotPlayerError)
         << kind;
@@ -227,7 +249,12 @@ TEST_F(SeatSetupFlowTest, FourSeatsChosenByKeysPlayAndComeBackFilledInAfterTheTi
   // Seat four: forward from nobody passes the key sets seats one and two play on.
   Key(vk::Down);
   Key(vk::Right);
-  EXPECT_EQ(form().Seats().Seats[3].Option, (TSeatOption{TWho::Controller, 1}));
+  EXPECT_EQ(form().Seats().Seats[3].Option, (TSeatOption{TWho::Keys, 2}));
+  // On to key set four, then back: seat three's computer holds no key set.
+  Key(vk::Right);
+  EXPECT_EQ(form().Seats().Seats[3].Option, (TSeatOption{TWho::Keys, 3}));
+  Key(vk::Left);
+  EXPECT_EQ(form().Seats().Seats[3].Option, (TSeatOption{TWho::Keys, 2}));
   EXPECT_EQ(Screen()->NameBox(3).Text, "玩家四");
   // Its name typed: Tab goes into the box, Enter out of it.
   Key(vk::Tab);
@@ -251,7 +278,7 @@ TEST_F(SeatSetupFlowTest, FourSeatsChosenByKeysPlayAndComeBackFilledInAfterTheTi
   const std::vector<TPoint> starts = Starts("Classic");
   const TMatchPlan& plan = form().Session().Plan();
   EXPECT_EQ(plan.Players,
-            (std::vector<std::string>{"", "computer:hard", "computer:hard", "pad:1"}));
+            (std::vector<std::string>{"", "computer:hard", "computer:hard", "keys:3"}));
   EXPECT_EQ(plan.Names, (std::vector<std::string>{"Ann", "Bob", "电脑（困难）", "Dee"}));
   EXPECT_EQ(plan.MoreStarts, (std::vector<TPoint>{starts[2], starts[3]}));
 

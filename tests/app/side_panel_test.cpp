@@ -15,6 +15,7 @@
 #include "app/pause_panel.h"
 #include "app/player_input.h"
 #include "app/result_screen.h"
+#include "app/screens.h"
 #include "platform/keys.h"
 #include "platform/surface.h"
 #include "tests/app/form_test_support.h"
@@ -54,6 +55,23 @@ TEST(SeatCards, SayHowEachSeatIsPlayed) {
        DefaultBindings(),
        {false, false, false, false},
        {"放雷 A", "放雷 /", std::string(Text(TTextId::StrengthEasy)), computer}},
+      {"FourPeopleOnTheirOwnSets",
+       {"", "", "", ""},
+       DefaultBindings(),
+       {false, false, false, false},
+       {"↑R ↓F", "放雷 /", "←Del →PgDn", "↑8 ↓I"}},
+      // A seat on another key set shows that set's keys, not the seat's own.
+      {"SwappedSets",
+       {"keys:2", "keys:1"},
+       DefaultBindings(),
+       {false, false},
+       {"放雷 /", "放雷 A"}},
+      {"KeySetFour", {"", "keys:4"}, DefaultBindings(), {true, false}, {"放雷 A", "放雷 Y"}},
+      {"ControllerAlone",
+       {"pad:3", "", "computer:easy"},
+       DefaultBindings(),
+       {false, false, false},
+       {"第3个 手柄", "放雷 /", computer}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -67,6 +85,24 @@ TEST(SeatCards, SayHowEachSeatIsPlayed) {
           << seat << " lacks " << c.Holds[seat];
     }
   }
+}
+
+// The help line names every seat's keys: in full while they fit, else each person's keys alone
+// in their order, so that four people's keys are all on the line.
+TEST(SeatKeyLineTest, EverySeatsKeysAreOnTheLine) {
+  const auto fonts = TFontRenderer::CreateDefault();
+  TSurface screen(800, 600);
+  TTextCanvas canvas(screen, *fonts);
+  const struct {
+    std::vector<std::string> Kinds;
+    const char* Line;
+  } cases[] = {
+      {{"", "computer:hard"}, "P1按键: ↑R ↓F ←D →G 放雷 A 第2个 手柄  P2: 电脑 困难"},
+      {{"", "", "", ""}, "P1: R F D G A  P2: ↑ ↓ ← → /  P3: Home End Del PgDn Ins  P4: 8 I U O Y"},
+      {{"keys:4", "idle", "pad:3"}, "P1按键: ↑8 ↓I ←U →O 放雷 Y  P2: 电脑  P3: 第3个 手柄"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SeatKeyLine(canvas, SeatCards(PlanOf(c.Kinds), DefaultBindings(), {})), c.Line);
 }
 
 // The panel of the frame picture, inside its gold rim.

@@ -30,9 +30,10 @@ TEST(HelpTextTest, KeyLabels) {
     uint16_t key;
     const char* label;
   } const cases[] = {
-      {vk::Letter('Q'), "Q"}, {vk::Digit0 + 7, "7"},  {vk::Down, "↓"}, {vk::Slash, "/"},
-      {vk::Space, "Space"},   {vk::Numpad(5), "KP5"}, {220, "\\"},     {vk::F1, "F1"},
-      {250, "VK250"}};
+      {vk::Letter('Q'), "Q"}, {vk::Digit0 + 7, "7"},  {vk::Down, "↓"},     {vk::Slash, "/"},
+      {vk::Space, "Space"},   {vk::Numpad(5), "KP5"}, {220, "\\"},         {vk::F1, "F1"},
+      {250, "VK250"},         {vk::Next, "PgDn"},     {vk::Insert, "Ins"}, {vk::Delete, "Del"},
+      {vk::Home, "Home"}};
   for (const auto& c : cases) EXPECT_EQ(KeyLabel(c.key), c.label) << c.key;
 }
 

@@ -24,13 +24,16 @@ size_t RowOf(const TOptionsMenu& menu, TMenuRowKind kind, size_t player = 0,
 
 TEST(OptionsMenuTest, EveryRowHasItsLabelAndShowsTheDefaults) {
   TOptionsMenu menu{TSettings{}};
-  ASSERT_EQ(menu.Rows().size(), 22u);
+  // Two players' keys and controllers, the row showing the other two, and the rest.
+  ASSERT_EQ(menu.Rows().size(), 23u);
   EXPECT_EQ(menu.Label(0), "P1 上");
   EXPECT_EQ(menu.Value(0), "R");
   EXPECT_EQ(menu.Label(RowOf(menu, TMenuRowKind::Key, 1, TAction::Up)), "P2 上");
   EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::Key, 1, TAction::Up)), "↑ K KP8");
   EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::Key, 1, TAction::Bomb)), "/");
   EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::Controller, 0)), "第2个");
+  EXPECT_EQ(menu.Label(RowOf(menu, TMenuRowKind::KeyPage)), "显示按键");
+  EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::KeyPage)), "P1 和 P2");
   EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::EffectsVolume)), "100%");
   EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::DisplayMode)), "全屏");
   EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::Strength)), "普通");
@@ -76,6 +79,52 @@ TEST(OptionsMenuTest, PressToBindBindsTheNextKeyAndRefusesConflictsSayingWhy) {
   EXPECT_FALSE(menu.Done());
   EXPECT_FALSE(menu.KeyPressed(vk::Letter('Q')));  // no wait, no binding
   EXPECT_TRUE(IsValid(menu.Settings().Bindings));
+}
+
+TEST(OptionsMenuTest, TheKeyPageShowsPlayersThreeAndFourAndTheirKeysKeepTheRules) {
+  TOptionsMenu menu{TSettings{}};
+  const size_t page = RowOf(menu, TMenuRowKind::KeyPage);
+  menu.Select(page);
+  menu.Move(TMenuMove::Right);
+  EXPECT_EQ(menu.KeyPage(), 1u);
+  // The rows above are players three and four's now, the page row where it was.
+  ASSERT_EQ(RowOf(menu, TMenuRowKind::KeyPage), page);
+  EXPECT_EQ(menu.Selected(), page);
+  EXPECT_EQ(menu.Value(page), "P3 和 P4");
+  EXPECT_EQ(menu.Label(0), "P3 上");
+  EXPECT_EQ(menu.Value(0), "Home");
+  EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::Key, 2, TAction::Right)), "PgDn");
+  EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::Key, 3, TAction::Up)), "8");
+  EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::Key, 3, TAction::Bomb)), "Y");
+  EXPECT_EQ(menu.Value(RowOf(menu, TMenuRowKind::Controller, 3)), "无");
+
+  // Player four's bomb: a key of player one is refused, a free one bound.
+  menu.Select(RowOf(menu, TMenuRowKind::Key, 3, TAction::Bomb));
+  menu.Move(TMenuMove::Activate);
+  EXPECT_TRUE(menu.KeyPressed(vk::Letter('R')));
+  EXPECT_EQ(menu.Message(), "R 已用于 P1 上");
+  menu.Move(TMenuMove::Activate);
+  EXPECT_TRUE(menu.KeyPressed(vk::Home));
+  EXPECT_EQ(menu.Message(), "Home 已用于 P3 上");
+  menu.Move(TMenuMove::Activate);
+  EXPECT_TRUE(menu.KeyPressed(vk::Letter('N')));
+  EXPECT_EQ(menu.Settings().Bindings.Players[3][TAction::Bomb],
+            std::vector<uint16_t>{vk::Letter('N')});
+  // Player three's controller passes over player one's and two's.
+  menu.Select(RowOf(menu, TMenuRowKind::Controller, 2));
+  menu.Move(TMenuMove::Right);
+  EXPECT_EQ(menu.Settings().Bindings.Players[2].Controller, 3);
+  EXPECT_TRUE(IsValid(menu.Settings().Bindings));
+
+  // Back to players one and two: a click on the page row goes round.
+  menu.Select(page);
+  menu.Move(TMenuMove::Activate);
+  EXPECT_EQ(menu.KeyPage(), 0u);
+  EXPECT_EQ(menu.Label(0), "P1 上");
+  // Reset gives every player's defaults back.
+  menu.Select(RowOf(menu, TMenuRowKind::ResetBindings));
+  menu.Move(TMenuMove::Activate);
+  EXPECT_EQ(menu.Settings().Bindings, DefaultBindings());
 }
 
 TEST(OptionsMenuTest, ValuesChangeAtOnceWithinTheirRanges) {

@@ -120,6 +120,20 @@ TEST_F(PlayerInputTest, DefaultsReadEveryStateOfUpToThreeControllersAsToday) {
       }
 }
 
+TEST_F(PlayerInputTest, KeySetsThreeAndFourReadTheirOwnKeysAloneAndNoController) {
+  const TBindings b = DefaultBindings();
+  for (int key = 0; key < 256; ++key) {
+    Hold({uint16_t(key)}, {PadFromBits(31), PadFromBits(31), PadFromBits(31), PadFromBits(31)});
+    const auto commands = ReadCommands(input, b);
+    for (size_t set = 2; set < kPlayerCount; ++set) {
+      uint8_t bits = 0;
+      for (const TAction action : kActions)
+        if (b.Players[set][action].front() == key) bits |= uint8_t(1u << size_t(action));
+      ASSERT_EQ(commands[set].Bits(), bits) << "key " << key << ", set " << set + 1;
+    }
+  }
+}
+
 TEST_F(PlayerInputTest, NothingIsReadWhileTheWindowIsInTheBackground) {
   backend.PushActive(false);
   TEvent event;

@@ -21,6 +21,10 @@ TSettings Changed() {
   s.Bindings.Players[1][TAction::Left] = {vk::Numpad(4), 186};
   s.Bindings.Players[0].Controller = 1;
   s.Bindings.Players[1].Controller = kNoController;
+  s.Bindings.Players[2][TAction::Right] = {vk::Numpad(3), vk::Next};
+  s.Bindings.Players[2].Controller = 3;
+  s.Bindings.Players[3][TAction::Bomb] = {};
+  s.Bindings.Players[3].Controller = 8;
   s.EffectsVolume = 35;
   s.MusicVolume = 0;
   s.Mute = true;
@@ -29,7 +33,7 @@ TSettings Changed() {
   s.Strength = TStrength::Hard;
   s.InputDelay = 4;
   s.Rules = {3, 90, true, 20, false, true, TPowerUpSet::Extended};
-  s.Unknown = {{"video.vsync", "adaptive"}, {"keys.player3.up", "Q"}};
+  s.Unknown = {{"video.vsync", "adaptive"}, {"keys.player5.up", "Q"}};
   return s;
 }
 
@@ -51,6 +55,13 @@ TEST(SettingsTextTest, TheFileNamesEverySettingAsTheReadmeDoes) {
                            "keys.player2.bomb = Slash\n",
                            "controller.player1 = 2\n",
                            "controller.player2 = 1\n",
+                           "keys.player3.up = Home\n",
+                           "keys.player3.right = PageDown\n",
+                           "keys.player3.bomb = Insert\n",
+                           "keys.player4.up = 8\n",
+                           "keys.player4.bomb = Y\n",
+                           "controller.player3 = none\n",
+                           "controller.player4 = none\n",
                            "sound.effects = 100\n",
                            "sound.music = 100\n",
                            "sound.mute = false\n",
@@ -67,7 +78,7 @@ TEST(SettingsTextTest, TheFileNamesEverySettingAsTheReadmeDoes) {
                            "rules.powerups = original\n",
                            "language = auto\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
-  EXPECT_EQ(SettingNames().size(), 27u);
+  EXPECT_EQ(SettingNames().size(), 39u);
 }
 
 TEST(SettingsTextTest, HandWrittenSpellingsAreRead) {
@@ -158,7 +169,35 @@ TEST(SettingsTextTest, DamagedEntriesKeepTheirDefaultsAndTheRestIsRead) {
        6, [](const TSettings& s) { return s == TSettings{}; }},
       {"rules by hand", "rules.time = 0\nrules.hp_cap = NONE\nrules.heal = No\n", 0,
        [](const TSettings& s) { return s.Rules.TimeLimitS == 0 && !s.Rules.PowerUpsHeal; }},
-      {"unknown entries are kept, not damage", "video.vsync = on\nkeys.player3.up = Q\n", 0,
+      {"a default key of player three given away leaves it none",
+       "keys.player1.up = Home\nkeys.player4.left = Insert Delete\n", 0,
+       [](const TSettings& s) {
+         return s.Bindings.Players[0][TAction::Up] == std::vector<uint16_t>{vk::Home} &&
+                s.Bindings.Players[2][TAction::Up].empty() &&
+                s.Bindings.Players[2][TAction::Left].empty() &&
+                s.Bindings.Players[2][TAction::Bomb].empty() &&
+                s.Bindings.Players[3][TAction::Left] ==
+                    std::vector<uint16_t>{vk::Insert, vk::Delete};
+       }},
+      {"player three takes player two's controller", "controller.player3 = 1\n", 0,
+       [](const TSettings& s) {
+         return s.Bindings.Players[2].Controller == 1 &&
+                s.Bindings.Players[1].Controller == kNoController &&
+                s.Bindings.Players[0].Controller == 2;
+       }},
+      {"one controller for players three and four",
+       "controller.player3 = 5\ncontroller.player4 = 5\n", 1,
+       [](const TSettings& s) {
+         return s.Bindings.Players[2].Controller == 5 &&
+                s.Bindings.Players[3].Controller == kNoController;
+       }},
+      {"player four's key taken by player three first",
+       "keys.player3.bomb = Y\nkeys.player4.bomb = Y\n", 1,
+       [](const TSettings& s) {
+         return s.Bindings.Players[2][TAction::Bomb] == std::vector<uint16_t>{vk::Letter('Y')} &&
+                s.Bindings.Players[3][TAction::Bomb].empty();
+       }},
+      {"unknown entries are kept, not damage", "video.vsync = on\nkeys.player5.up = Q\n", 0,
        [](const TSettings& s) { return s.Unknown.size() == 2 && s.Unknown[1].second == "Q"; }},
   };
   for (const auto& c : cases) {

@@ -44,7 +44,7 @@ TEST_F(ToolTest, SettingsRefusesBadValuesAndConflictsAndLeavesTheFileAsItWas) {
       {{"keys.player2.bomb", "Escape"}, "the game's own keys"},
       {{"keys.player2.bomb", "Hyper"}, "key names"},
       {{"sound.music", "300"}, "0..100"},
-      {{"controller.player1", "1"}, "the other player already has controller 1"},
+      {{"controller.player1", "1"}, "another player already has controller 1"},
       {{"no.such.setting", "1"}, "No setting is called \"no.such.setting\""},
       {{"no.such.setting"}, "No setting is called"},
   };

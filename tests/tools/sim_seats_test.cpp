@@ -125,6 +125,46 @@ TEST_F(SimSeatsTest, TheLastOneStandingWinsTheTallyOfItsSeat) {
   for (size_t s = 1; s < 4; ++s) EXPECT_TRUE(last["players"][s]["defeated"].get<bool>()) << s;
 }
 
+// People on seats three and four walk by the script's keys through their own key sets: the
+// defaults (Home up for player three, I down for player four) or what a settings file binds.
+TEST_F(SimSeatsTest, PeopleOnSeatsThreeAndFourWalkByTheirOwnKeySets) {
+  const fs::path settings = WriteText(dir / "three.conf", "keys.player3.up = W\n");
+  const struct {
+    const char* what;
+    std::string script;
+    std::vector<std::string> more;
+    bool threeMoves;
+  } cases[] = {
+      {"the default keys", "0 down Home\n0 down I\n", {}, true},
+      {"player three rebound", "0 down W\n0 down I\n", {"--settings", settings.string()}, true},
+      {"player three's default key rebound away",
+       "0 down Home\n0 down I\n",
+       {"--settings", settings.string()},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path input = WriteText(dir / "three-four.txt", c.script);
+    std::vector<std::string> args = {
+        "sim",     "--data",  data.string(),  "--level",  "Square", "--seats",       "4", "--names",
+        "a,b,c,d", "--input", input.string(), "--frames", "60",     "--state-every", "59"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const std::vector<json> lines = States(args);
+    ASSERT_EQ(lines.size(), 2u);
+    const json &first = lines.front()["players"], &last = lines.back()["players"];
+    // Player three starts bottom left and goes up; player four top right and goes down.
+    if (c.threeMoves)
+      EXPECT_LT(last[2]["y"], first[2]["y"]);
+    else
+      EXPECT_EQ(last[2]["y"], first[2]["y"]);
+    EXPECT_GT(last[3]["y"], first[3]["y"]);
+    for (size_t seat = 0; seat < 2; ++seat) {
+      EXPECT_EQ(last[seat]["x"], first[seat]["x"]) << seat;
+      EXPECT_EQ(last[seat]["y"], first[seat]["y"]) << seat;
+    }
+  }
+}
+
 struct TSeatsErrorCase {
   std::vector<std::string> Args;
   int Exit;
@@ -156,10 +196,6 @@ TEST_F(SimSeatsTest, SeatsNamesAndPlayersMustAgree) {
       {{"--level", "Square", "--seats", "3", "--names", "a,b,"},
        1,
        "error: ESimError: Player 3 has no name"},
-      // The people of seats one and two have their key sets; a third person has none.
-      {{"--level", "Square", "--seats", "3", "--names", "a,b,c"},
-       1,
-       "error: ESimError: Level \"Square\" cannot start: player 3 has no key set of its own"},
       // A level of two has no start for a third player.
       {{"--level", "Duel", "--seats", "3", "--names", "a,b,c"},
        1,
