@@ -6,6 +6,7 @@
 #include "game/player.h"
 #include "platform/color.h"
 #include "platform/keys.h"
+#include "settings/bindings.h"
 #include "settings/player_names.h"
 #include "texts/texts.h"
 
@@ -153,13 +154,27 @@ void TSeatSetupScreen::Keep() {
 void TSeatSetupScreen::Step(int32_t direction) {
   if (selected_ >= view_.Seats) return;
   const size_t seat = selected_;
-  const std::vector<TSeatOption> options =
-      SeatOptions(seat, host_.Settings().Bindings.Players.size());
+  const TBindings& bindings = host_.Settings().Bindings;
+  const std::vector<TSeatOption> options = SeatOptions(seat, bindings.Players.size());
   TSeatOption& option = view_.Options[seat];
-  // A key set or controller another seat plays on is passed over.
+  // The controller a choice reads: a controller alone, or the one a key set brings.
+  const auto controllerOf = [&](const TSeatOption& o) {
+    if (o.Who == TSeatOption::TWho::Controller) return o.Number;
+    if (o.Who == TSeatOption::TWho::Keys && size_t(o.Number) < bindings.Players.size())
+      return bindings.Players[size_t(o.Number)].Controller;
+    return kNoController;
+  };
+  // A key set or controller another seat plays on is passed over, and so is a choice that would
+  // read a controller another seat reads.
   const auto taken = [&](const TSeatOption& o) {
-    for (size_t other = 0; other < view_.Seats; ++other)
-      if (other != seat && o.Person() && view_.Options[other] == o) return true;
+    if (!o.Person()) return false;
+    for (size_t other = 0; other < view_.Seats; ++other) {
+      if (other == seat) continue;
+      const TSeatOption& theirs = view_.Options[other];
+      if (theirs == o) return true;
+      const int32_t pad = controllerOf(o);
+      if (pad != kNoController && theirs.Person() && controllerOf(theirs) == pad) return true;
+    }
     return false;
   };
   size_t at = 0;

@@ -250,9 +250,12 @@ TEST_F(SeatSetupFlowTest, FourSeatsChosenByKeysPlayAndComeBackFilledInAfterTheTi
   Key(vk::Down);
   Key(vk::Right);
   EXPECT_EQ(form().Seats().Seats[3].Option, (TSeatOption{TWho::Keys, 2}));
-  // On to key set four, then back: seat three's computer holds no key set.
+  // On to key set four, then past controllers 1 and 2, which key sets two and one bring.
   Key(vk::Right);
   EXPECT_EQ(form().Seats().Seats[3].Option, (TSeatOption{TWho::Keys, 3}));
+  Key(vk::Right);
+  EXPECT_EQ(form().Seats().Seats[3].Option, (TSeatOption{TWho::Controller, 3}));
+  Key(vk::Left);
   Key(vk::Left);
   EXPECT_EQ(form().Seats().Seats[3].Option, (TSeatOption{TWho::Keys, 2}));
   EXPECT_EQ(Screen()->NameBox(3).Text, "玩家四");
