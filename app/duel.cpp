@@ -151,13 +151,14 @@ void AddStats(TPlayerStats& sum, const TPlayerStats& s) {
 }  // namespace
 
 int32_t DuelMaxTicks(const TMatchRules& rules) {
+  const auto ticks = [](int64_t ms) { return (ms + kTickMs - 1) / kTickMs; };
   int64_t roundTicks = kDuelMaxTicks;
   if (rules.TimeLimitS > 0) {
+    // A cell closes on the first tick a whole step after the last one: a step is whole ticks.
     const int64_t closing =
-        rules.SuddenDeath ? int64_t(kClosingStepMs) * kGridColumns * kGridRows : 0;
-    // A second more for the ticks' rounding and the last block's fall.
-    const int64_t ms = int64_t(rules.TimeLimitMs()) + closing + kDefeatDelayMs + 1000;
-    roundTicks = (ms + kTickMs - 1) / kTickMs;
+        rules.SuddenDeath ? int64_t(kGridColumns) * kGridRows * ticks(kClosingStepMs) : 0;
+    // A second more, so that no round is cut off by a tick.
+    roundTicks = ticks(rules.TimeLimitMs()) + closing + ticks(kDefeatDelayMs) + ticks(1000);
   }
   const int64_t rounds = rules.RoundsToWin > 1 ? int64_t(kMaxRoundsPerWin) * rules.RoundsToWin : 1;
   return int32_t(roundTicks * rounds);

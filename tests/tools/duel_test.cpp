@@ -9,9 +9,20 @@ namespace {
 
 using nlohmann::json;
 
+// The two players side by side on the middle row, where the closing arena ends.
+constexpr const char* kMiddleLevel =
+    "legend:\n"
+    ". ground 1\n"
+    "1 ground 1 start 1\n"
+    "2 ground 1 start 2\n"
+    "grid:\n"
+    "...............\n...............\n...............\n...............\n...............\n"
+    "...............\n.......12......\n...............\n...............\n...............\n"
+    "...............\n...............\n...............\n";
+
 class DuelTest : public SimTest {
  protected:
-  void SetUp() override { data = MakeData({{"Duel", kDuelLevel}}); }
+  void SetUp() override { data = MakeData({{"Duel", kDuelLevel}, {"Middle", kMiddleLevel}}); }
   fs::path data;
 };
 
@@ -109,12 +120,12 @@ TEST(DuelMaxTicksTest, TheCapLeavesEveryRoundAMatchCanTakeTimeToEnd) {
       // Up to three rounds per win asked for, ten minutes each.
       {"rounds=2", 6 * kDuelMaxTicks},
       {"rounds=9", 27 * kDuelMaxTicks},
-      // The limit, then 195 cells closing 150 ms apart, the six seconds' delay and a second more.
-      {"time=120,sudden_death=on", (120000 + 29250 + 6000 + 1000) / 16 + 1},
-      {"time=90", (90000 + 6000 + 1000) / 16 + 1},
-      {"rounds=3,time=90,sudden_death=on", 9 * ((90000 + 29250 + 6000 + 1000) / 16 + 1)},
+      // The limit, then 195 cells closing 10 ticks apart, the six seconds' delay and a second.
+      {"time=120,sudden_death=on", 7500 + 1950 + 375 + 63},
+      {"time=90", 5625 + 375 + 63},
+      {"rounds=3,time=90,sudden_death=on", 9 * (5625 + 1950 + 375 + 63)},
       // A round's limit longer than ten minutes is the round's cap.
-      {"time=3600,sudden_death=on", (3600000 + 29250 + 6000 + 1000) / 16 + 1},
+      {"time=3600,sudden_death=on", 225000 + 1950 + 375 + 63},
   };
   for (const auto& c : cases) EXPECT_EQ(DuelMaxTicks(ParseMatchRules(c.rules)), c.ticks) << c.rules;
 }
@@ -130,6 +141,21 @@ TEST_F(DuelTest, ABestOfThreeLongerThanTenMinutesIsNotCutOff) {
   EXPECT_EQ(result["unfinished"], 0);
   EXPECT_GT(result["maxFrames"].get<int32_t>(), kDuelMaxTicks);
   EXPECT_EQ(result["meanFrames"].get<double>(), result["maxFrames"].get<double>());
+}
+
+// The longest round there is: two players who never move on the last two cells the arena
+// closes, a round after round of draws to the most rounds a match of rounds may take.
+TEST_F(DuelTest, TheLongestRoundsOfSuddenDeathEndWithinTheCap) {
+  for (const char* rules : {"time=1,sudden_death=on", "rounds=2,time=1,sudden_death=on"}) {
+    const TToolRun run = Run({"duel", "--data", data.string(), "--level", "Middle", "--p1", "idle",
+                              "--p2", "idle", "--matches", "1", "--rules", rules});
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    const json result = json::parse(run.Out);
+    EXPECT_EQ(result["unfinished"], 0) << rules;
+    EXPECT_EQ(result["draws"], 1) << rules;
+    EXPECT_GT(result["maxFrames"].get<int32_t>(), DuelMaxTicks(ParseMatchRules(rules)) * 9 / 10)
+        << rules;
+  }
 }
 
 TEST_F(DuelTest, SimLetsTheComputerPlayASide) {
