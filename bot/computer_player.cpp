@@ -20,10 +20,13 @@ constexpr int32_t kBoxValue = 80;
 constexpr int32_t kGrassValue = 15;
 constexpr int32_t kHitValue = 160;
 constexpr int32_t kNearValue = 40;
-constexpr int32_t kTrapValue = 600;
-constexpr int32_t kSqueezeValue = 120;
 // Per step (one for open ground, three through a box) on the way to the other player.
 constexpr int32_t kApproachValue = 24;
+// Cells from the other player within which another player's bomb in hand counts as a threat.
+constexpr int32_t kThreatCells = 6;
+// Cells from its bomb within which the other player could answer it with a bomb of its own
+// before it has got away.
+constexpr int32_t kAnswerCells = 3;
 // A goal already chosen keeps this much: a near tie does not make it turn back and forth.
 constexpr int32_t kKeepValue = 40;
 // A goal on a cell that fire will still sweep: waiting there holds only by the frame.
@@ -49,6 +52,7 @@ int32_t Distance(int32_t a, int32_t b) {
 TComputerPlayer::TComputerPlayer(int32_t player, TStrength strength, uint64_t seed)
     : me_(std::clamp(player, 0, kMaxSeats - 1)),
       traits_(TraitsOf(strength)),
+      style_(FightStyleOf(strength)),
       random_(seed * 2 + uint64_t(me_)),
       perception_(me_, traits_, seed),
       hesitation_(traits_.HesitateFrames) {
@@ -195,7 +199,8 @@ void TComputerPlayer::ComputeApproach() {
   }
 }
 
-int32_t TComputerPlayer::BombValue(int32_t cell) const {
+int32_t TComputerPlayer::BombValue(int32_t cell, bool& threatens) const {
+  threatens = false;
   const TBoardPlayer& self = seen_.Players[size_t(me_)];
   const TBoardPlayer& rival = seen_.Players[size_t(rivalSeat_)];
   for (const TBoardBomb& b : board_.Bombs)
@@ -228,6 +233,7 @@ int32_t TComputerPlayer::BombValue(int32_t cell) const {
   }
   if (hits) value += kHitValue;
   if (near) value += kNearValue;
+  threatens = hits || near;
   return value;
 }
 
@@ -241,14 +247,12 @@ int32_t TComputerPlayer::CheckBomb(int32_t cell, int32_t arrival, int32_t value)
   if (!escape_.Started() || !escape_.AnySafe()) return 0;
   const TBoardPlayer& rival = seen_.Players[size_t(rivalSeat_)];
   if (!traits_.WeighsEscapes || rival.Defeated) return value;
+  if (!SafeFromAnswer(bomb, rest.X, rest.Y, arrival)) return 0;
   const int32_t rivalCell = NearestCellIndex(rival.X, rival.Y);
   if (Distance(cell, rivalCell) > self.Power + 2) return value;
-  // Where can the other player go when this bomb lies there?
-  rival_.Run(seen_, trial_, TMover{rival.X, rival.Y, rival.StepPx, 0, rivalSeat_}, 400, nullptr,
-             true);
-  if (!rival_.AnySafe()) return value + kTrapValue;
+  if (RivalCaught(bomb)) return value + style_.TrapValue;
   const int32_t slack = bomb.ExplodeFrame - rival_.FirstSafeArrival();
-  if (slack < 60) value += kSqueezeValue * (60 - std::max(slack, 0)) / 60;
+  if (slack < 60) value += style_.SqueezeValue * (60 - std::max(slack, 0)) / 60;
   return value;
 }
 
@@ -265,15 +269,8 @@ void TComputerPlayer::ChooseGoal() {
     goods[size_t(g.Cell)] += GoodsWorth(g.Kind, traits_.GoodsValue, self);
   const bool canBomb = self.BombCount < self.MaxBombs;
 
-  // Where it could still get to were the other player to lay a bomb where it stands now.
-  const TBoardPlayer& rival = seen_.Players[size_t(rivalSeat_)];
-  const bool threat =
-      traits_.TrapFear > 0 && !rival.Defeated && rival.BombCount < rival.MaxBombs && MayRefine();
-  if (threat) {
-    const TBoardBomb bomb = PlannedBomb(seen_, rivalSeat_, NearestCellIndex(rival.X, rival.Y), 1);
-    trial_.Build(seen_, &bomb);
-    rival_.Run(seen_, trial_, TMover{self.X, self.Y, self.StepPx, 0, me_}, 400, &closed_);
-  }
+  // Where it could still get to were the other players to lay a bomb where they stand now.
+  const bool threat = BuildThreat();
 
   candidates_.clear();
   for (int32_t cell = 0; cell < kCells; ++cell) {
@@ -287,10 +284,11 @@ void TComputerPlayer::ChooseGoal() {
     if (!danger_.SafeFrom(cell, 1)) c.Score -= kBurningPenalty;
     c.Score -= DiseaseRoomCost(seen_, me_, cell);
     if (threat && rival_.SafeArrival(cell) == kForever) c.Score -= traits_.TrapFear;
-    c.BombValue = canBomb ? BombValue(cell) : 0;
+    c.BombValue = canBomb ? BombValue(cell, c.Threatens) : 0;
     candidates_.push_back(c);
   }
   if (candidates_.empty()) return;
+  if (canBomb) CheckTraps();
   auto total = [](const TCandidate& c) { return c.Score + c.BombValue; };
   // The best place, its bomb's way out checked; a bomb without one is worth nothing.
   for (int32_t checks = 0;; ++checks) {
@@ -320,6 +318,118 @@ void TComputerPlayer::ChooseGoal() {
   if (!goalBomb_ && canBomb && WorthATrade()) {
     goal_ = NearestCellIndex(self.X, self.Y);
     goalBomb_ = trade_ = true;
+  }
+}
+
+bool TComputerPlayer::SafeFromAnswer(const TBoardBomb& mine, double x, double y,
+                                     int32_t startFrame) {
+  const TBoardPlayer& self = seen_.Players[size_t(me_)];
+  const TBoardPlayer& rival = seen_.Players[size_t(rivalSeat_)];
+  if (!traits_.WeighsEscapes || rival.Defeated || rival.BombCount >= rival.MaxBombs) return true;
+  const int32_t rivalCell = NearestCellIndex(rival.X, rival.Y);
+  if (Distance(mine.Cell, rivalCell) > kAnswerCells) return true;
+  // The other player lays its bomb where it stands as soon as this one lies.
+  const std::array<TBoardBomb, 2> bombs{
+      mine, PlannedBomb(seen_, rivalSeat_, rivalCell, mine.ExplodeFrame - kFuseFrames)};
+  trial_.Build(seen_, bombs, LayMargins(traits_));
+  escape_.Run(seen_, trial_, TMover{x, y, self.StepPx, startFrame, me_}, startFrame + 400,
+              &layClosed_, true);
+  return escape_.Started() && escape_.AnySafe();
+}
+
+bool TComputerPlayer::RivalFree() {
+  if (rivalFreeTick_ == tick_) return rivalFree_;
+  rivalFreeTick_ = tick_;
+  const TBoardPlayer& rival = seen_.Players[size_t(rivalSeat_)];
+  trial_.Build(seen_, nullptr, TDangerMargins{0, 0});
+  rival_.Run(seen_, trial_, TMover{rival.X, rival.Y, rival.StepPx, 0, rivalSeat_}, 400, nullptr,
+             true);
+  rivalFree_ = rival_.Started() && rival_.AnySafe();
+  return rivalFree_;
+}
+
+bool TComputerPlayer::RivalCaught(const TBoardBomb& bomb) {
+  // Caught already (or so it seems: its own open bombs it may walk over) is no bomb's doing.
+  if (!RivalFree()) return false;
+  const TBoardPlayer& rival = seen_.Players[size_t(rivalSeat_)];
+  // The fire as it will be, without the margins of a plan: the other player needs none.
+  trial_.Build(seen_, &bomb, TDangerMargins{0, 0});
+  // Where can the other player go when this bomb lies there, starting once it has seen it? Not
+  // even lined up on a cell before fire comes is caught as well.
+  rival_.Run(seen_, trial_,
+             TMover{rival.X, rival.Y, rival.StepPx, style_.RivalReactFrames, rivalSeat_}, 400,
+             nullptr, true);
+  return !rival_.Started() || !rival_.AnySafe();
+}
+
+bool TComputerPlayer::StrikeNow() {
+  const TBoardPlayer& self = seen_.Players[size_t(me_)];
+  const TBoardPlayer& rival = seen_.Players[size_t(rivalSeat_)];
+  if (style_.StrikeEvery <= 0 || tick_ % style_.StrikeEvery != 0 || rival.Defeated || !MayRefine())
+    return false;
+  const int32_t here = NearestCellIndex(self.X, self.Y);
+  if (Distance(here, NearestCellIndex(rival.X, rival.Y)) > self.Power + 1) return false;
+  bool threatens = false;
+  BombValue(here, threatens);
+  if (!threatens || !CanLaySafely(seen_, me_, trial_, escape_, &layClosed_, LayMargins(traits_)))
+    return false;
+  const TBoardBomb bomb = PlannedBomb(seen_, me_, here, 1);
+  return SafeFromAnswer(bomb, self.X, self.Y, 0) && RivalCaught(bomb);
+}
+
+bool TComputerPlayer::BuildThreat() {
+  if (traits_.TrapFear <= 0 || !MayRefine()) return false;
+  const TBoardPlayer& self = seen_.Players[size_t(me_)];
+  const int32_t here = NearestCellIndex(self.X, self.Y);
+  // The player it goes after, and with more seats the nearest other one as well.
+  std::array<TBoardBomb, 2> bombs{};
+  size_t count = 0;
+  auto add = [&](int32_t seat) {
+    const TBoardPlayer& other = seen_.Players[size_t(seat)];
+    if (seat == me_ || other.Defeated || other.BombCount >= other.MaxBombs || count >= bombs.size())
+      return;
+    const int32_t cell = NearestCellIndex(other.X, other.Y);
+    if (count > 0 && (bombs[0].Cell == cell || Distance(cell, here) > kThreatCells)) return;
+    bombs[count++] = PlannedBomb(seen_, seat, cell, 1);
+  };
+  add(rivalSeat_);
+  if (seen_.Seats > kMinSeats) {
+    int32_t nearest = -1, best = 0;
+    for (int32_t i = 0; i < seen_.Seats; ++i) {
+      const TBoardPlayer& other = seen_.Players[size_t(i)];
+      if (i == me_ || i == rivalSeat_ || other.Defeated) continue;
+      const int32_t d = Distance(NearestCellIndex(other.X, other.Y), here);
+      if (nearest < 0 || d < best) nearest = i, best = d;
+    }
+    if (nearest >= 0) add(nearest);
+  }
+  if (count == 0) return false;
+  trial_.Build(seen_, std::span<const TBoardBomb>(bombs.data(), count), TDangerMargins{});
+  rival_.Run(seen_, trial_, TMover{self.X, self.Y, self.StepPx, 0, me_}, 400, &closed_);
+  return true;
+}
+
+void TComputerPlayer::CheckTraps() {
+  const TBoardPlayer& rival = seen_.Players[size_t(rivalSeat_)];
+  if (style_.TrapChecks <= 0 || rival.Defeated) return;
+  std::array<size_t, kCells> order{};
+  size_t n = 0;
+  for (size_t i = 0; i < candidates_.size(); ++i) {
+    const TCandidate& c = candidates_[i];
+    if (c.Threatens && c.BombValue > 0 && planner_.SafeArrival(c.Cell) <= style_.TrapReachFrames)
+      order[n++] = i;
+  }
+  const size_t checks = std::min(n, size_t(style_.TrapChecks));
+  std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(checks),
+                    order.begin() + std::ptrdiff_t(n), [&](size_t a, size_t b) {
+                      const int32_t fa = planner_.SafeArrival(candidates_[a].Cell);
+                      const int32_t fb = planner_.SafeArrival(candidates_[b].Cell);
+                      return fa != fb ? fa < fb : candidates_[a].Cell < candidates_[b].Cell;
+                    });
+  for (size_t k = 0; k < checks && MayRefine(); ++k) {
+    TCandidate& c = candidates_[order[k]];
+    c.Checked = true;
+    c.BombValue = CheckBomb(c.Cell, planner_.SafeArrival(c.Cell), c.BombValue);
   }
 }
 
@@ -410,11 +520,20 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
         std::find(self.BombCells.begin(), self.BombCells.end(), goal_) == self.BombCells.end();
     if (goalBomb_ && there && hesitation_.LayNow(tick_, goal_) &&
         (trade_ ? allowed
-                : CanLaySafely(seen_, me_, trial_, escape_, &layClosed_, LayMargins(traits_)))) {
+                : CanLaySafely(seen_, me_, trial_, escape_, &layClosed_, LayMargins(traits_)) &&
+                      SafeFromAnswer(PlannedBomb(seen_, me_, goal_, 1), self.X, self.Y, 0))) {
       cmd.Bomb = true;
       goalBomb_ = false;
       nextGoalTick_ = tick_ + 1;
     }
+  }
+  // Wherever it is going, a bomb here now that leaves the other player no way out is laid.
+  if (!cmd.Bomb && StrikeNow()) {
+    // Standing still for the frame: the bomb lands on the cell its way out was planned from.
+    cmd = TPlayerCommand{};
+    cmd.Bomb = true;
+    goalBomb_ = false;
+    nextGoalTick_ = tick_ + 1;
   }
   if (remote_.Press(seen_, me_, planSafe, trial_, escape_, &layClosed_)) cmd.Bomb = true;
   Unstick(cmd);

@@ -12,6 +12,7 @@
 #include "bot/command_source.h"
 #include "bot/danger.h"
 #include "bot/extended_play.h"
+#include "bot/fight_style.h"
 #include "bot/hesitation.h"
 #include "bot/perception.h"
 #include "bot/planner.h"
@@ -51,6 +52,8 @@ class TComputerPlayer : public TCopyableSource<TComputerPlayer> {
     int32_t Score = 0;
     int32_t BombValue = 0;
     bool Checked = false;
+    // Its bomb's fire would reach the other player or a cell beside it.
+    bool Threatens = false;
   };
 
   void Perceive();
@@ -59,7 +62,23 @@ class TComputerPlayer : public TCopyableSource<TComputerPlayer> {
   bool ReachesRival(const TPlanner::TClosedCells& closed);
   void ChooseGoal();
   void ComputeApproach();
-  int32_t BombValue(int32_t cell) const;
+  int32_t BombValue(int32_t cell, bool& threatens) const;
+  // Checks the places for a bomb that would reach the other player first, the soonest reached
+  // first, so that a trap is weighed even where no box makes the place worth a look.
+  void CheckTraps();
+  // The danger of the bombs the nearest other players could lay now, for the places it would
+  // be caught in (between two of them, in a free-for-all).
+  bool BuildThreat();
+  // The other player finds no way out of the fire with this bomb laid (trial_ and rival_ then
+  // hold the danger and its search).
+  bool RivalCaught(const TBoardBomb& bomb);
+  // The other player has a way out of the fire to come as the board stands (asked once a tick).
+  bool RivalFree();
+  // A way out of its bomb remains, starting at (x, y) in startFrame, were the other player to
+  // answer it with a bomb where it stands (true when it cannot or is too far off to matter).
+  bool SafeFromAnswer(const TBoardBomb& mine, double x, double y, int32_t startFrame);
+  // A bomb laid where it stands now would leave the other player no way out, and itself one.
+  bool StrikeNow();
   // The bomb's value once a way out is known, or 0 when there is none.
   int32_t CheckBomb(int32_t cell, int32_t arrival, int32_t value);
   // Well ahead on hit points, with the other player caught where neither can get out of a bomb
@@ -75,6 +94,7 @@ class TComputerPlayer : public TCopyableSource<TComputerPlayer> {
   // The seat of the player it goes after this tick (ChooseRival).
   int32_t rivalSeat_ = -1;
   TStrengthTraits traits_;
+  TFightStyle style_;
   std::mt19937_64 random_;
   // What it notices and when, and how long it stands and thinks (bot/perception.h,
   // bot/hesitation.h).
@@ -98,6 +118,8 @@ class TComputerPlayer : public TCopyableSource<TComputerPlayer> {
   TPlanner::TClosedCells shunned_{};
 
   int64_t tick_ = 0;
+  int64_t rivalFreeTick_ = -1;
+  bool rivalFree_ = true;
   int64_t tickWorkStart_ = 0;
   int64_t nextGoalTick_ = 0;
   int32_t goal_ = -1;

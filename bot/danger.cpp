@@ -37,7 +37,8 @@ void TDangerMap::AddSpan(std::array<TSpan, kMaxSpans>& list, int32_t& count, TSp
   count = n;
 }
 
-void TDangerMap::Build(const TBoard& board, const TBoardBomb* extra, TDangerMargins margins) {
+void TDangerMap::Build(const TBoard& board, std::span<const TBoardBomb> extras,
+                       TDangerMargins margins) {
   for (TCellDanger& d : cells_) d = TCellDanger{};
   lastFire_ = 0;
   for (int32_t i = 0; i < kCells; ++i) {
@@ -59,9 +60,10 @@ void TDangerMap::Build(const TBoard& board, const TBoardBomb* extra, TDangerMarg
     if (count < bombs.size())
       bombs[count++] = {b.Cell, b.Power, b.ExplodeFrame, !b.Noticed, b.ExplodeFrame + b.WaitFrames};
   const size_t boardCount = count;
-  if (extra && count < bombs.size())
-    bombs[count++] = {extra->Cell, extra->Power, extra->ExplodeFrame, false,
-                      extra->ExplodeFrame + extra->WaitFrames};
+  for (const TBoardBomb& extra : extras)
+    if (count < bombs.size())
+      bombs[count++] = {extra.Cell, extra.Power, extra.ExplodeFrame, false,
+                        extra.ExplodeFrame + extra.WaitFrames};
   // Sudden death: a closing cell burns for good from a little before its block drops, and sets
   // off a bomb lying there.
   auto closedBy = [&board](int32_t cell, int32_t frame) {

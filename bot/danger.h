@@ -28,7 +28,12 @@ struct TDangerMargins {
 class TDangerMap {
  public:
   // The danger of the board's bombs and fire, and of extra when given (a bomb thought of).
-  void Build(const TBoard& board, const TBoardBomb* extra = nullptr, TDangerMargins margins = {});
+  void Build(const TBoard& board, const TBoardBomb* extra = nullptr, TDangerMargins margins = {}) {
+    Build(board, extra ? std::span<const TBoardBomb>(extra, 1) : std::span<const TBoardBomb>(),
+          margins);
+  }
+  // And of several bombs thought of (those of two other players, say).
+  void Build(const TBoard& board, std::span<const TBoardBomb> extras, TDangerMargins margins);
 
   // The fire on a cell: sorted, disjoint stretches.
   std::span<const TSpan> Fire(int32_t cell) const {

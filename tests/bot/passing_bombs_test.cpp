@@ -148,6 +148,15 @@ INSTANTIATE_TEST_SUITE_P(
                       1,
                       "b" + Repeat('r', 30) + "d"},
             TPassCase{"beside_a_box", {"B..12...."}, 22, 0, 1, 1, "b" + Repeat('r', 200)},
+            // The only way out pushes a box ahead, and pushed one cell it closes the way down:
+            // it has to be pushed on to the end of the row.
+            TPassCase{"pushed_box_closing_the_way",
+                      {"..P12..", "#.", "#."},
+                      22,
+                      0,
+                      2,
+                      1,
+                      "b" + Repeat('r', 200)},
             // The second bomb, a cell on, goes off with the first.
             TPassCase{"two_bombs_chained",
                       {"...12......"},
