@@ -20,10 +20,14 @@ constexpr int32_t kBoxValue = 80;
 constexpr int32_t kGrassValue = 15;
 constexpr int32_t kHitValue = 160;
 constexpr int32_t kNearValue = 40;
+// The farthest (frames of walking) a place may be for its bomb's hit to count.
+constexpr int32_t kHitReachFrames = 30;
 // Per step (one for open ground, three through a box) on the way to the other player.
 constexpr int32_t kApproachValue = 24;
 // Cells from the other player within which another player's bomb in hand counts as a threat.
 constexpr int32_t kThreatCells = 6;
+// Cells from the other player within which places that may catch it are looked for.
+constexpr int32_t kTrapCells = 4;
 // Cells from its bomb within which the other player could answer it with a bomb of its own
 // before it has got away.
 constexpr int32_t kAnswerCells = 3;
@@ -231,9 +235,11 @@ int32_t TComputerPlayer::BombValue(int32_t cell, bool& threatens) const {
       burn(next);
     }
   }
-  if (hits) value += kHitValue;
-  if (near) value += kNearValue;
-  threatens = hits || near;
+  // The other player moves on while it walks there: a hit counts only from a place reached
+  // about as soon as it takes that player to step out of the way.
+  threatens = (hits || near) && planner_.SafeArrival(cell) <= kHitReachFrames;
+  if (hits && threatens) value += kHitValue;
+  if (near && threatens) value += kNearValue;
   return value;
 }
 
@@ -411,7 +417,12 @@ bool TComputerPlayer::BuildThreat() {
 
 void TComputerPlayer::CheckTraps() {
   const TBoardPlayer& rival = seen_.Players[size_t(rivalSeat_)];
-  if (style_.TrapChecks <= 0 || rival.Defeated) return;
+  const TBoardPlayer& self = seen_.Players[size_t(me_)];
+  // A bomb that catches the other player lies beside it, and it must be close to reach it in
+  // time.
+  if (style_.TrapChecks <= 0 || rival.Defeated ||
+      Distance(NearestCellIndex(self.X, self.Y), NearestCellIndex(rival.X, rival.Y)) > kTrapCells)
+    return;
   std::array<size_t, kCells> order{};
   size_t n = 0;
   for (size_t i = 0; i < candidates_.size(); ++i) {
@@ -426,7 +437,8 @@ void TComputerPlayer::CheckTraps() {
                       const int32_t fb = planner_.SafeArrival(candidates_[b].Cell);
                       return fa != fb ? fa < fb : candidates_[a].Cell < candidates_[b].Cell;
                     });
-  for (size_t k = 0; k < checks && MayRefine(); ++k) {
+  // At most half the tick's refining: the places that break boxes still get theirs.
+  for (size_t k = 0; k < checks && Work() - tickWorkStart_ < kRefineWork / 2; ++k) {
     TCandidate& c = candidates_[order[k]];
     c.Checked = true;
     c.BombValue = CheckBomb(c.Cell, planner_.SafeArrival(c.Cell), c.BombValue);
