@@ -22,6 +22,8 @@ constexpr int32_t kHitValue = 160;
 constexpr int32_t kNearValue = 40;
 // The farthest (frames of walking) a place may be for its bomb's hit to count.
 constexpr int32_t kHitReachFrames = 30;
+// Ticks without a step after which another player counts as standing still.
+constexpr int64_t kStillTicks = 30;
 // Per step (one for open ground, three through a box) on the way to the other player.
 constexpr int32_t kApproachValue = 24;
 // Cells from the other player within which another player's bomb in hand counts as a threat.
@@ -237,7 +239,9 @@ int32_t TComputerPlayer::BombValue(int32_t cell, bool& threatens) const {
   }
   // The other player moves on while it walks there: a hit counts only from a place reached
   // about as soon as it takes that player to step out of the way.
-  threatens = (hits || near) && planner_.SafeArrival(cell) <= kHitReachFrames;
+  // One that stands still waits for it.
+  const bool still = tick_ - movedTick_[size_t(rivalSeat_)] >= kStillTicks;
+  threatens = (hits || near) && (still || planner_.SafeArrival(cell) <= kHitReachFrames);
   if (hits && threatens) value += kHitValue;
   if (near && threatens) value += kNearValue;
   return value;
@@ -488,6 +492,12 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
   if (self.Defeated) return {};
   rivalSeat_ = ChooseRival(board_, me_, rivalSeat_);
   ++tick_;
+  for (int32_t i = 0; i < board_.Seats; ++i) {
+    const TBoardPlayer& p = board_.Players[size_t(i)];
+    if (p.X != lastSeen_[size_t(i)].X || p.Y != lastSeen_[size_t(i)].Y)
+      movedTick_[size_t(i)] = tick_;
+    lastSeen_[size_t(i)] = {p.X, p.Y};
+  }
   tickWorkStart_ = Work();
   Perceive();
   if (std::any_of(board_.Bombs.begin(), board_.Bombs.end(),

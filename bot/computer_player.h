@@ -118,6 +118,12 @@ class TComputerPlayer : public TCopyableSource<TComputerPlayer> {
   TPlanner::TClosedCells shunned_{};
 
   int64_t tick_ = 0;
+  // Where each player stood last tick, and the last tick it moved.
+  struct TSpot {
+    double X = -1, Y = -1;
+  };
+  std::array<TSpot, kMaxSeats> lastSeen_{};
+  std::array<int64_t, kMaxSeats> movedTick_{};
   int64_t rivalFreeTick_ = -1;
   bool rivalFree_ = true;
   int64_t tickWorkStart_ = 0;
