@@ -249,9 +249,9 @@ void TPlayScreen::Draw() {
   DrawTexts();
 }
 
-void DrawPlayTexts(TTextCanvas& canvas, int32_t framesPerSecond, const std::string& keyHelp,
-                   const TMatchPlan& plan, const TBindings& bindings,
-                   const std::vector<std::string>& names,
+void DrawPlayTexts(TTextCanvas& canvas, TSurface& surface, const TPictureCollection& images,
+                   int32_t framesPerSecond, const std::string& keyHelp, const TMatchPlan& plan,
+                   const TBindings& bindings, const std::vector<std::string>& names,
                    const std::vector<TPlayerSprite*>& players) {
   if (OriginalMatch(plan, bindings)) {
     DrawPlayHelp(canvas, framesPerSecond, keyHelp);
@@ -261,13 +261,16 @@ void DrawPlayTexts(TTextCanvas& canvas, int32_t framesPerSecond, const std::stri
   const std::vector<TSeatCard> cards = SeatCards(plan, bindings, names);
   DrawPlayHelp(canvas, framesPerSecond, SeatKeyLine(canvas, cards));
   DrawSeatCards(canvas, cards);
+  if (plan.Rules.PowerUps == TPowerUpSet::Extended)
+    DrawExtendedPowerUps(canvas, surface, images.FindImage("legend"));
   DrawPlayerLabels(canvas, players);
 }
 
 void TPlayScreen::DrawTexts() {
   TTextCanvas& canvas = parts_.DXDraw.Canvas();
   TMatchSession& session = host_.Session();
-  DrawPlayTexts(canvas, parts_.Application.Timer.FramesPerSecond(), host_.KeyHelp(), session.Plan(),
+  DrawPlayTexts(canvas, parts_.DXDraw.Surface(), parts_.Images,
+                parts_.Application.Timer.FramesPerSecond(), host_.KeyHelp(), session.Plan(),
                 host_.Settings().Bindings, SeatNames(parts_, session.Plan()),
                 session.Match()->FPlayers);
   TMatchState state;

@@ -28,12 +28,12 @@ void DrawPlayHelp(TTextCanvas& canvas, int32_t framesPerSecond, const std::strin
 // the side panel as the frame picture has it); any other match shows every player's name and
 // label where it can be read and the side panel as the seats are played.
 bool OriginalMatch(const TMatchPlan& plan, const TBindings& bindings);
-// Everything the play screen writes over the match: the help block, the side panel's cards and
-// the hit-point labels; the original match (OriginalMatch) exactly as it always was, keyHelp
-// its key line.
-void DrawPlayTexts(TTextCanvas& canvas, int32_t framesPerSecond, const std::string& keyHelp,
-                   const TMatchPlan& plan, const TBindings& bindings,
-                   const std::vector<std::string>& names,
+// Everything the play screen writes over the match: the help block, the side panel's cards, the
+// extended set's power-up box (its pictures from images' "legend") and the hit-point labels; the
+// original match (OriginalMatch) exactly as it always was, keyHelp its key line.
+void DrawPlayTexts(TTextCanvas& canvas, TSurface& surface, const TPictureCollection& images,
+                   int32_t framesPerSecond, const std::string& keyHelp, const TMatchPlan& plan,
+                   const TBindings& bindings, const std::vector<std::string>& names,
                    const std::vector<TPlayerSprite*>& players);
 // The round line of a match of rounds or with a time limit: the round, each seat's round wins
 // and, with a limit, the time left as minutes and seconds (rounded up, so 0:00 only once the

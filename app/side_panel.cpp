@@ -2,9 +2,11 @@
 
 #include "app/player_input.h"
 #include "bot/strength.h"
+#include "game/goods.h"
 #include "settings/help_text.h"
 #include "texts/texts.h"
 #include "ui/game_panel.h"
+#include "ui/message_box.h"
 
 namespace bb {
 
@@ -19,6 +21,37 @@ constexpr TColor kBadgeColours[] = {RGB(224, 67, 60), RGB(59, 127, 217), RGB(63,
 // Inside a picture card: the keys' corner left of the figure, the rows under it.
 constexpr int32_t kFigureLeft = 724, kFigureBottom = 216;
 constexpr int32_t kLineHeight = 16, kTightLineHeight = 13;
+
+// The frame picture's power-up box: its fill, and the part under the heading that holds the
+// rows, clear of the box's rounded corners.
+constexpr TColor kPowerUpBoxFill = RGB(38, 48, 88);
+constexpr TRect kPowerUpRows{649, 440, 780, 533};
+// The extended set's entries: two columns of four, a picture and a name each.
+constexpr int32_t kPowerUpPicturePx = 18, kPowerUpRowPitch = 23, kPowerUpNameGap = 3;
+constexpr int32_t kPowerUpColumns[] = {651, 716};
+constexpr int32_t kPowerUpColumnWidth = 62;
+constexpr int32_t kLargestNamePx = 12, kSmallestNamePx = 9;
+
+TTextId PowerUpName(int32_t kind) {
+  switch (kind) {
+    case kGoodsBomb:
+      return TTextId::PowerUpBomb;
+    case kGoodsPower:
+      return TTextId::PowerUpFire;
+    case kGoodsSpeed:
+      return TTextId::PowerUpSpeed;
+    case kGoodsKick:
+      return TTextId::PowerUpKick;
+    case kGoodsRemote:
+      return TTextId::PowerUpRemote;
+    case kGoodsPass:
+      return TTextId::PowerUpPass;
+    case kGoodsShield:
+      return TTextId::PowerUpShield;
+    default:
+      return TTextId::PowerUpDisease;
+  }
+}
 
 std::string Key(const TPlayerBindings& keys, TAction action) {
   const auto& bound = keys[action];
@@ -115,6 +148,17 @@ void DrawSmallCard(TTextCanvas& canvas, const TRect& box, size_t seat, const TSe
     panel::Line(canvas, box.Left + 6, top + step * int32_t(row), rows[row], width, clWhite);
 }
 
+// The largest name size from 12 pixels down at which every entry's name fits its room.
+int32_t PowerUpNamePx(TFontRenderer& fonts, const std::vector<TPowerUpEntry>& entries) {
+  for (int32_t px = kLargestNamePx; px > kSmallestNamePx; --px) {
+    bool fits = true;
+    for (const TPowerUpEntry& entry : entries)
+      fits = fits && fonts.Render(px, Text(PowerUpName(entry.Kind))).Width <= entry.Name.Width();
+    if (fits) return px;
+  }
+  return kSmallestNamePx;
+}
+
 }  // namespace
 
 std::vector<TSeatCard> SeatCards(const TMatchPlan& plan, const TBindings& bindings,
@@ -172,6 +216,37 @@ void DrawSeatCards(TTextCanvas& canvas, const std::vector<TSeatCard>& cards) {
     else
       DrawPictureCard(canvas, boxes[seat], seat, cards[seat]);
   }
+  canvas.Release();
+}
+
+std::vector<TPowerUpEntry> PowerUpEntries() {
+  std::vector<TPowerUpEntry> entries;
+  const int32_t top = kPowerUpRows.Top + (kPowerUpRows.Height() - 4 * kPowerUpRowPitch) / 2;
+  for (int32_t kind = kGoodsBomb; kind <= kGoodsKinds; ++kind) {
+    const int32_t column = (kind - kGoodsBomb) / 4, row = (kind - kGoodsBomb) % 4;
+    const int32_t x = kPowerUpColumns[column], y = top + row * kPowerUpRowPitch;
+    const int32_t pictureTop = y + (kPowerUpRowPitch - kPowerUpPicturePx) / 2;
+    const int32_t nameLeft = x + kPowerUpPicturePx + kPowerUpNameGap;
+    entries.push_back({kind,
+                       {x, pictureTop, x + kPowerUpPicturePx, pictureTop + kPowerUpPicturePx},
+                       {nameLeft, y, x + kPowerUpColumnWidth, y + kPowerUpRowPitch}});
+  }
+  return entries;
+}
+
+void DrawExtendedPowerUps(TTextCanvas& canvas, TSurface& surface,
+                          const TPictureCollectionItem& pictures) {
+  Fill(canvas, kPowerUpRows, kPowerUpBoxFill);
+  const std::vector<TPowerUpEntry> entries = PowerUpEntries();
+  canvas.Font = TFont{};
+  canvas.Font.Height = -PowerUpNamePx(canvas.Fonts(), entries);
+  for (const TPowerUpEntry& entry : entries) {
+    pictures.DrawPattern(surface, entry.Picture.Left, entry.Picture.Top, entry.Kind - kGoodsBomb);
+    const int32_t y = entry.Name.Top + (entry.Name.Height() - canvas.Font.PixelHeight()) / 2;
+    panel::Line(canvas, entry.Name.Left, y, Text(PowerUpName(entry.Kind)), entry.Name.Width(),
+                clWhite);
+  }
+  canvas.Font = TFont{};
   canvas.Release();
 }
 

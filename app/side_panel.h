@@ -3,15 +3,18 @@
 // first player on R D F G and A, the second on the arrows and "/". A seat played otherwise (other
 // keys, a controller, the computer, the other side of the network, a replay) has its card's keys
 // painted over with what plays it, and every card names its player; with three or four seats
-// the two cards make way for a smaller card per seat.
+// the two cards make way for a smaller card per seat. Under the cards the frame picture's
+// power-up box lists the original three; a match dealing the extended set lists all eight there.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/match_session.h"
 #include "platform/geometry.h"
+#include "platform/surface.h"
 #include "platform/text_canvas.h"
 #include "settings/bindings.h"
+#include "sprites/image_item.h"
 
 namespace bb {
 
@@ -38,5 +41,22 @@ std::vector<TRect> SeatCardBoxes(size_t seats);
 
 // Draws the cards over the frame picture's panel.
 void DrawSeatCards(TTextCanvas& canvas, const std::vector<TSeatCard>& cards);
+
+// One power-up of the extended set's box: its kind (kGoodsBomb ... kGoodsDisease), where its
+// picture goes and the room its name has beside it.
+struct TPowerUpEntry {
+  int32_t Kind = 0;
+  TRect Picture;
+  TRect Name;
+};
+// The eight of the extended set in the power-up box under its heading, in two columns of four:
+// the original three and kick down the first, remote, bomb passing, shield and disease down
+// the second.
+std::vector<TPowerUpEntry> PowerUpEntries();
+// The box's rows are painted over and the eight drawn in their place, each picture pattern
+// kind - 1 of pictures (the "legend" sheet) and its name at the largest size from 12 pixels
+// down at which every name of the language fits its room.
+void DrawExtendedPowerUps(TTextCanvas& canvas, TSurface& surface,
+                          const TPictureCollectionItem& pictures);
 
 }  // namespace bb

@@ -327,8 +327,8 @@ void TSimulation::DrawPlayFrame(bool ticked) {
     TTextCanvas& canvas = display_->Canvas();
     std::vector<std::string> names = names_;
     names.resize(size_t(match->Seats()));
-    DrawPlayTexts(canvas, timer_.FramesPerSecond(), keyHelp_, session_->Plan(), settings_.Bindings,
-                  names, match->FPlayers);
+    DrawPlayTexts(canvas, display_->Surface(), images_, timer_.FramesPerSecond(), keyHelp_,
+                  session_->Plan(), settings_.Bindings, names, match->FPlayers);
     TMatchState state;
     AddRoundState(state, *session_);
     DrawRoundLine(canvas, session_->Rounds().Rules(), *state.Rounds);

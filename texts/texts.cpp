@@ -137,6 +137,16 @@ constexpr TEntry kTexts[] = {
     {TTextId::SeatComputer, BB_TEXT("SeatComputer", "电脑")},
     {TTextId::SeatRemote, BB_TEXT("SeatRemote", "联网对方")},
     {TTextId::SeatReplay, BB_TEXT("SeatReplay", "录像")},
+    // TRANSLATORS: the side panel's short names of the power-ups, beside their pictures in two
+    // narrow columns (with the extended set): a word each.
+    {TTextId::PowerUpBomb, BB_TEXT("PowerUpBomb", "加雷")},
+    {TTextId::PowerUpFire, BB_TEXT("PowerUpFire", "火力")},
+    {TTextId::PowerUpSpeed, BB_TEXT("PowerUpSpeed", "加速")},
+    {TTextId::PowerUpKick, BB_TEXT("PowerUpKick", "踢雷")},
+    {TTextId::PowerUpRemote, BB_TEXT("PowerUpRemote", "遥控")},
+    {TTextId::PowerUpPass, BB_TEXT("PowerUpPass", "穿雷")},
+    {TTextId::PowerUpShield, BB_TEXT("PowerUpShield", "护盾")},
+    {TTextId::PowerUpDisease, BB_TEXT("PowerUpDisease", "病毒")},
     {TTextId::Won, BB_TEXT("Won", "{1} 胜利！")},
     {TTextId::Lost, BB_TEXT("Lost", "{1} 失败！")},
     {TTextId::Rematch, BB_TEXT("Rematch", "再来一局 (空格)")},

@@ -1,12 +1,14 @@
 // The side panel's seat cards: what each says for the way its seat is played, that a card the
 // frame picture already shows is left as it is, and that every card and its writing stays in the
 // panel; with the pause panel, the notice and the result panel, everything a screen lays over
-// the play screen lies inside the 800 x 600 screen.
+// the play screen lies inside the 800 x 600 screen; the power-up box lists the original three as
+// the frame picture has them, or every power-up of the extended set with its picture and name.
 #include "app/side_panel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "app/player_input.h"
 #include "app/result_screen.h"
 #include "app/screens.h"
+#include "game/goods.h"
 #include "platform/keys.h"
 #include "platform/surface.h"
 #include "tests/app/form_test_support.h"
@@ -167,6 +170,122 @@ TEST(PlayScreenSidePanel, TheComputersCardSaysSoAndThePersonsKeepsItsKeys) {
   EXPECT_EQ(differing({648, 166, 724, 232}), 0);
   EXPECT_GT(differing({648, 306, 724, 372}), 500);
 }
+
+// The power-up box of the frame picture, inside its outline.
+constexpr TRect kPowerUpBox{647, 415, 781, 535};
+
+TEST(PowerUpEntries, EveryKindOnceInTheBoxUnderItsHeadingNoneOverlapping) {
+  const std::vector<TPowerUpEntry> entries = PowerUpEntries();
+  std::set<int32_t> kinds;
+  for (const TPowerUpEntry& entry : entries) {
+    SCOPED_TRACE(entry.Kind);
+    kinds.insert(entry.Kind);
+    for (const TRect& r : {entry.Picture, entry.Name}) {
+      EXPECT_GE(r.Left, kPowerUpBox.Left);
+      // Below the heading ("道具", down to row 439).
+      EXPECT_GE(r.Top, 440);
+      EXPECT_LE(r.Right, kPowerUpBox.Right);
+      EXPECT_LE(r.Bottom, kPowerUpBox.Bottom);
+    }
+    EXPECT_GE(entry.Name.Left, entry.Picture.Right);
+    EXPECT_EQ(entry.Picture.Width(), 18);
+    EXPECT_EQ(entry.Picture.Height(), 18);
+    // A name has room for two Chinese characters at the largest size at least.
+    EXPECT_GE(entry.Name.Width(), 36);
+    for (const TPowerUpEntry& other : entries) {
+      if (&other == &entry) continue;
+      EXPECT_FALSE(Overlaps(entry.Picture, other.Picture) || Overlaps(entry.Name, other.Name) ||
+                   Overlaps(entry.Picture, other.Name))
+          << other.Kind;
+    }
+  }
+  EXPECT_EQ(kinds, (std::set<int32_t>{kGoodsBomb, kGoodsPower, kGoodsSpeed, kGoodsKick,
+                                      kGoodsRemote, kGoodsPass, kGoodsShield, kGoodsDisease}));
+}
+
+// The texts a frame drew, with where their ink went.
+class TTextRecorder final : public ICanvasWatcher {
+ public:
+  void TextDrawn(std::string_view utf8, const TRect& ink, const std::optional<TRect>&) override {
+    Texts.push_back({std::string(utf8), ink});
+  }
+  void RectangleDrawn(const TRect&, bool) override {}
+  std::vector<std::pair<std::string, TRect>> Texts;
+};
+
+TTextId PowerUpNameOf(int32_t kind) {
+  constexpr TTextId kNames[] = {TTextId::PowerUpBomb,   TTextId::PowerUpFire,
+                                TTextId::PowerUpSpeed,  TTextId::PowerUpKick,
+                                TTextId::PowerUpRemote, TTextId::PowerUpPass,
+                                TTextId::PowerUpShield, TTextId::PowerUpDisease};
+  return kNames[kind - kGoodsBomb];
+}
+
+// The play screen's power-up box: as the frame picture has it with the original set (also in a
+// match that is not the original one, here against the computer), and with the extended set
+// every power-up's picture and name in its place.
+class PlayScreenPowerUpBox : public testing::TestWithParam<TPowerUpSet> {};
+
+TEST_P(PlayScreenPowerUpBox, ListsThePowerUpsOfTheMatchsSet) {
+  THeadlessOptions options{test::BuiltDataDir()};
+  options.Settings.Rules.PowerUps = GetParam();
+  THeadlessGame game(options);
+  game.Start();
+  game.Form().PlayerChoice[1].ItemIndex = 2;
+  TTextRecorder recorder;
+  game.Form().DXDraw.Canvas().Watch(&recorder);
+  game.StartMatch("Ann", "Bob", game.Form().ComboBox1.Items.front());
+  game.RunFrame();
+  recorder.Texts.clear();
+  game.RunFrame();
+  game.Form().DXDraw.Canvas().Watch(nullptr);
+  const TSurface& screen = game.Form().DXDraw.Surface();
+  TSurface frame(800, 600);
+  game.Form().FindImage("Frame").DrawPattern(frame, 0, 0, 0);
+  int32_t differing = 0;
+  for (int32_t y = kPowerUpBox.Top; y < kPowerUpBox.Bottom; ++y)
+    for (int32_t x = kPowerUpBox.Left; x < kPowerUpBox.Right; ++x)
+      differing += screen.Pixel(x, y) != frame.Pixel(x, y);
+  if (GetParam() == TPowerUpSet::Original) {
+    EXPECT_EQ(differing, 0);
+    return;
+  }
+  EXPECT_GT(differing, 1000);
+  // The box's heading stays as the frame picture has it.
+  for (int32_t y = kPowerUpBox.Top; y < 440; ++y)
+    for (int32_t x = kPowerUpBox.Left; x < kPowerUpBox.Right; ++x)
+      ASSERT_EQ(screen.Pixel(x, y), frame.Pixel(x, y)) << x << "," << y;
+  const TPictureCollectionItem& legend = game.Form().FindImage("legend");
+  for (const TPowerUpEntry& entry : PowerUpEntries()) {
+    SCOPED_TRACE(entry.Kind);
+    const int32_t pattern = entry.Kind - kGoodsBomb;
+    TSurface picture(legend.Width(), legend.Height());
+    legend.DrawPattern(picture, 0, 0, pattern);
+    int32_t shown = 0;
+    for (int32_t y = 0; y < legend.Height(); ++y)
+      for (int32_t x = 0; x < legend.Width(); ++x)
+        if (legend.PatternPixelSolid(pattern, x, y)) {
+          ++shown;
+          EXPECT_EQ(screen.Pixel(entry.Picture.Left + x, entry.Picture.Top + y),
+                    picture.Pixel(x, y));
+        }
+    EXPECT_GT(shown, 18 * 18 / 2);
+    const std::string name(Text(PowerUpNameOf(entry.Kind)));
+    const auto drawn = std::find_if(recorder.Texts.begin(), recorder.Texts.end(),
+                                    [&](const auto& text) { return text.first == name; });
+    ASSERT_NE(drawn, recorder.Texts.end()) << name;
+    EXPECT_TRUE(Overlaps(drawn->second, entry.Name) && drawn->second.Left >= entry.Name.Left &&
+                drawn->second.Right <= entry.Name.Right && drawn->second.Top >= entry.Name.Top &&
+                drawn->second.Bottom <= entry.Name.Bottom)
+        << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, PlayScreenPowerUpBox,
+                         testing::Values(TPowerUpSet::Original, TPowerUpSet::Extended),
+                         [](const testing::TestParamInfo<TPowerUpSet>& set) {
+                           return set.param == TPowerUpSet::Original ? "Original" : "Extended";
+                         });
 
 TEST(Overlays, LieInsideTheScreenAndThePanelsAreCentred) {
   const TRect screen{0, 0, 800, 600};

@@ -170,9 +170,10 @@ class TextFitTest : public ::testing::TestWithParam<std::string> {
     SetLocaleDir({});
   }
 
-  std::unique_ptr<THeadlessGame> NewGame() {
+  std::unique_ptr<THeadlessGame> NewGame(const TMatchRules& rules = {}) {
     THeadlessOptions options{BuiltDataDir()};
     options.Settings.Language = GetParam();
+    options.Settings.Rules = rules;
     auto game = std::make_unique<THeadlessGame>(options);
     game->Start();
     game->Form().DXDraw.Canvas().Watch(&watcher_);
@@ -269,6 +270,18 @@ TEST_P(TextFitTest, ThePlayScreenItsPauseAndTheResult) {
   Measure(*game, "result, next frame");
   Shoot(*game, "result");
   EXPECT_EQ(game->Form().FGameState, kStateResult);
+  EXPECT_GT(drawn_, 10u) << "the play screen drew hardly any text: it measured nothing";
+}
+
+// With the extended set the side panel's power-up box names all eight.
+TEST_P(TextFitTest, ThePlayScreenWithTheExtendedPowerUps) {
+  TMatchRules rules;
+  rules.PowerUps = TPowerUpSet::Extended;
+  auto game = NewGame(rules);
+  game->StartMatch(kWideName, kChineseName, game->Form().ComboBox1.Items.front());
+  Measure(*game, "extended set");
+  Measure(*game, "extended set, next frame");
+  Shoot(*game, "play-extended");
   EXPECT_GT(drawn_, 10u) << "the play screen drew hardly any text: it measured nothing";
 }
 

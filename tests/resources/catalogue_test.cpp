@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TCut{"player2", 44, 56, 16, 16, true}, TCut{"shadow", 44, 56, 1, 1, true},
                       TCut{"dead", 44, 56, 2, 2, true}, TCut{"player3", 44, 56, 16, 16, true},
                       TCut{"player4", 44, 56, 16, 16, true}, TCut{"dead3", 44, 56, 2, 2, true},
-                      TCut{"dead4", 44, 56, 2, 2, true}, TCut{"marks", 16, 16, 5, 5, true}),
+                      TCut{"dead4", 44, 56, 2, 2, true}, TCut{"marks", 16, 16, 5, 5, true},
+                      TCut{"legend", 18, 18, 8, 8, true}),
     [](const ::testing::TestParamInfo<TCut>& cut) { return std::string(cut.param.Name); });
 
 TEST_F(CatalogueTest, CollisionBoxesComeOutOneCellLessFourAndPlayersDoNotRise) {
