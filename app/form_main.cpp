@@ -369,7 +369,7 @@ void TFormMain::StartMatch(bool rematch) {
 
 bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool rematch,
                             std::optional<std::vector<std::string>> kinds,
-                            std::vector<TPoint> moreStarts) {
+                            std::vector<TPoint> moreStarts, const TMatchRules& rules) {
   // Everything made from here on is undone if any step fails: the title screen stays.
   TCursorSprite* previousCursor = FCursor;
   try {
@@ -404,8 +404,8 @@ bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool r
         plan.Names = seats.Names;
         plan.MoreStarts = seats.MoreStarts;
       }
-      // A network match keeps the game's own rules: the other side has not agreed to others.
-      if (!kinds) plan.Rules = session_.Rules.value_or(settings_.Rules);
+      // A network match plays the rules its sides agreed on.
+      plan.Rules = kinds ? rules : session_.Rules.value_or(settings_.Rules);
       session_.Begin(plan, startTick, random_, beforeLevel);
     }
     // A later round is a match of its own: its exit button is made again over it.

@@ -201,10 +201,11 @@ class TFormMain : public IMainWindow, private IScreenHost {
   // seats at the game's time); false (the title screen stays, the reason told) when it cannot
   // start.
   // kinds: who plays each seat (none: the title's seats as the seat plan fills them, their
-  // names and starts with them); moreStarts: where the seats past the second start, with kinds.
+  // names and starts with them); moreStarts: where the seats past the second start, and rules
+  // the rules played by, with kinds (a network match's, as agreed).
   bool LaunchMatch(const std::string& level, uint32_t startTick, bool rematch = false,
                    std::optional<std::vector<std::string>> kinds = std::nullopt,
-                   std::vector<TPoint> moreStarts = {});
+                   std::vector<TPoint> moreStarts = {}, const TMatchRules& rules = {});
   void AbandonMatch(TCursorSprite* previousCursor);
   // --- Network play (form_net.cpp) ---
   // The start button with a network role: listens or connects.

@@ -11,6 +11,7 @@
 #include "app/match_state.h"
 #include "app/net_level.h"
 #include "app/net_match.h"
+#include "app/net_rules.h"
 #include "app/screens.h"
 #include "app/title_screen.h"
 #include "app/version.h"
@@ -103,6 +104,8 @@ void TFormMain::BeginNetPlay() {
       offer.Seed =
           options_.Seed != 0 ? options_.Seed : Application.Backend().HighResolutionCounter() ^ now_;
       offer.StartTick = now_;
+      // The match setup's rules, as a match at one screen would play them.
+      offer.Rules = OfferedRules(session_.Rules.value_or(settings_.Rules));
       auto link = net::TEnetLink::Host("", role.Port);
       failure = TTextId::NetLevelNotSent;
       netPort_ = link->Port();
@@ -122,9 +125,10 @@ void TFormMain::BeginNetPlay() {
       mesh.Connect = [](const std::string& address, uint16_t port) {
         return std::unique_ptr<net::INetLink>(net::TEnetLink::Join(address, port));
       };
-      session_.Connect(std::make_unique<TNetMatch>(net::TNetPeer::Join(
-          net::TEnetLink::Join(role.Address, role.Port), Edit2.Text, kVersion,
-          LevelLookup(options_.DataDir, options_.UserMapDir), NetWarn, std::move(mesh))));
+      session_.Connect(std::make_unique<TNetMatch>(
+          net::TNetPeer::Join(net::TEnetLink::Join(role.Address, role.Port), Edit2.Text, kVersion,
+                              LevelLookup(options_.DataDir, options_.UserMapDir), NetWarn,
+                              std::move(mesh), NetRulesCheck())));
       netStatus_ = Text(TTextId::NetConnecting, {Endpoint(role)});
     }
   } catch (const Exception& error) {
@@ -169,7 +173,7 @@ void TFormMain::StartAgreedMatch() {
   for (int seat : agreement.LocalSeats()) kinds[size_t(seat)] = "";
   std::vector<TPoint> more;
   for (const auto& [x, y] : agreement.MoreStarts) more.push_back({x, y});
-  if (!LaunchMatch(level, agreement.StartTick, false, kinds, more)) {
+  if (!LaunchMatch(level, agreement.StartTick, false, kinds, more, AgreedRules(agreement))) {
     EndNetPlay("");
     return;
   }

@@ -4,9 +4,12 @@
 #include <cstdio>
 
 #include "app/data_paths.h"
+#include "app/match_rounds.h"
 #include "app/net_level.h"
+#include "app/net_rules.h"
 #include "app/version.h"
 #include "game/player.h"
+#include "game/round_clock.h"
 #include "net/net_errors.h"
 #include "resources/load_resources.h"
 #include "resources/map_file.h"
@@ -20,7 +23,7 @@ net::TNetPeer MakePeer(std::unique_ptr<net::INetLink> link, bool hosting,
   if (!hosting)
     return net::TNetPeer::Join(std::move(link), setup.Name, kVersion,
                                LevelLookup(setup.DataDir, setup.UserMapDir), std::move(warn),
-                               std::move(mesh));
+                               std::move(mesh), NetRulesCheck());
   net::TMatchOffer offer;
   offer.HostName = setup.Name;
   offer.GameVersion = kVersion;
@@ -32,6 +35,7 @@ net::TNetPeer MakePeer(std::unique_ptr<net::INetLink> link, bool hosting,
   }
   offer.Seed = setup.Seed;
   offer.StartTick = setup.ClockStart;
+  offer.Rules = OfferedRules(setup.Rules);
   offer.Owners = setup.Owners;
   offer.Kinds = setup.Kinds;
   // Seats past the second start where the level puts them, unless the host names its own.
@@ -49,29 +53,34 @@ net::TNetPeer MakePeer(std::unique_ptr<net::INetLink> link, bool hosting,
   return net::TNetPeer::Host(std::move(link), std::move(offer), std::move(warn));
 }
 
-// The state after a tick, with the run's tally as the session counts it once the result is in:
-// the one standing won.
-TMatchState TickState(TMatch& match, uint32_t start, int64_t tick) {
+// The state after a tick as a match session shows it once the frame is done: the run's tally
+// once the result is in (the one standing won; in a match of rounds, the seat with the round
+// wins asked for), and with rules given (rounds non-null) the round, the round wins with the
+// round that ended in the tick counted, and the time left.
+TMatchState TickState(TMatch& match, uint32_t start, int64_t tick, const TMatchRounds* rounds) {
   TMatchState state =
       CaptureMatchState(&match, match.Over() ? kStateResult : kStatePlaying,
                         start + uint32_t(tick + 1) * kNetTickMs, int32_t(tick), match.Cues());
+  std::optional<TMatchRounds> after;
+  if (rounds) {
+    after = *rounds;
+    if (match.Over()) after->RoundEnded(match);
+    state.Rounds = TRoundState{after->Round(), after->Wins(), RoundTimeLeftMs(match)};
+  }
   if (match.Over()) {
-    int32_t standing = -1, count = 0;
-    for (size_t seat = 0; seat < state.Players.size(); ++seat)
-      if (!state.Players[seat].Defeated) {
-        standing = int32_t(seat);
-        ++count;
-      }
-    if (count == 1 && size_t(standing) < state.Score.size()) state.Score[size_t(standing)] = 1;
+    const int32_t standing =
+        after && after->Rules().RoundsToWin > 1 ? after->Winner() : StandingSeat(match);
+    if (standing >= 0 && size_t(standing) < state.Score.size()) state.Score[size_t(standing)] = 1;
   }
   return state;
 }
 
-// The match's plan: the level and a kind per seat.
+// The match's plan: the level, a kind per seat and the rules.
 TMatchPlan NetPlan(const std::filesystem::path& dataDir, const std::filesystem::path& userMapDir,
                    const std::string& level, std::vector<std::string> players,
-                   const std::vector<TPoint>& moreStarts) {
+                   const std::vector<TPoint>& moreStarts, const TMatchRules& rules) {
   TMatchPlan plan;
+  plan.Rules = rules;
   plan.Level = level;
   plan.LevelFile = FindLevelFile(LevelFolders(dataDir, userMapDir), level + ".map");
   plan.Players = std::move(players);
@@ -116,13 +125,26 @@ void THeadlessNetPeer::StartPlay(uint32_t nowMs) {
   for (int seat : agreement.LocalSeats()) players[size_t(seat)] = "";
   std::vector<TPoint> more;
   for (const auto& [x, y] : agreement.MoreStarts) more.push_back({x, y});
-  session_->Begin(NetPlan(setup_.DataDir, setup_.UserMapDir, level_, players, more),
-                  agreement.StartTick, SeededRandom(agreement.Seed), nullptr);
+  session_->Begin(
+      NetPlan(setup_.DataDir, setup_.UserMapDir, level_, players, more, AgreedRules(agreement)),
+      agreement.StartTick, SeededRandom(agreement.Seed), nullptr);
   session_->StartNet(setup_.Match, nowMs);
-  TMatch& match = *session_->Match();
   const uint32_t start = agreement.StartTick;
-  net_->Game().AfterTick = [this, &match, start](int64_t tick) {
-    ran_[size_t(tick % net::kStateSlots)] = TickState(match, start, tick);
+  // The match of the round being played: each round is a match of its own.
+  const bool rules = !agreement.Rules.empty();
+  net_->Game().AfterTick = [this, start, rules](int64_t tick) {
+    ran_[size_t(tick % net::kStateSlots)] =
+        TickState(*session_->Match(), start, tick, rules ? &session_->Rounds() : nullptr);
+  };
+  // A round's last tick shows, once the round is confirmed over, the next round as it begins:
+  // a match session goes on to it in that tick's frame.
+  session_->RoundBegun = [this, start, rules] {
+    const int64_t tick = net_->Peer().Session().Rollback().Tick() - 1;
+    TMatchState& state = ran_[size_t(tick % net::kStateSlots)];
+    state = TickState(*session_->Match(), start, tick, rules ? &session_->Rounds() : nullptr);
+    // The tick may be kept already (confirmed before the round could begin).
+    if (last_ && last_->Frame == int32_t(tick)) last_ = state;
+    if (!states_.empty() && states_.back().Frame == int32_t(tick)) states_.back() = state;
   };
   firstFrameMs_ = lastFrameMs_ = nowMs;
 }
@@ -230,10 +252,10 @@ TMatchState PlayNetReplay(const std::filesystem::path& dataDir,
   images.ForEachItem([](TPictureCollectionItem& item) { item.Prepare(); });
   const TBindings bindings = DefaultBindings();
   TMatchSession session(images, bindings, 0);
-  session.Begin(
-      NetPlan(dataDir, userMapDir, replay.Level,
-              std::vector<std::string>(size_t(replay.Seats), kFedSeat), replay.MoreStarts),
-      replay.ClockStart, SeededRandom(replay.Seed), nullptr);
+  session.Begin(NetPlan(dataDir, userMapDir, replay.Level,
+                        std::vector<std::string>(size_t(replay.Seats), kFedSeat), replay.MoreStarts,
+                        ParseMatchRules(replay.Rules)),
+                replay.ClockStart, SeededRandom(replay.Seed), nullptr);
   THeadlessBackend backend(replay.ClockStart);
   TInput devices(backend);
   uint32_t now = replay.ClockStart;
@@ -243,7 +265,8 @@ TMatchState PlayNetReplay(const std::filesystem::path& dataDir,
     session.Feed().Commands.assign(f.Commands.begin(), f.Commands.begin() + replay.Seats);
     now += f.ElapsedMs;
     session.Frame(now, f.Lag, devices, nullptr);
-    state = TickState(*session.Match(), replay.ClockStart, int64_t(frame));
+    state = TickState(*session.Match(), replay.ClockStart, int64_t(frame),
+                      replay.Rules.empty() ? nullptr : &session.Rounds());
   }
   return state;
 }

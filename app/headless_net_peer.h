@@ -40,6 +40,8 @@ struct THeadlessNetSetup {
   std::vector<uint8_t> Owners = {net::kHostOwner, 1};
   std::vector<std::string> Kinds = {"", ""};
   std::vector<TPoint> MoreStarts;
+  // The host's rules (the joiners play the host's).
+  TMatchRules Rules;
   TNetMatchOptions Match;
   // This side's keys, by the frames of this side: each seat it plays reads its own key set when
   // it plays two, either set when it plays one.

@@ -19,7 +19,7 @@ namespace bb {
 
 class TMatchRollback : public net::IRollbackGame {
  public:
-  explicit TMatchRollback(TMatch& match) : match_(match) {}
+  explicit TMatchRollback(TMatch& match) : match_(&match) {}
 
   // The computer plays seat from now on (before the first tick).
   void ComputeSeat(int seat, std::unique_ptr<bot::TCommandSource> player);
@@ -32,9 +32,16 @@ class TMatchRollback : public net::IRollbackGame {
   void NextTick(uint32_t elapsedMs, int32_t lag);
   // The cues to be heard from the ticks run since the last call, in order.
   std::vector<TSoundCue> TakeCues();
-  TMatch& Match() { return match_; }
-  // Whether the match was over after tick (the last time it ran; one of the last kStateSlots).
+  // The match of the round being played.
+  TMatch& Match() { return *match_; }
+  // Whether the match was over after tick, no round following (the last time it ran; one of the
+  // last kStateSlots).
   bool OverAfter(int64_t tick) const { return overAfter_[size_t(tick % net::kStateSlots)]; }
+  // Rounds: whether another round follows the one that ended in the match given (none: never),
+  // and the next round's match, made once that end is confirmed (the computer's players begin
+  // it as they began the first).
+  std::function<bool(const TMatch& ended)> RoundFollows;
+  std::function<TMatch&()> NextRound;
   // Called after every tick run, fresh or replayed, with the tick's number: a watcher can look
   // at the match then (what a confirmed tick left is the last run of it).
   std::function<void(int64_t tick)> AfterTick;
@@ -43,14 +50,21 @@ class TMatchRollback : public net::IRollbackGame {
   void LoadState(int slot) override;
   void AdvanceTick(std::span<const uint8_t> commands, bool replaying) override;
   uint64_t Checksum() override;
+  bool AwaitsConfirmation() override;
+  void Confirmed() override;
 
  private:
+  // The round ended in the match as it stands is followed by another.
+  bool RoundEnds() const;
+
   struct TTiming {
     uint32_t ElapsedMs = 16;
     int32_t Lag = 1;
   };
 
-  TMatch& match_;
+  TMatch* match_;
+  // The ticks of the rounds before this one.
+  int64_t tickBase_ = 0;
   std::array<TMatchSnapshot, net::kStateSlots> slots_;
   std::array<TTiming, net::kStateSlots> timings_{};
   std::array<bool, net::kStateSlots> overAfter_{};
@@ -61,6 +75,8 @@ class TMatchRollback : public net::IRollbackGame {
   struct TComputed {
     int Seat = 0;
     std::unique_ptr<bot::TCommandSource> Player;
+    // The player as it began, for the next round.
+    std::unique_ptr<bot::TCommandSource> Fresh;
     // The player as it was when each slot was saved.
     std::array<std::unique_ptr<bot::TCommandSource>, net::kStateSlots> Saved;
     // Its command of every tick, as the tick last ran.

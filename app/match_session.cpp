@@ -127,12 +127,16 @@ void TMatchSession::RoundOver(uint32_t now) {
     Decided();
     return;
   }
+  BeginNextRound(GameTime(now));
+}
+
+void TMatchSession::BeginNextRound(uint32_t startTick) {
   // The next round draws on from where the last one's generator stands.
   const TRandom random = match_->Random();
   const TMatchPlan plan = plan_;
   nextRound_ = true;
   try {
-    Begin(plan, GameTime(now), random, beforeLevel_);
+    Begin(plan, startTick, random, beforeLevel_);
   } catch (...) {
     nextRound_ = false;
     throw;
@@ -170,6 +174,8 @@ bool TMatchSession::NetFrame(uint32_t now, const TInput& devices, TSurface* canv
   for (const TSoundCue& cue : net_->TakeCues()) frameCues_.push_back(cue);
   if (net_->Finished() && !netDecided_) {
     netDecided_ = true;
+    // The last round's win counts as the earlier ones' did (a match of one round: no matter).
+    if (match_->Over()) rounds_.RoundEnded(*match_);
     Decided();
   }
   return net_->Peer().Session().Rollback().Tick() > before;
@@ -183,6 +189,18 @@ bool TMatchSession::ResultIn() const {
 void TMatchSession::StartNet(const TNetMatchOptions& options, uint32_t now) {
   netDecided_ = false;
   net_->Start(*match_, options, now);
+  // Rounds change on every side at the same confirmed tick, each side making the next round as
+  // a match at one screen does (from the ended one's clock and generator).
+  TMatchRollback& game = net_->Game();
+  game.RoundFollows = [this](const TMatch& ended) {
+    TMatchRounds rounds = rounds_;
+    return rounds.RoundEnded(ended);
+  };
+  game.NextRound = [this]() -> TMatch& {
+    rounds_.RoundEnded(*match_);
+    BeginNextRound(match_->Now());
+    return *match_;
+  };
 }
 
 void TMatchSession::Connect(std::unique_ptr<TNetMatch> net) { net_ = std::move(net); }

@@ -156,6 +156,8 @@ class TMatchSession {
   void ReadSeats(const TInput& devices);
   // The round is over: the next begins on the same level, or the match is decided.
   void RoundOver(uint32_t now);
+  // The next round's match, at startTick, the round wins kept.
+  void BeginNextRound(uint32_t startTick);
   bool NetFrame(uint32_t now, const TInput& devices, TSurface* canvas);
 
   TPictureCollection& images_;

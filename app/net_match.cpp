@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bot/command_source.h"
+#include "game/match_rules.h"
 #include "settings/player_input.h"
 
 namespace bb {
@@ -80,6 +81,11 @@ TReplay TNetMatch::Recording(const std::string& level, const std::string& name1,
     replay.Seats = seats;
     for (const auto& [x, y] : Agreement().MoreStarts) replay.MoreStarts.push_back({x, y});
     for (int seat = kMinSeats; seat < seats; ++seat) replay.MoreNames.push_back(SeatName(seat));
+  }
+  if (!Agreement().Rules.empty()) {
+    replay.Version = kReplayRulesVersion;
+    replay.Seats = seats;
+    replay.Rules = FormatMatchRules(ParseMatchRules(Agreement().Rules));
   }
   if (!Started()) return replay;
   const net::TRollbackSession& session = peer_.Session().Rollback();

@@ -79,6 +79,10 @@ THandshake THandshake::Host(INetLink& link, TMatchOffer offer, TWarningSink warn
     throw ENetError("the level file is too big to send (" +
                     std::to_string(offer.LevelBytes.size()) + " bytes, at most " +
                     std::to_string(kMaxLevelBytes) + ")");
+  if (offer.Rules.size() > kMaxRulesBytes)
+    throw ENetError("rules of " + std::to_string(offer.Rules.size()) + " bytes (at most " +
+                    std::to_string(kMaxRulesBytes) + ")");
+  h.agreement_.Rules = offer.Rules;
   h.agreement_.HostName = offer.HostName;
   h.agreement_.LevelName = offer.LevelName;
   h.agreement_.LevelBytes = offer.LevelBytes;
@@ -90,9 +94,11 @@ THandshake THandshake::Host(INetLink& link, TMatchOffer offer, TWarningSink warn
 }
 
 THandshake THandshake::Join(INetLink& link, std::string name, std::string gameVersion,
-                            TLevelLookup lookup, TWarningSink warn, uint16_t listenPort) {
+                            TLevelLookup lookup, TWarningSink warn, uint16_t listenPort,
+                            TRulesCheck rules) {
   THandshake h(link, false, std::move(warn));
   h.listenPort_ = listenPort;
+  h.rulesCheck_ = std::move(rules);
   h.agreement_.JoinName = std::move(name);
   h.gameVersion_ = std::move(gameVersion);
   h.lookup_ = std::move(lookup);
@@ -223,15 +229,16 @@ void THandshake::OnHello(const THelloMessage& hello) {
   joinPlace_ = *place;
   listenPort_ = hello.ListenPort;
   agreement_.JoinNames = {agreement_.JoinName};
-  Send(TWelcomeMessage{kProtocolVersion, offer_.GameVersion, offer_.HostName, offer_.LevelName,
-                       agreement_.LevelHash, uint32_t(offer_.LevelBytes.size()), offer_.Seed,
-                       offer_.StartTick, offer_.Owners, offer_.Kinds, offer_.MoreStarts,
-                       joinPlace_});
+  // The game's own rules are welcomed as protocol 3 welcomes: a game of 3 can play them.
+  Send(TWelcomeMessage{offer_.Rules.empty() ? kProtocolVersion : kRulesProtocolVersion,
+                       offer_.GameVersion, offer_.HostName, offer_.LevelName, agreement_.LevelHash,
+                       uint32_t(offer_.LevelBytes.size()), offer_.Seed, offer_.StartTick,
+                       offer_.Owners, offer_.Kinds, offer_.MoreStarts, joinPlace_, offer_.Rules});
   step_ = TStep::AwaitReply;
 }
 
 void THandshake::OnWelcome(const TWelcomeMessage& welcome) {
-  if (welcome.Protocol != kProtocolVersion)
+  if (welcome.Protocol != kProtocolVersion && welcome.Protocol != kRulesProtocolVersion)
     Refuse("the joiner speaks network protocol " + std::to_string(kProtocolVersion),
            "the host speaks network protocol " + std::to_string(welcome.Protocol) + ", this game " +
                std::to_string(kProtocolVersion));
@@ -256,6 +263,12 @@ void THandshake::OnWelcome(const TWelcomeMessage& welcome) {
   }
   if (agreement_.LocalSeats().empty())
     Refuse("the joiner has no seat in your match", "the host left this side no seat");
+  if (!welcome.Rules.empty() && rulesCheck_) {
+    if (const std::optional<std::string> why = rulesCheck_(welcome.Rules))
+      Refuse("the joiner cannot play your rules: " + *why,
+             "the host's rules make no match: " + *why);
+  }
+  agreement_.Rules = welcome.Rules;
   agreement_.JoinNames = {agreement_.JoinName};
   agreement_.LevelName = SafeFileName(welcome.LevelName);
   agreement_.LevelHash = welcome.LevelHash;

@@ -1,15 +1,16 @@
 #pragma once
 // Agreeing on a match before tick 0, over the link's reliable channel:
 //   joiner: hello (protocol, game version, name)
-//   host:   welcome (versions, name, level name, hash and size, seed, start tick) - or bye
+//   host:   welcome (versions, name, level name, hash and size, seed, start tick, seats, and
+//           the rules when they are not the game's own) - or bye
 //   joiner: level request, when it lacks the level or has another under that name
 //   host:   level file
 //   joiner: ready
 //   host:   start - or, in a match of more than two machines, once every seat is taken: the
 //           roster of joiners; the joiners connect to each other (mesh hello both ways) and
 //           each says mesh ready; then start
-// Different protocol or game versions, and a name that shows nothing, are refused with a bye
-// that says why. The level name
+// Different protocol or game versions, a name that shows nothing, and rules the joiner's check
+// refuses are refused with a bye that says why. The level name
 // from the host is made a safe file name before anyone sees it, and a level file that does not
 // match the announced size and hash is refused.
 #include <cstdint>
@@ -39,6 +40,8 @@ struct TMatchOffer {
   std::vector<std::string> Kinds = {"", ""};
   // Where the seats past the second start (x, y in pixels), one each.
   std::vector<std::pair<int32_t, int32_t>> MoreStarts;
+  // The match's rules in their text form; empty: the game's own (welcomed as protocol 3 does).
+  std::string Rules;
 };
 
 // The machines a seat plan names: the host and every joiner (at least one).
@@ -63,6 +66,9 @@ struct TMatchAgreement {
   std::vector<uint8_t> Owners = {kHostOwner, 1};
   std::vector<std::string> Kinds = {"", ""};
   std::vector<std::pair<int32_t, int32_t>> MoreStarts;
+  // The host's rules in their text form (empty: the game's own); on the joiner, passed by its
+  // rules check.
+  std::string Rules;
   // This side's place: 0 the host, else the joiner's place in the join order.
   uint8_t JoinIndex = 0;
   // Every joiner's name by join order (the first is JoinName).
@@ -79,6 +85,8 @@ using TJoinPlace = std::function<std::optional<uint8_t>()>;
 // The joiner's own copy of a level: its bytes, if it has a file of that (safe) name.
 using TLevelLookup =
     std::function<std::optional<std::vector<uint8_t>>(const std::string& safeName)>;
+// Why the host's rules (their text form) cannot be played here; none when they can.
+using TRulesCheck = std::function<std::optional<std::string>(const std::string& rules)>;
 // Where dropped packets are told about.
 using TWarningSink = std::function<void(const std::string&)>;
 // Dropped packets told to the warning sink by a handshake or a session; the rest are only
@@ -93,9 +101,11 @@ class THandshake {
   static THandshake Host(INetLink& link, TMatchOffer offer, TWarningSink warn = {},
                          TJoinPlace place = {});
   // The joiner's side: connects, greets, fetches the level when needed. listenPort: where it
-  // takes the other joiners' connections (0: nowhere).
+  // takes the other joiners' connections (0: nowhere); rules: whether the host's rules can be
+  // played here (none: any).
   static THandshake Join(INetLink& link, std::string name, std::string gameVersion,
-                         TLevelLookup lookup, TWarningSink warn = {}, uint16_t listenPort = 0);
+                         TLevelLookup lookup, TWarningSink warn = {}, uint16_t listenPort = 0,
+                         TRulesCheck rules = {});
 
   // Sends and reads what is due. True once the match starts (the host sent start, the joiner
   // received it); later packets stay in the link for the session, which pumps it from then on.
@@ -157,6 +167,7 @@ class THandshake {
   TMatchOffer offer_;
   std::string gameVersion_;
   TLevelLookup lookup_;
+  TRulesCheck rulesCheck_;
   uint32_t expectedSize_ = 0;
   TMatchAgreement agreement_;
   TJoinPlace place_;

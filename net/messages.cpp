@@ -60,6 +60,7 @@ struct TEncoder {
       w.U32(uint32_t(start.first)).U32(uint32_t(start.second));
     }
     w.U8(m.JoinIndex);
+    if (m.Protocol == kRulesProtocolVersion) w.ShortString(Cut(m.Rules, kMaxRulesBytes));
   }
   void operator()(const TRosterMessage& m) {
     w.U8(uint8_t(TMessageType::Roster)).U64(m.MatchKey);
@@ -182,7 +183,7 @@ TMessage Read(TByteReader& r) {
     case TMessageType::Welcome: {
       TWelcomeMessage m;
       m.Protocol = r.U16("protocol version");
-      if (m.Protocol != kProtocolVersion) return m;
+      if (m.Protocol != kProtocolVersion && m.Protocol != kRulesProtocolVersion) return m;
       m.GameVersion = r.ShortString(kMaxVersionBytes, "game version");
       m.HostName = r.ShortString(kMaxNameBytes, "name");
       m.LevelName = r.ShortString(kMaxLevelNameBytes, "level name");
@@ -214,6 +215,10 @@ TMessage Read(TByteReader& r) {
       m.JoinIndex = r.U8("join index");
       if (m.JoinIndex < 1 || m.JoinIndex > kMaxJoiners)
         throw ENetPacketError("join index " + std::to_string(m.JoinIndex) + " out of range");
+      if (m.Protocol == kRulesProtocolVersion) {
+        m.Rules = r.ShortString(kMaxRulesBytes, "rules");
+        if (m.Rules.empty()) throw ENetPacketError("a welcome of rules without any");
+      }
       return m;
     }
     case TMessageType::Roster: {
@@ -301,7 +306,7 @@ bool ForeignProtocol(const TMessage& message) {
   if (const auto* hello = std::get_if<THelloMessage>(&message))
     return hello->Protocol != kProtocolVersion;
   if (const auto* welcome = std::get_if<TWelcomeMessage>(&message))
-    return welcome->Protocol != kProtocolVersion;
+    return welcome->Protocol != kProtocolVersion && welcome->Protocol != kRulesProtocolVersion;
   return false;
 }
 

@@ -18,11 +18,17 @@ namespace bb::net {
 // Bumped whenever a message changes; sides of different versions refuse each other.
 // 3: matches of two to four machines (the seats in the welcome, the mesh between joiners).
 constexpr uint16_t kProtocolVersion = 3;
+// 4: a match by rules of its own. Only its welcome differs: it says 4 and carries the rules, so
+// that a game of protocol 3 refuses it with the usual words; a match by the game's own rules is
+// welcomed as in protocol 3 (every byte the same), and plays with a game of protocol 3.
+constexpr uint16_t kRulesProtocolVersion = 4;
 
 constexpr size_t kMaxNameBytes = 32;
 constexpr size_t kMaxVersionBytes = 32;
 constexpr size_t kMaxLevelNameBytes = 64;
 constexpr size_t kMaxReasonBytes = 200;
+// The rules in their text form ("rounds=3,time=90,..."): every rule at its longest fits.
+constexpr size_t kMaxRulesBytes = 128;
 // Far above any level file; a bigger one is refused rather than stored.
 constexpr size_t kMaxLevelBytes = 1u << 20;
 // Commands in one input packet: more than the rollback window and input delay ever leave
@@ -61,6 +67,8 @@ struct TWelcomeMessage {
   std::vector<std::pair<int32_t, int32_t>> MoreStarts;
   // This joiner's place in the join order.
   uint8_t JoinIndex = 1;
+  // Protocol kRulesProtocolVersion only: the match's rules in their text form (never empty).
+  std::string Rules;
   bool operator==(const TWelcomeMessage&) const = default;
 };
 

@@ -27,12 +27,14 @@ TNetPeer TNetPeer::Host(std::unique_ptr<INetLink> link, TMatchOffer offer, TWarn
 }
 
 TNetPeer TNetPeer::Join(std::unique_ptr<INetLink> link, std::string name, std::string gameVersion,
-                        TLevelLookup lookup, TWarningSink warn, TMeshAccess mesh) {
+                        TLevelLookup lookup, TWarningSink warn, TMeshAccess mesh,
+                        TRulesCheck rules) {
   TNetPeer peer(std::move(link), false, warn);
   const uint16_t port = mesh.Listen ? mesh.ListenPort : 0;
   peer.mesh_ = std::move(mesh);
   peer.handshake_.emplace(THandshake::Join(*peer.link_, std::move(name), std::move(gameVersion),
-                                           std::move(lookup), std::move(warn), port));
+                                           std::move(lookup), std::move(warn), port,
+                                           std::move(rules)));
   return peer;
 }
 

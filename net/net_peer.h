@@ -46,10 +46,12 @@ struct TMeshAccess {
 class TNetPeer {
  public:
   // Throws ENetError for a seat plan CheckSeatPlan refuses, or one of more than two machines on
-  // a link that takes no candidates.
+  // a link that takes no candidates. rules: whether a joiner can play the host's rules (see
+  // THandshake::Join).
   static TNetPeer Host(std::unique_ptr<INetLink> link, TMatchOffer offer, TWarningSink warn = {});
   static TNetPeer Join(std::unique_ptr<INetLink> link, std::string name, std::string gameVersion,
-                       TLevelLookup lookup, TWarningSink warn = {}, TMeshAccess mesh = {});
+                       TLevelLookup lookup, TWarningSink warn = {}, TMeshAccess mesh = {},
+                       TRulesCheck rules = {});
   TNetPeer(TNetPeer&&) noexcept;
 
   ~TNetPeer();

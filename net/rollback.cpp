@@ -104,6 +104,13 @@ bool TRollbackSession::AdvanceFrame(std::span<const uint8_t> localCommands) {
                     std::to_string(localSeats_.size()) + " local seats");
   Correct();
   if (AtEnd()) return false;
+  if (game_.AwaitsConfirmation()) {
+    if (ConfirmedTicks() < tick_) {
+      ++stats_.StallFrames;
+      return false;
+    }
+    game_.Confirmed();
+  }
   if (tick_ - RemoteCount() >= options_.MaxPrediction) {
     ++stats_.StallFrames;
     return false;

@@ -34,6 +34,12 @@ class IRollbackGame {
   virtual void AdvanceTick(std::span<const uint8_t> commands, bool replaying) = 0;
   // A checksum of the whole state: equal states, equal sums.
   virtual uint64_t Checksum() = 0;
+  // The state reached ends a part of the match (a round) whose next part begins only on
+  // confirmed ticks: no further tick is simulated until every tick so far is confirmed (a
+  // correction may still undo the end), and then Confirmed is called before the next tick. So
+  // every side begins the next part at the same tick, and no correction reaches back past it.
+  virtual bool AwaitsConfirmation() { return false; }
+  virtual void Confirmed() {}
 };
 
 struct TRollbackOptions {
@@ -47,6 +53,7 @@ struct TRollbackOptions {
 
 struct TRollbackStats {
   int64_t StallFrames = 0;     // frames that could not advance: too far ahead of the other side
+                               // or waiting at the end of a round for its confirmation
   int64_t Rollbacks = 0;       // corrections
   int64_t ReplayedTicks = 0;   // ticks simulated again
   int64_t MaxDepth = 0;        // the deepest correction, in ticks
@@ -68,10 +75,11 @@ class TRollbackSession {
   // Two seats, this side playing localPlayer (0 or 1).
   TRollbackSession(IRollbackGame& game, int localPlayer, const TRollbackOptions& options);
 
-  // The frame: corrects any misprediction, then (unless too far ahead or at the end) takes this
-  // side's commands (one per local seat) for tick Tick() + InputDelay and simulates tick
-  // Tick(). Returns whether a tick was simulated. Throws EDesyncError when a checksum the other
-  // side sent differs, ENetError when the commands are not one per local seat.
+  // The frame: corrects any misprediction, then (unless too far ahead, at the end, or waiting
+  // for the confirmation the game awaits) takes this side's commands (one per local seat) for
+  // tick Tick() + InputDelay and simulates tick Tick(). Returns whether a tick was simulated.
+  // Throws EDesyncError when a checksum the other side sent differs, ENetError when the commands
+  // are not one per local seat.
   bool AdvanceFrame(std::span<const uint8_t> localCommands);
   bool AdvanceFrame(uint8_t localCommand) { return AdvanceFrame(std::span(&localCommand, 1)); }
   // A remote seat's commands of ticks firstTick.. . Those already known must be the same, and

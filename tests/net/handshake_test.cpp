@@ -39,16 +39,19 @@ struct THandshakeRun {
 // Both sides until each is done or failed (virtual time, 30 s at most).
 THandshakeRun RunHandshake(TMatchOffer offer,
                            std::map<std::string, std::vector<uint8_t>> joinerLevels,
-                           std::string joinVersion = "1.0.0", std::string joinName = "Bob") {
+                           std::string joinVersion = "1.0.0", std::string joinName = "Bob",
+                           TRulesCheck rules = {}) {
   auto [hostLink, joinLink] = MakeMemoryLinks({20, 5, 0, 0, 1}, {20, 5, 0, 0, 2});
   THandshakeRun run;
   THandshake host = THandshake::Host(*hostLink, std::move(offer));
-  THandshake join =
-      THandshake::Join(*joinLink, joinName, joinVersion, [&](const std::string& name) {
+  THandshake join = THandshake::Join(
+      *joinLink, joinName, joinVersion,
+      [&](const std::string& name) {
         run.Asked.push_back(name);
         const auto found = joinerLevels.find(name);
         return found == joinerLevels.end() ? std::nullopt : std::optional(found->second);
-      });
+      },
+      {}, 0, std::move(rules));
   // A side that is done keeps pumping its link, as the session after it does.
   bool hostFailed = false, joinFailed = false;
   for (uint32_t now = 0; now < 30000 && !((run.Host || hostFailed) && (run.Join || joinFailed));
@@ -208,8 +211,68 @@ TEST(Handshake, AHostOfAnotherProtocolIsRefusedAndOutOfTurnMessagesAreDropped) {
   EXPECT_FALSE(host.join->Service(host.now));
   EXPECT_EQ(warnings, (std::vector<std::string>{"dropped a start message out of turn",
                                                 "dropped a bad packet: unknown message type 153"}));
-  host.Say(TWelcomeMessage{kProtocolVersion + 1, "", "", "", 0, 0, 0, 0});
+  host.Say(TWelcomeMessage{kRulesProtocolVersion + 1, "", "", "", 0, 0, 0, 0});
   EXPECT_THROW(host.join->Service(host.now), ENetError);
+}
+
+TEST(Handshake, TheHostsRulesReachTheJoinerWhoseCheckMayRefuseThem) {
+  // The joiner's check: rules of more than five rounds cannot be played here.
+  const TRulesCheck check = [](const std::string& rules) -> std::optional<std::string> {
+    if (rules.find("rounds=9") != std::string::npos) return "Rule \"rounds=9\": at most 5";
+    return std::nullopt;
+  };
+  const struct {
+    const char* Name;
+    std::string Rules;
+    const char* HostError;  // "" when the match is agreed
+    const char* JoinError;
+  } cases[] = {
+      {"the game's own", "", "", ""},
+      {"rules of its own", "rounds=3,time=90,sudden_death=on", "", ""},
+      {"rules the joiner refuses", "rounds=9",
+       "the other side ended the connection: the joiner cannot play your rules: Rule "
+       "\"rounds=9\": at most 5",
+       "the host's rules make no match: Rule \"rounds=9\": at most 5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMatchOffer offer = Offer();
+    offer.Rules = c.Rules;
+    const THandshakeRun run = RunHandshake(offer, {}, "1.0.0", "Bob", check);
+    EXPECT_EQ(run.HostError, c.HostError);
+    EXPECT_EQ(run.JoinError, c.JoinError);
+    if (*c.HostError != 0) continue;
+    ASSERT_TRUE(run.Host && run.Join);
+    EXPECT_EQ(run.Host->Rules, c.Rules);
+    EXPECT_EQ(run.Join->Rules, c.Rules);
+  }
+  TMatchOffer tooLong = Offer();
+  tooLong.Rules = std::string(kMaxRulesBytes + 1, 'r');
+  auto [hostLink, joinLink] = MakeMemoryLinks();
+  EXPECT_THROW(THandshake::Host(*hostLink, tooLong), ENetError);
+}
+
+TEST(Handshake, AWelcomeSaysProtocolFourOnlyForRulesOfItsOwn) {
+  for (const std::string rules : {"", "rounds=2"}) {
+    SCOPED_TRACE(rules);
+    auto [hostLink, raw] = MakeMemoryLinks();
+    TMatchOffer offer = Offer();
+    offer.Rules = rules;
+    THandshake host = THandshake::Host(*hostLink, offer);
+    uint32_t now = 0;
+    host.Service(++now);
+    raw->Send(EncodeMessage(THelloMessage{kProtocolVersion, "1.0.0", "Bob"}), true);
+    raw->Pump(++now);
+    host.Service(++now);
+    raw->Pump(++now);
+    const std::optional<std::vector<uint8_t>> packet = raw->Receive();
+    ASSERT_TRUE(packet);
+    const TMessage message = DecodeMessage(*packet);
+    const auto* welcome = std::get_if<TWelcomeMessage>(&message);
+    ASSERT_TRUE(welcome);
+    EXPECT_EQ(welcome->Protocol, rules.empty() ? kProtocolVersion : kRulesProtocolVersion);
+    EXPECT_EQ(welcome->Rules, rules);
+  }
 }
 
 TEST(Handshake, ASilentPeerEndsItAfterTheTimeout) {

@@ -56,6 +56,14 @@ TWelcomeMessage FourSeatWelcome() {
   return m;
 }
 
+// A match by rules of its own: the welcome of protocol 4.
+TWelcomeMessage RulesWelcome() {
+  TWelcomeMessage m = FourSeatWelcome();
+  m.Protocol = kRulesProtocolVersion;
+  m.Rules = "rounds=3,time=90,sudden_death=on,hp_cap=20,heal=on,equal_starts=off,powerups=extended";
+  return m;
+}
+
 std::vector<TMessage> EveryKind() {
   return {THelloMessage{kProtocolVersion, "1.0.0", "安娜"},
           TWelcomeMessage{kProtocolVersion, "1.0.0", "Bob", "Classic.map", 42, 3, 7, 900},
@@ -77,7 +85,25 @@ std::vector<TMessage> EveryKind() {
           TMeshHelloMessage{0xFEEDull, 3},
           TMeshReadyMessage{},
           TSeatsLeftMessage{0b0110, 5, 3, {1, 2, 4, 8}},
-          TSeatsLeftMessage{0b1000, 0, 0, {}}};
+          TSeatsLeftMessage{0b1000, 0, 0, {}},
+          RulesWelcome()};
+}
+
+TEST(Messages, AWelcomeByTheGamesOwnRulesIsByteForByteProtocolThrees) {
+  // The two-seat welcome as protocol 3 wrote it: a game of protocol 3 reads it as its own.
+  TWelcomeMessage m{kProtocolVersion, "1.0", "Ann", "Cross", 0x0102030405060708ull, 2356, 7, 900};
+  const std::vector<uint8_t> three = {
+      0x02, 0x03, 0x00, 0x03, '1',  '.',  '0',  0x03, 'A',  'n',  'n',  0x05, 'C',  'r',  'o',
+      's',  's',  0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, 0x34, 0x09, 0x00, 0x00, 0x07,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x84, 0x03, 0x00, 0x00, 0x02, 0x00, 0x01, 0x01};
+  EXPECT_EQ(EncodeMessage(m), three);
+  // Rules of its own say protocol 4, which a game of protocol 3 refuses.
+  m.Protocol = kRulesProtocolVersion;
+  m.Rules = "rounds=2";
+  const std::vector<uint8_t> four = EncodeMessage(m);
+  EXPECT_EQ(four[1], kRulesProtocolVersion);
+  EXPECT_EQ(std::vector<uint8_t>(four.end() - 9, four.end()),
+            (std::vector<uint8_t>{8, 'r', 'o', 'u', 'n', 'd', 's', '=', '2'}));
 }
 
 TEST(Messages, EveryKindReadsBackAsWritten) {
@@ -181,6 +207,13 @@ TEST(Messages, BrokenPacketsAreRefusedWithTheReason) {
          return EncodeMessage(m);
        }(),
        "join index 0 out of range"},
+      {"a welcome of rules without any",
+       [] {
+         TWelcomeMessage m = RulesWelcome();
+         m.Rules.clear();
+         return EncodeMessage(m);
+       }(),
+       "a welcome of rules without any"},
       {"a roster of four joiners", {0x20, 0, 0, 0, 0, 0, 0, 0, 0, 4}, "4 joiners (at most 3)"},
       {"a mesh hello of joiner 7", {0x21, 0, 0, 0, 0, 0, 0, 0, 0, 7}, "join index 7"},
       {"seats left that end elsewhere", EncodeMessage(TSeatsLeftMessage{0b0010, 9, 3, {1, 2}}),
