@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Makes the manual's pictures of the extended power-ups again, from the level, input scripts and
-# frames kept in docs/shots (docs/shots/pictures.tsv says which): every picture is the frame of a
-# headless match the simulator plays with the extended power-ups, saved as docs/powerup-NAME.png.
-# Run it after a change to the art, the play screen or the power-ups' play, and look at each
-# picture before committing it.
+# Makes the manual's pictures of the extended power-ups and of sudden death again, from the
+# level, input scripts and frames kept in docs/shots (docs/shots/pictures.tsv says which): every
+# picture is the frame of a headless match the simulator plays under the rules the list gives,
+# saved as docs/<picture>. Run it after a change to the art, the play screen or the rules' play,
+# and look at each picture before committing it.
 #   scripts/powerup-pictures.sh [BUILD_DIR]   (default: build; it must hold a built bangbang-tool
 #                                              and Data/gameRes.Dat)
 set -euo pipefail
@@ -22,10 +22,14 @@ mkdir -p "$data/Data" "$data/Map"
 cp "$build/Data/gameRes.Dat" "$data/Data/"
 "$tool" map build docs/shots/Workshop.txt "$data/Map/Workshop.map"
 
-while IFS=$'\t' read -r name frame rolls; do
+while IFS=$'\t' read -r name input frame rolls rules picture; do
   [[ -z "$name" || "$name" == \#* ]] && continue
-  "$tool" sim --data "$data" --level Workshop --names Ann,Bob --rules powerups=extended \
-    --input "docs/shots/$name.input" --rolls "$rolls" --frames $((frame + 1)) \
-    --screenshot "$frame:docs/powerup-$name.png" >/dev/null
-  echo "docs/powerup-$name.png: frame $frame"
+  if [[ -z "$picture" || "$picture" == */* || "$input" == */* ]]; then
+    echo "powerup-pictures: $name: the input and the picture are file names in docs/shots and docs" >&2
+    exit 1
+  fi
+  "$tool" sim --data "$data" --level Workshop --names Ann,Bob --rules "$rules" \
+    --input "docs/shots/$input" --rolls "$rolls" --frames $((frame + 1)) \
+    --screenshot "$frame:docs/$picture" >/dev/null
+  echo "docs/$picture ($name): frame $frame"
 done <docs/shots/pictures.tsv

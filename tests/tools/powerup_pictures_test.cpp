@@ -1,6 +1,6 @@
-// The manual's pictures of the extended power-ups (docs/shots, made by
+// The manual's pictures of the extended power-ups and of sudden death (docs/shots, made by
 // scripts/powerup-pictures.sh): each is played again as the script plays it, and the frame it
-// saves still shows its power-up at work.
+// saves still shows what the manual says of it.
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -16,7 +16,7 @@ using nlohmann::json;
 const fs::path kShots = fs::path(BB_SOURCE_DIR) / "docs" / "shots";
 
 struct TPicture {
-  std::string Name, Rolls;
+  std::string Name, Input, Rolls, Rules, File;
   int Frame = 0;
 };
 
@@ -28,7 +28,8 @@ std::vector<TPicture> ListedPictures() {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream fields(line);
     TPicture picture;
-    fields >> picture.Name >> picture.Frame >> picture.Rolls;
+    fields >> picture.Name >> picture.Input >> picture.Frame >> picture.Rolls >> picture.Rules >>
+        picture.File;
     EXPECT_FALSE(fields.fail()) << line;
     pictures.push_back(picture);
   }
@@ -55,6 +56,22 @@ struct TRun {
     }
     return -1;
   }
+  // The kinds of the power-ups lying on the field in frame.
+  std::vector<int> PowerUpKinds(int frame) const {
+    std::vector<int> kinds;
+    for (const json& powerUp : At(frame)["powerups"]) kinds.push_back(powerUp["kind"]);
+    return kinds;
+  }
+  // How many cells of the grid hold an obstacle in frame, and whether (col, row) does.
+  int ClosedCells(int frame) const {
+    int closed = 0;
+    for (const json& column : At(frame)["grid"])
+      for (const json& cell : column) closed += cell != 0;
+    return closed;
+  }
+  bool Closed(int frame, int col, int row) const {
+    return At(frame)["grid"][size_t(col)][size_t(row)] != 0;
+  }
   // The bombs of `owner` (1 to 4) lying in frame, as {col, row}.
   std::vector<std::pair<int, int>> Bombs(int frame, int owner) const {
     std::vector<std::pair<int, int>> bombs;
@@ -69,6 +86,7 @@ constexpr int kFuseFrames = 4000 / kFrameMs;
 constexpr int kCellPx = 40;
 constexpr int CellX(int col) { return 20 + kCellPx * col; }
 constexpr int CellY(int row) { return 40 + kCellPx * row; }
+constexpr int kColumns = 15, kRows = 13;
 // How many frames each run plays past its picture, for what follows it.
 constexpr int kFramesAfter = 100;
 
@@ -156,6 +174,56 @@ const TClaim kClaims[] = {
        EXPECT_LT(run.Player(infected, 1)["y"], run.Player(infected - 20, 1)["y"]);
        EXPECT_GT(run.Player(f, 1)["y"], run.Player(infected, 1)["y"]);
      }},
+    {"badges",
+     [](const TRun& run) {
+       const int f = run.Frame;
+       // A badge at each player's feet (her kick, his shield), both still standing, and the
+       // skull of the other crate left on the field.
+       EXPECT_EQ(run.Player(f, 0)["held"], json::array({4}));
+       EXPECT_EQ(run.Player(f, 1)["held"], json::array({7}));
+       for (int seat : {0, 1}) EXPECT_GT(run.Player(f, seat)["hitPoints"], 0);
+       EXPECT_EQ(run.PowerUpKinds(f), std::vector<int>{8});
+       EXPECT_TRUE(run.Bombs(f, 1).empty() && run.Bombs(f, 2).empty());
+       EXPECT_TRUE(run.At(f)["fire"].empty());
+     }},
+    {"sudden_death",
+     [](const TRun& run) {
+       const int f = run.Frame, closing = run.FirstSound("sudden-death");
+       ASSERT_GT(closing, 0);
+       ASSERT_LT(closing, f);
+       // The round's time ran out, and the arena began to close at once.
+       EXPECT_GT(run.At(closing - 1)["timeLeft"], 0);
+       EXPECT_EQ(run.At(closing)["timeLeft"], 0);
+       EXPECT_EQ(run.At(f)["timeLeft"], 0);
+       // The edge is closed all round, where it was open before; the next ring is closing.
+       int edgeOpenBefore = 0, nextRingClosed = 0, nextRing = 0;
+       for (int col = 0; col < kColumns; ++col)
+         for (int row = 0; row < kRows; ++row) {
+           const bool edge = col == 0 || row == 0 || col == kColumns - 1 || row == kRows - 1;
+           const bool next =
+               !edge && (col == 1 || row == 1 || col == kColumns - 2 || row == kRows - 2);
+           if (edge) {
+             EXPECT_TRUE(run.Closed(f, col, row)) << col << "," << row;
+             edgeOpenBefore += !run.Closed(closing - 1, col, row);
+           }
+           if (next) {
+             ++nextRing;
+             nextRingClosed += run.Closed(f, col, row) && !run.Closed(closing - 1, col, row);
+           }
+         }
+       EXPECT_GT(edgeOpenBefore, 30);
+       EXPECT_GT(nextRingClosed, 0);
+       EXPECT_LT(nextRingClosed, nextRing / 2);
+       EXPECT_GT(run.ClosedCells(f + kFramesAfter - 1), run.ClosedCells(f));
+       // Both players stand in the open middle, their badges at their feet.
+       for (int seat : {0, 1}) {
+         const json& player = run.Player(f, seat);
+         EXPECT_GT(player["hitPoints"], 0);
+         EXPECT_FALSE(run.Closed(f, (int(player["x"]) - 20 + kCellPx / 2) / kCellPx,
+                                 (int(player["y"]) - 40 + kCellPx / 2) / kCellPx));
+         EXPECT_EQ(player["held"].size(), 1u);
+       }
+     }},
 };
 
 TEST(PowerUpPicturesListTest, EveryListedPictureHasItsClaimAndNoneIsMissing) {
@@ -175,11 +243,11 @@ TEST_P(PowerUpPictureTest, TheSavedFrameShowsThePowerUpAtWork) {
   const fs::path data = MakeData({{"Workshop", ReadText(kShots / "Workshop.txt")}});
   const fs::path png = dir / "picture.png";
   const std::string frame = std::to_string(picture->Frame);
-  const auto states = States(
-      {"sim", "--data", data.string(), "--level", "Workshop", "--names", "Ann,Bob", "--rules",
-       "powerups=extended", "--input", (kShots / (picture->Name + ".input")).string(), "--rolls",
-       picture->Rolls, "--frames", std::to_string(picture->Frame + kFramesAfter), "--state-every",
-       "1", "--screenshot", frame + ":" + png.string()});
+  const auto states =
+      States({"sim", "--data", data.string(), "--level", "Workshop", "--names", "Ann,Bob",
+              "--rules", picture->Rules, "--input", (kShots / picture->Input).string(), "--rolls",
+              picture->Rolls, "--frames", std::to_string(picture->Frame + kFramesAfter),
+              "--state-every", "1", "--screenshot", frame + ":" + png.string()});
   const TPngPixels shot = ReadPngPixels(png);
   EXPECT_EQ(std::pair(shot.Width, shot.Height), std::pair(800, 600));
   TRun run;
