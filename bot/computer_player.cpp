@@ -557,6 +557,7 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
     goalBomb_ = false;
     nextGoalTick_ = tick_ + 1;
   }
+  kicker_.Kick(seen_, me_, planSafe, trial_, escape_, &layClosed_, cmd);
   if (remote_.Press(seen_, me_, planSafe, trial_, escape_, &layClosed_)) cmd.Bomb = true;
   Unstick(cmd);
   return ThroughTheDisease(cmd, self);

@@ -14,6 +14,7 @@
 #include "bot/extended_play.h"
 #include "bot/fight_style.h"
 #include "bot/hesitation.h"
+#include "bot/kick_play.h"
 #include "bot/perception.h"
 #include "bot/planner.h"
 #include "bot/strength.h"
@@ -139,6 +140,7 @@ class TComputerPlayer : public TCopyableSource<TComputerPlayer> {
   int32_t stuckTicks_ = 0;
   // The bomb key held for the remote (extended rules).
   TRemoteTrigger remote_;
+  TKicker kicker_;
 };
 
 }  // namespace bb::bot

@@ -191,6 +191,21 @@ const TExtendedCase kCases[] = {
        EXPECT_EQ(hub.P1().BombCount, 0);
        EXPECT_EQ(hub.FStats.Of(0).BoxesBroken, 1);
      }},
+    // Use: its bomb in the way of a dead end, the other player along the corridor: a kick
+    // sends it to stop in front of that player and burst there.
+    {"kicks_its_bomb_at_the_rival",
+     "powerups=extended",
+     {"1.....2."},
+     150,
+     [](TTestHub& hub) {
+       hub.P1().CanKick = true;
+       BombDueIn(hub, hub.P1(), 1, 0, 70);
+     },
+     nullptr,
+     [](TTestHub& hub, const TRun& run) {
+       Unhurt(hub, run);
+       EXPECT_GE(hub.FStats.Of(1).HitsTaken, 1);
+     }},
     // Value: the shield a little further off comes before a bomb power-up.
     {"prefers_the_shield",
      "powerups=extended",
