@@ -53,6 +53,8 @@ struct TBoardBomb {
   bool Remote = false;
   int32_t RemoteRank = 0;
   int32_t FuseFrame = 1;
+  // A kicked bomb sliding: the cell it is leaving (Cell is where it will burst); -1 for none.
+  int32_t SlideFrom = -1;
 };
 
 // The first frame the bomb can hold a body of seat that stands on it then: never its owner's

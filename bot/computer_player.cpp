@@ -111,7 +111,7 @@ void TComputerPlayer::Perceive() {
       if (g.Kind == kGoodsSpeed) close(closed_, g);
     if (open && !ReachesRival(closed_)) keepOffAvoided();
   }
-  KeepOffTheDisease(seen_, me_, shunned_, closed_);
+  KeepOffExtended(seen_, me_, shunned_, closed_);
   // A reach power-up taken while its own bombs lie would make their fire longer than planned
   // for: it waits until they have gone off.
   for (const TBoardGoods& g : board_.Goods)
@@ -400,7 +400,7 @@ bool TComputerPlayer::BuildThreat() {
       return;
     const int32_t cell = NearestCellIndex(other.X, other.Y);
     if (count > 0 && (bombs[0].Cell == cell || Distance(cell, here) > kThreatCells)) return;
-    bombs[count++] = PlannedBomb(seen_, seat, cell, 1);
+    bombs[count++] = ThreatBomb(seen_, seat, cell);
   };
   add(rivalSeat_);
   if (seen_.Seats > kMinSeats) {
@@ -507,7 +507,12 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
   const TMover mover{self.X, self.Y, self.StepPx, 0, me_};
   const int32_t horizon = traits_.LookAheadFrames + kFuseFrames;
   planner_.Run(seen_, danger_, mover, horizon, &closed_);
-  const bool planSafe = planner_.AnySafe();
+  bool planSafe = planner_.AnySafe();
+  if (!planSafe && PutOffRemoteBombs(seen_, me_, remote_.Holding())) {
+    danger_.Build(seen_);
+    planner_.Run(seen_, danger_, mover, horizon, &closed_);
+    planSafe = planner_.AnySafe();
+  }
   if (!planSafe) {
     // No way out with the margins and the cells it keeps off: it takes the way that holds as
     // close to the fire as its strength dares rather than fire.

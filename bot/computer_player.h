@@ -115,7 +115,8 @@ class TComputerPlayer : public TCopyableSource<TComputerPlayer> {
   TPlanner::TClosedCells closed_{};
   // And the cells a way out of a bomb it lays keeps out of.
   TPlanner::TClosedCells layClosed_{};
-  // And the cells no goal lies on, not even the one it stands on (the disease's).
+  // And the cells no goal lies on, not even the one it stands on (the disease's, a kicked
+  // bomb's way).
   TPlanner::TClosedCells shunned_{};
 
   int64_t tick_ = 0;

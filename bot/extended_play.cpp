@@ -58,6 +58,33 @@ void PlanOwnRemoteBombs(TBoard& board, int32_t seat, bool holding) {
   }
 }
 
+bool PutOffRemoteBombs(TBoard& board, int32_t seat, bool holding) {
+  bool any = false;
+  for (TBoardBomb& b : board.Bombs) {
+    if (!b.Remote) continue;
+    if (b.Owner == seat) {
+      // Its own wait until it has a way out, unless the hold is on.
+      if (holding && b.RemoteRank == 0) continue;
+      b.ExplodeFrame += kRemoteGraceFrames;
+    } else {
+      const int32_t grace = std::min(kRemoteGraceFrames, b.WaitFrames);
+      b.ExplodeFrame += grace;
+      b.WaitFrames -= grace;
+    }
+    any = true;
+  }
+  return any;
+}
+
+TBoardBomb ThreatBomb(const TBoard& board, int32_t player, int32_t cell) {
+  TBoardBomb bomb = PlannedBomb(board, player, cell, 1);
+  if (board.Players[size_t(player)].HasRemote) {
+    bomb.Remote = true;
+    bomb.ExplodeFrame = kRemotePressFrames;
+  }
+  return bomb;
+}
+
 void AddUnaskedBomb(TBoard& board, int32_t seat) {
   TBoardPlayer& self = board.Players[size_t(seat)];
   if (self.Defeated || self.Disease != kDiseaseBombs || self.BombCount >= self.MaxBombs ||
@@ -81,10 +108,11 @@ void AddUnaskedBomb(TBoard& board, int32_t seat) {
   ++self.BombCount;
 }
 
-void KeepOffTheDisease(const TBoard& board, int32_t seat, TPlanner::TClosedCells& shunned,
-                       TPlanner::TClosedCells& closed) {
+void KeepOffExtended(const TBoard& board, int32_t seat, TPlanner::TClosedCells& shunned,
+                     TPlanner::TClosedCells& closed) {
   shunned.fill(false);
   MarkTheDisease(board, seat, shunned);
+  MarkSlides(board, shunned);
   for (int32_t cell = 0; cell < kCells; ++cell)
     if (shunned[size_t(cell)]) closed[size_t(cell)] = true;
 }
@@ -112,6 +140,16 @@ void MarkTheDisease(const TBoard& board, int32_t seat, TPlanner::TClosedCells& c
           closed[size_t(CellIndex(c, r))] = true;
       }
     }
+  }
+}
+
+void MarkSlides(const TBoard& board, TPlanner::TClosedCells& closed) {
+  for (const TBoardBomb& b : board.Bombs) {
+    if (b.SlideFrom < 0) continue;
+    const int32_t dc = ColOf(b.Cell) - ColOf(b.SlideFrom), dr = RowOf(b.Cell) - RowOf(b.SlideFrom);
+    const int32_t sc = (dc > 0) - (dc < 0), sr = (dr > 0) - (dr < 0);
+    for (int32_t i = 0; i <= std::abs(dc) + std::abs(dr); ++i)
+      closed[size_t(CellIndex(ColOf(b.SlideFrom) + i * sc, RowOf(b.SlideFrom) + i * sr))] = true;
   }
 }
 

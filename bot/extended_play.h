@@ -19,15 +19,29 @@ namespace bb::bot {
 // fires them itself, so the window is one frame.
 void PlanOwnRemoteBombs(TBoard& board, int32_t seat, bool holding);
 
+// Caught where no way out of a remote bomb is quick enough for the soonest frame it could go off
+// in, the computer would stand frozen while that frame rolls on: it reckons with another owner
+// taking kRemoteGraceFrames longer, and with its own waiting as long (but the one its hold is on),
+// since it fires none while caught (false when no remote bomb lies).
+constexpr int32_t kRemoteGraceFrames = 90;
+bool PutOffRemoteBombs(TBoard& board, int32_t seat, bool holding);
+
+// The bomb player could lay on cell in the next frame, as a threat: with the remote it may go
+// off as soon as a hold begun with its laying completes.
+TBoardBomb ThreatBomb(const TBoard& board, int32_t player, int32_t cell);
+
 // The bomb the disease lays for the player of seat in the next frame, put on the board.
 void AddUnaskedBomb(TBoard& board, int32_t seat);
 
 // Cells to keep out of for the disease: its power-ups, and a cell's room around the bodies of
 // the players it would catch it from or pass it on to. Marks them in closed.
 void MarkTheDisease(const TBoard& board, int32_t seat, TPlanner::TClosedCells& closed);
-// The same cells as shunned (no goal there, not even the cell it stands on), and closed too.
-void KeepOffTheDisease(const TBoard& board, int32_t seat, TPlanner::TClosedCells& shunned,
-                       TPlanner::TClosedCells& closed);
+// The cells a kicked bomb sweeps on its way to where it stops: a body that steps in front of
+// it is stopped against it and held there. Marks them in closed.
+void MarkSlides(const TBoard& board, TPlanner::TClosedCells& closed);
+// The cells of both as shunned (no goal there, not even the cell it stands on), and closed too.
+void KeepOffExtended(const TBoard& board, int32_t seat, TPlanner::TClosedCells& shunned,
+                     TPlanner::TClosedCells& closed);
 
 // What a goal on cell loses for lying near a player the disease would pass between (0 when
 // none is near).

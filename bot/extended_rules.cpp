@@ -133,7 +133,10 @@ void ReadBombExtras(TGameHub& hub, const TBombSprite& bomb, const TBoard& board,
     out.ExplodeFrame = first;
     out.WaitFrames = last - first;
   }
-  if (bomb.SlideDirection != kDirNone) out.Cell = SlideBurstCell(hub, bomb, out.ExplodeFrame);
+  if (bomb.SlideDirection != kDirNone) {
+    out.SlideFrom = out.Cell;
+    out.Cell = SlideBurstCell(hub, bomb, out.ExplodeFrame);
+  }
 }
 
 void ReadClosing(TGameHub& hub, TBoard& out) {

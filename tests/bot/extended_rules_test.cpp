@@ -136,6 +136,22 @@ const TExtendedCase kCases[] = {
      },
      FiresWhenCaught({{4, 0}, {4, 1}, {4, 2}}),
      Unhurt},
+    // Danger: caught in the cross of a remote bomb with no way out before the soonest frame
+    // its owner could fire it, it still walks out at once rather than wait there for it.
+    {"caught_in_a_remote_cross_walks_out",
+     "powerups=extended",
+     {"........"},
+     300,
+     [](TTestHub& hub) {
+       hub.P2().HasRemote = true;
+       hub.P2().Power = 2;
+       hub.LayBomb(hub.P2(), 4, 0);
+       hub.P1().X = CellX(3);
+     },
+     [](TTestHub& hub, int32_t frame) -> uint8_t {
+       return frame >= 80 && hub.P2().BombCount > 0 ? kBombKey : 0;
+     },
+     Unhurt},
     // Danger: a bomb kicked along the corridor stops at the computer's body and bursts beside it;
     // it steps into the side way rather than wait where the bomb seemed far.
     {"kicked_bomb_slides_up_to_it",
