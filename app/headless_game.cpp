@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "app/error_texts.h"
 #include "platform/keys.h"
 
 namespace bb {
@@ -26,6 +27,7 @@ THeadlessGame::THeadlessGame(THeadlessOptions options) : options_(std::move(opti
   fonts_ = TFontRenderer::CreateDefault();
   application_ = std::make_unique<TApplication>(*backend_);
   application_->Timer.Interval = 16;
+  application_->ErrorText = ErrorBoxMessage;
   TFormOptions formOptions;
   formOptions.DataDir = options_.DataDir;
   formOptions.UserMapDir = options_.UserMapDir;

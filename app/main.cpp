@@ -14,6 +14,7 @@
 #endif
 
 #include "app/data_paths.h"
+#include "app/error_texts.h"
 #include "app/form_main.h"
 #include "app/replay.h"
 #include "app/version.h"
@@ -173,6 +174,7 @@ int main(int argc, char** argv) {
 
   bb::TApplication application(*backend);
   application.Title = std::string(bb::Text(bb::TTextId::Caption));
+  application.ErrorText = bb::ErrorBoxMessage;
   try {
     auto fonts = fontsLater.get();
     bb::TFormMain form(application, *fonts, options);

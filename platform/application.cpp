@@ -52,7 +52,8 @@ void TApplication::Fail(const std::exception& error, const std::string& caption)
   status_ = 1;
   std::cerr << DescribeError(error) << std::endl;
   try {
-    backend_.ShowMessage(TMessageKind::Error, caption, ErrorMessage(error));
+    backend_.ShowMessage(TMessageKind::Error, caption,
+                         ErrorText ? ErrorText(error) : ErrorMessage(error));
   } catch (const std::exception& boxError) {
     std::cerr << DescribeError(boxError) << std::endl;
   }

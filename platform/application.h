@@ -5,6 +5,7 @@
 // program with status 1.
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "platform/backend.h"
@@ -31,6 +32,8 @@ class TApplication {
   bool ActiveOnly = true;
   // Caption of the error box for errors that escape a handler or a frame.
   std::string Title = "Error";
+  // The words of an error in its box (the program's language); unset: ErrorMessage.
+  std::function<std::string(const std::exception&)> ErrorText;
 
   // Runs until Terminate; returns the exit status. When it starts the application, the first
   // frame comes as soon as the events already waiting are handled, not an interval later: the

@@ -173,6 +173,14 @@ constexpr TEntry kTexts[] = {
     {TTextId::LevelUnreadable, BB_TEXT("LevelUnreadable", "关卡文件无法打开。")},
     {TTextId::LevelDamaged, BB_TEXT("LevelDamaged", "关卡文件已损坏。")},
     {TTextId::OutOfMemory, BB_TEXT("OutOfMemory", "内存不足。")},
+    // The error box's words for the errors the player can meet there (in a catalogue's
+    // language; the original texts show the error's own words, as the original does).
+    {TTextId::ErrorCannotOpen, BB_TEXT("ErrorCannotOpen", "无法打开文件“{1}”。")},
+    {TTextId::ErrorPictureMissing, BB_TEXT("ErrorPictureMissing", "游戏数据中没有图片“{1}”。")},
+    {TTextId::ErrorDataDamaged, BB_TEXT("ErrorDataDamaged", "游戏数据已损坏。")},
+    {TTextId::ErrorNoFont,
+     BB_TEXT("ErrorNoFont", "找不到能用的中文字体（请安装 fonts-wqy-zenhei）。")},
+    {TTextId::ErrorNoDisplay, BB_TEXT("ErrorNoDisplay", "无法打开游戏的画面。")},
     {TTextId::ScreenshotNotSaved,
      BB_TEXT("ScreenshotNotSaved", "无法保存截图：无法在文件夹“{1}”中写入。")},
     {TTextId::ScreenshotNoHome,

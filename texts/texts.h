@@ -161,6 +161,11 @@ enum class TTextId : uint16_t {
   LevelUnreadable,
   LevelDamaged,
   OutOfMemory,
+  ErrorCannotOpen,
+  ErrorPictureMissing,
+  ErrorDataDamaged,
+  ErrorNoFont,
+  ErrorNoDisplay,
   ScreenshotNotSaved,
   ScreenshotNoHome,
   // --- Notices at the foot of the screen ---

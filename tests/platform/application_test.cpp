@@ -243,6 +243,17 @@ TEST_F(ApplicationTest, FailOverridesAnEarlierCloseAndShowsOnlyTheFirstError) {
   EXPECT_EQ(backend.Messages()[0].Text, "first");
 }
 
+TEST_F(ApplicationTest, TheBoxWordsTheErrorAsTheProgramAsksAndStderrKeepsItsOwnWords) {
+  app.ErrorText = [](const std::exception& error) {
+    return std::string("in the player's words: ") + error.what();
+  };
+  ::testing::internal::CaptureStderr();
+  app.Fail(ERangeError("first"), "Caption");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "error: ERangeError: first\n");
+  ASSERT_EQ(backend.Messages().size(), 1u);
+  EXPECT_EQ(backend.Messages()[0].Text, "in the player's words: first");
+}
+
 TEST_F(ApplicationTest, ResetTimerAfterAModalBoxKeepsTheNextLagSmall) {
   window.onEvent = [&](const TEvent&) {
     backend.Advance(3000);  // a message box held the loop for three seconds
