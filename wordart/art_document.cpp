@@ -155,15 +155,23 @@ void TArtDocument::SetFace(size_t word, const std::string& family, bool bold) {
   Set(word, "font-weight", bold ? "bold" : "normal");
 }
 
-double TArtDocument::FontSize(size_t word) const {
+std::string TArtDocument::Inherited(size_t word, const char* attribute) const {
   for (const xmlNode* node = nodes_.at(word); node && node->type == XML_ELEMENT_NODE;
        node = node->parent) {
-    const std::string size = PlainAttribute(node, "font-size");
-    double pixels = 0;
-    if (!size.empty() && ParseNumber(size, pixels) && pixels > 0) return pixels;
+    std::string value = PlainAttribute(node, attribute);
+    if (!value.empty()) return value;
   }
-  Fail("word " + words_[word].Context + " has no font size in pixels");
+  return "";
 }
+
+double TArtDocument::FontSize(size_t word) const {
+  double pixels = 0;
+  if (!ParseNumber(Inherited(word, "font-size"), pixels) || pixels <= 0)
+    Fail("word " + words_[word].Context + " has no font size in pixels");
+  return pixels;
+}
+
+bool TArtDocument::Centred(size_t word) const { return Inherited(word, "text-anchor") == "middle"; }
 
 void TArtDocument::SetFontSize(size_t word, double pixels) {
   Set(word, "font-size", Number(pixels));

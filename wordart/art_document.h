@@ -59,6 +59,8 @@ class TArtDocument {
   // The font size the word is drawn at (its own or inherited), in pixels.
   double FontSize(size_t word) const;
   void SetFontSize(size_t word, double pixels);
+  // Whether the word is centred on its x (text-anchor middle, its own or inherited).
+  bool Centred(size_t word) const;
   // Moves the word's x and y by (dx, dy).
   void Move(size_t word, double dx, double dy);
 
@@ -70,6 +72,8 @@ class TArtDocument {
     void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
   };
   void Set(size_t word, const char* attribute, const std::string& value);
+  // The attribute's value on the word or the nearest element around it that has it; "" none.
+  std::string Inherited(size_t word, const char* attribute) const;
   [[noreturn]] void Fail(const std::string& what) const;
 
   std::filesystem::path file_;

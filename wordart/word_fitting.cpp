@@ -75,7 +75,11 @@ bool FitStep(TArtDocument& document, const std::vector<size_t>& group, const TWo
       return true;
     }
   }
-  const double dx = Shift(ink.X, ink.Width, place.X, place.Width);
+  // A centred word is centred across its place (the original's may stand off the middle, beside
+  // an icon, where its own glyphs leave room); any other is moved only as far as it must.
+  const double dx = document.Centred(group.front())
+                        ? place.X + place.Width / 2 - (ink.X + ink.Width / 2)
+                        : Shift(ink.X, ink.Width, place.X, place.Width);
   const double dy = Shift(ink.Y, ink.Height, place.Y, place.Height);
   if (std::abs(dx) < 0.01 && std::abs(dy) < 0.01) return false;
   for (size_t index : group) document.Move(index, dx, dy);
@@ -108,7 +112,8 @@ bool TranslateWords(TArtDocument& document, bool latinFace) {
     const std::vector<TWordInk> inks = Measure(document, groups);
     bool moved = false;
     for (size_t g = 0; g < groups.size(); ++g)
-      if (inks[g].Ink && !inks[g].Fits()) moved = FitStep(document, groups[g], inks[g]) || moved;
+      if (inks[g].Ink && (!inks[g].Fits() || document.Centred(groups[g].front())))
+        moved = FitStep(document, groups[g], inks[g]) || moved;
     if (!moved) break;
   }
   return true;

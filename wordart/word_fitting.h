@@ -37,9 +37,10 @@ struct TWordInk {
 std::vector<TWordInk> MeasureWords(const TArtDocument& document);
 
 // Gives every word its translation from the catalogue shown now, in the Latin face when
-// latinFace. A word that then leaves its place is moved within it, and made smaller (down to
-// SmallestSize of its size) when it is larger than the place; one that still does not fit is
-// left so, for the fit test to name. Returns whether the picture changed: false leaves the
+// latinFace. A centred word (text-anchor middle) is then centred across its place; a word that
+// leaves its place is moved within it, and made smaller (down to SmallestSize of its size) when
+// it is larger than the place; one that still does not fit is left so, for the fit test to
+// name. Returns whether the picture changed: false leaves the
 // document as it was read.
 bool TranslateWords(TArtDocument& document, bool latinFace);
 

@@ -1,6 +1,7 @@
-// Fitting a word to its place: one that fits stays as the art has it, one that leaves its place
-// is moved into it, one larger than its place is made smaller, never below what can be read, and a
-// shadow and its face move and shrink as one. Malformed words are refused with the reason.
+// Fitting a word to its place: one that fits stays as the art has it (a centred one is centred
+// across it), one that leaves its place is moved into it, one larger than its place is made
+// smaller, never below what can be read, and a shadow and its face move and shrink as one.
+// Malformed words are refused with the reason.
 #include "wordart/word_fitting.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,9 @@ TEST_F(WordFittingTest, AWordIsMovedOrMadeSmallerToFitItsPlace) {
        R"(<text bb:word="W" bb:place="10 10 100 30" x="90" y="32">Hello</text>)", true, false,
        true},
       {"above the top", R"(<text bb:word="W" bb:place="10 10 100 30" x="12" y="20">Hi</text>)",
+       true, false, true},
+      {"centred off the middle of its place",
+       R"(<text bb:word="W" bb:place="10 10 100 30" x="40" y="32" text-anchor="middle">Hi</text>)",
        true, false, true},
       {"wider than the place",
        R"(<text bb:word="W" bb:place="10 10 100 30" x="60" y="32" text-anchor="middle">WWWWWWWW</text>)",
