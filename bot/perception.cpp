@@ -23,6 +23,21 @@ int32_t ErrorAlongAxis(uint64_t& state, int32_t maxPx) {
   return (r & 1) != 0 ? size : -size;
 }
 
+// A body moved from (x, y) to (nx, ny) would overlap a box or building it did not overlap.
+bool IntoObstacle(const TBoard& board, double x, double y, double nx, double ny) {
+  std::array<int32_t, 4> before{}, after{};
+  const int32_t n = OverlappedCells(x, y, before);
+  const int32_t m = OverlappedCells(nx, ny, after);
+  for (int32_t i = 0; i < m; ++i) {
+    const int32_t cell = after[size_t(i)];
+    const TTerrain t = board.At(cell).Terrain;
+    if ((t == TTerrain::Box || t == TTerrain::Building) &&
+        std::find(before.begin(), before.begin() + n, cell) == before.begin() + n)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TAimError AimErrorOf(uint64_t seed, int32_t seat, int32_t maxPx) {
@@ -98,8 +113,15 @@ void TPerception::See(const TBoard& board, TBoard& seen) {
     if (i == me_) continue;
     TBoardPlayer& p = seen.Players[size_t(i)];
     const TPlace& then = where_[size_t(i)][slot];
-    p.X = std::clamp(then.X + aim_.Dx, double(CellX(0)), double(CellX(kGridColumns - 1)));
-    p.Y = std::clamp(then.Y + aim_.Dy, double(CellY(0)), double(CellY(kGridRows - 1)));
+    // Nobody is judged to stand in a wall: an error that would put the body into an obstacle
+    // it was clear of is left out along that axis.
+    p.X = then.X;
+    p.Y = then.Y;
+    const double x =
+        std::clamp(then.X + aim_.Dx, double(CellX(0)), double(CellX(kGridColumns - 1)));
+    if (!IntoObstacle(board, then.X, then.Y, x, then.Y)) p.X = x;
+    const double y = std::clamp(then.Y + aim_.Dy, double(CellY(0)), double(CellY(kGridRows - 1)));
+    if (!IntoObstacle(board, then.X, then.Y, p.X, y)) p.Y = y;
   }
 }
 

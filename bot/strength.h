@@ -57,7 +57,7 @@ inline constexpr std::array<TStrengthRow, 3> kStrengths = {{
     {TStrength::Normal,
      "normal",
      TTextId::StrengthNormal,
-     {150, 8, 0, 8, 10, 12, 320, 12, true, 120, 220}},
+     {150, 3, 0, 8, 10, 12, 320, 12, true, 120, 220}},
     {TStrength::Hard, "hard", TTextId::StrengthHard, {80, 3, 0, 0, 0, 3, 600, 0, true, 300, 450}},
 }};
 

@@ -265,6 +265,26 @@ INSTANTIATE_TEST_SUITE_P(Strengths, SeenLate,
                                            bot::TStrength::Hard),
                          [](const auto& p) { return std::string(bot::StrengthRow(p.param).Name); });
 
+// In a corridor along the top row, the others are never judged to stand in the buildings below
+// it: the error across the corridor is left out, the one along it kept.
+TEST(SeenLate, NeverInAWall) {
+  bot::TStrengthTraits traits = bot::TraitsOf(bot::TStrength::Easy);
+  traits.ReactionMs = 0;
+  for (uint64_t seed = 1; seed <= 20; ++seed) {
+    bot::TPerception perception(0, traits, seed);
+    bot::TBoard board = BoardAt(0, CellX(6), false, false);
+    board.Players[1].Y = CellY(0);
+    for (int32_t c = 0; c < kGridColumns; ++c)
+      board.Cells[size_t(bot::CellIndex(c, 1))].Terrain = bot::TTerrain::Building;
+    bot::TBoard seen;
+    perception.See(board, seen);
+    SCOPED_TRACE(seed);
+    EXPECT_DOUBLE_EQ(seen.Players[1].X, CellX(6) + perception.Aim().Dx);
+    // Down would be into the buildings, up off the grid.
+    EXPECT_DOUBLE_EQ(seen.Players[1].Y, CellY(0));
+  }
+}
+
 // --- Going back ---
 
 const std::vector<std::string> kYard = {
