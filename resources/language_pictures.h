@@ -21,7 +21,7 @@ class TLanguagePictures {
   // The items stay the same objects (the screens and sprites hold them): only their pictures
   // change, prepared again when they were prepared. An archive that cannot be read, or that
   // holds a picture the collection has not or of another size than the original's, throws
-  // (EPictureCollectionError, or the archive's reader errors) and leaves the originals shown.
+  // (EPictureCollectionError, or the archive's reader errors) and leaves shown what was.
   // language must be a catalogue's name (IsLanguageName) or "".
   void Show(TPictureCollection& collection, const files::Path& dataDir,
             const std::string& language);

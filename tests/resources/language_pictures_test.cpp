@@ -18,23 +18,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TPictureSpec {
+struct TTestPicture {
   const char* Name;
   int32_t Width;
   uint32_t Colour;
 };
 
-void WriteArchive(const fs::path& path, const std::vector<TPictureSpec>& pictures) {
+void WriteArchive(const fs::path& path, const std::vector<TTestPicture>& pictures) {
   TPictureCollection list;
-  for (const TPictureSpec& spec : pictures) {
+  for (const TTestPicture& made : pictures) {
     TPictureCollectionItem& item = list.Add();
-    item.SetName(spec.Name);
+    item.SetName(made.Name);
     item.Transparent = false;
     item.Picture.ClassName = "TDIB";
     item.Picture.BitCount = 24;
-    item.Picture.Width = spec.Width;
+    item.Picture.Width = made.Width;
     item.Picture.Height = 10;
-    item.Picture.Pixels.assign(size_t(spec.Width) * 10, spec.Colour);
+    item.Picture.Pixels.assign(size_t(made.Width) * 10, made.Colour);
   }
   fs::create_directories(path.parent_path());
   test::WriteFile(path, WritePackedArchive(list));
@@ -109,7 +109,7 @@ TEST_F(LanguagePicturesTest, ALanguageWithoutPicturesOfItsOwnShowsTheOriginals) 
 TEST_F(LanguagePicturesTest, AnArchiveThatDoesNotMatchTheGamesPicturesChangesNothing) {
   const struct {
     const char* language;
-    std::vector<TPictureSpec> pictures;
+    std::vector<TTestPicture> pictures;
     const char* message;
   } cases[] = {
       {"en", {{"title", 20, 0xabcdef}, {"tile", 21, 0xabcdef}}, "is 21x10, the game's is 20x10"},
