@@ -369,7 +369,8 @@ void TFormMain::StartMatch(bool rematch) {
 
 bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool rematch,
                             std::optional<std::vector<std::string>> kinds,
-                            std::vector<TPoint> moreStarts, const TMatchRules& rules) {
+                            std::vector<TPoint> moreStarts, const TMatchRules& rules,
+                            std::vector<std::string> names) {
   // Everything made from here on is undone if any step fails: the title screen stays.
   TCursorSprite* previousCursor = FCursor;
   try {
@@ -395,6 +396,7 @@ bool TFormMain::LaunchMatch(const std::string& level, uint32_t startTick, bool r
       if (kinds) {
         plan.Players = *kinds;
         plan.MoreStarts = std::move(moreStarts);
+        plan.Names = std::move(names);
       } else if (session_.SeatKinds) {
         plan.Players = *session_.SeatKinds;
       } else {

@@ -201,11 +201,12 @@ class TFormMain : public IMainWindow, private IScreenHost {
   // seats at the game's time); false (the title screen stays, the reason told) when it cannot
   // start.
   // kinds: who plays each seat (none: the title's seats as the seat plan fills them, their
-  // names and starts with them); moreStarts: where the seats past the second start, and rules
-  // the rules played by, with kinds (a network match's, as agreed).
+  // names and starts with them); moreStarts: where the seats past the second start, rules the
+  // rules played by and names the seats' names, with kinds (a network match's, as agreed).
   bool LaunchMatch(const std::string& level, uint32_t startTick, bool rematch = false,
                    std::optional<std::vector<std::string>> kinds = std::nullopt,
-                   std::vector<TPoint> moreStarts = {}, const TMatchRules& rules = {});
+                   std::vector<TPoint> moreStarts = {}, const TMatchRules& rules = {},
+                   std::vector<std::string> names = {});
   void AbandonMatch(TCursorSprite* previousCursor);
   // --- Network play (form_net.cpp) ---
   // The start button with a network role: listens or connects.
@@ -255,6 +256,8 @@ class TFormMain : public IMainWindow, private IScreenHost {
   uint16_t netPort_ = 0;
   // The level of the network match as this side found it (a level received may be renamed).
   std::string netLevel_;
+  // Hosting: the kinds this side plays its seats by (see LocalSeatKinds).
+  std::vector<std::string> netHostKinds_;
   // Events came since the last frame (a title frame without any may be skipped).
   bool eventsSinceFrame_ = true;
   // Whether a frame has been shown yet (the sound starts after it).

@@ -12,15 +12,18 @@
 #include "app/net_level.h"
 #include "app/net_match.h"
 #include "app/net_rules.h"
+#include "app/net_seat_plan.h"
 #include "app/screens.h"
 #include "app/title_screen.h"
 #include "app/version.h"
+#include "bot/strength.h"
 #include "game/player.h"
 #include "net/enet_link.h"
 #include "net/net_errors.h"
 #include "platform/files.h"
 #include "platform/warnings.h"
 #include "resources/map_file.h"
+#include "settings/player_names.h"
 #include "texts/texts.h"
 
 namespace bb {
@@ -37,6 +40,15 @@ std::string EndReason(const Exception& error, TTextId otherwise) {
   if (const auto* lost = dynamic_cast<const ENetLostError*>(&error))
     return Text(TTextId::NetFellSilent, {std::to_string(lost->SilentSeconds)});
   return std::string(Text(otherwise));
+}
+
+// A seat's name as every screen shows it: its side's player, or the computer by its strength.
+std::string NetSeatName(const TNetMatch& net, int seat) {
+  const std::string& kind = net.SeatKind(seat);
+  for (const bot::TStrengthRow& row : bot::kStrengths)
+    if (!kind.empty() && kind == bot::ComputerKind(row.Strength))
+      return Text(TTextId::ComputerName, {std::string(Text(row.Label))});
+  return ClipName(net.SeatName(seat));
 }
 
 std::string Endpoint(const TNetRole& role) {
@@ -70,29 +82,21 @@ void TFormMain::BeginNetPlay() {
       NetWarn(error.what());
       return ShowInformation(Text(TTextId::NetLevelUnreadable, {level}));
     }
-    // The host plays the first seat; the joiners take the others in the order they join, each
-    // where the level starts it.
-    const int32_t seats = std::clamp<int32_t>(role.Seats, kMinSeats, kMaxSeats);
-    offer.Owners = {net::kHostOwner};
-    offer.Kinds = {""};
-    for (int32_t seat = 1; seat < seats; ++seat) {
-      offer.Owners.push_back(uint8_t(seat));
-      offer.Kinds.push_back("");
+    // The host plays the first seat; the others go as the network seats screen says, joiners
+    // taking theirs in the order they join, each seat where the level starts it.
+    std::vector<TPoint> starts;
+    try {
+      starts = ReadWholeLevel(offer.LevelBytes).Starts();
+    } catch (const Exception& error) {
+      NetWarn(error.what());
+      return ShowInformation(Text(TTextId::NetLevelUnreadable, {level}));
     }
-    if (seats > kMinSeats) {
-      std::vector<TPoint> more;
-      try {
-        more = ReadWholeLevel(offer.LevelBytes).MoreStarts;
-      } catch (const Exception& error) {
-        NetWarn(error.what());
-        return ShowInformation(Text(TTextId::NetLevelUnreadable, {level}));
-      }
-      if (more.size() + kMinSeats < size_t(seats))
-        return ShowInformation(
-            Text(TTextId::NetLevelSeats, {level, std::to_string(more.size() + kMinSeats)}));
-      for (size_t i = 0; i + kMinSeats < size_t(seats); ++i)
-        offer.MoreStarts.emplace_back(more[i].X, more[i].Y);
-    }
+    const TNetPlannedMatch seats = PlanNetMatch(role.SeatPlan, starts);
+    if (seats.Error) return ShowInformation(std::string(Text(*seats.Error)));
+    offer.Owners = seats.Owners;
+    offer.Kinds = seats.Kinds;
+    for (const TPoint& start : seats.MoreStarts) offer.MoreStarts.emplace_back(start.X, start.Y);
+    netHostKinds_ = seats.HostKinds;
   }
   // Each step that can fail is told in its own sentence; the network's own words go to stderr.
   TTextId failure = role.Hosting ? TTextId::NetCannotHost : TTextId::NetCannotJoin;
@@ -167,13 +171,18 @@ void TFormMain::StartAgreedMatch() {
   random_.Seed(agreement.Seed);
   now_ = Application.Backend().TickCount();
   session_.RestartClock();
-  // This side's seat is played at the keys (either set, any controller); the others' come over
-  // the network.
-  std::vector<std::string> kinds(agreement.Owners.size(), kRemoteSeat);
-  for (int seat : agreement.LocalSeats()) kinds[size_t(seat)] = "";
+  // This side's seats are played at the keys (one seat: either set or any controller; two: the
+  // devices the host chose, a joiner's on key sets one and two); the others' come over the
+  // network. Every seat is named as its side is, the computer's by its strength.
+  const std::vector<std::string> kinds =
+      LocalSeatKinds(agreement.LocalSeats(), agreement.Owners.size(),
+                     session_.Net()->Hosting() ? netHostKinds_ : std::vector<std::string>{});
+  std::vector<std::string> names;
+  for (int seat = 0; seat < session_.Net()->Seats(); ++seat)
+    names.push_back(NetSeatName(*session_.Net(), seat));
   std::vector<TPoint> more;
   for (const auto& [x, y] : agreement.MoreStarts) more.push_back({x, y});
-  if (!LaunchMatch(level, agreement.StartTick, false, kinds, more, AgreedRules(agreement))) {
+  if (!LaunchMatch(level, agreement.StartTick, false, kinds, more, AgreedRules(agreement), names)) {
     EndNetPlay("");
     return;
   }

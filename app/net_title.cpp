@@ -1,7 +1,9 @@
 #include "app/net_title.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "app/net_seats_screen.h"
 #include "app/screens.h"
 #include "app/title_screen.h"
 #include "net/endpoint.h"
@@ -33,7 +35,7 @@ void TTitleScreen::ShowNetRole() {
   const std::optional<TNetRole>& role = host_.NetRole();
   if (!role) return;
   hosting_ = role->Hosting;
-  netSeats_ = role->Seats;
+  netPlan_ = role->SeatPlan;
   parts_.NetAddress.Visible = true;
   parts_.NetAddress.Text = AddressText(*role);
 }
@@ -57,11 +59,24 @@ void TTitleScreen::CycleNetRole() {
   }
 }
 
-void TTitleScreen::CycleNetSeats() {
+void TTitleScreen::OpenNetSeats() {
   if (!hosting_ || !*hosting_) return;
-  netSeats_ = netSeats_ >= kMaxSeats ? kMinSeats : netSeats_ + 1;
+  host_.PushScreen(std::make_unique<TNetSeatsScreen>(host_, parts_, *this));
+}
+
+void TTitleScreen::SetNetSeatPlan(const TNetSeatPlan& plan) {
+  netPlan_ = plan;
   if (std::optional<TNetRole>& role = host_.NetRole(); role && role->Hosting)
-    role->Seats = netSeats_;
+    role->SeatPlan = netPlan_;
+}
+
+int32_t TTitleScreen::HostedSeats() const {
+  const size_t offered =
+      size_t(std::clamp<int32_t>(host_.LevelSeats(parts_.ComboBox1.Text()), 2, kMaxPlanSeats));
+  int32_t seats = 2;
+  for (size_t seat = 2; seat < offered; ++seat)
+    seats += netPlan_.Seats[seat].Who == TNetSeatChoice::TWho::Nobody ? 0 : 1;
+  return seats;
 }
 
 bool TTitleScreen::ReadNetAddress() {
@@ -69,13 +84,13 @@ bool TTitleScreen::ReadNetAddress() {
   std::optional<TNetRole>& role = host_.NetRole();
   // The role from the command line, its box as it was given: nothing to read again.
   if (role && role->Hosting == *hosting_ && parts_.NetAddress.Text == AddressText(*role)) {
-    if (role->Hosting) role->Seats = netSeats_;
+    if (role->Hosting) role->SeatPlan = netPlan_;
     return true;
   }
   const std::filesystem::path record = role ? role->Record : "";
   try {
     if (*hosting_) {
-      role = TNetRole{true, "", net::ParsePort(parts_.NetAddress.Text), record, netSeats_};
+      role = TNetRole{true, "", net::ParsePort(parts_.NetAddress.Text), record, netPlan_};
     } else {
       const net::TEndpoint endpoint = net::ParseEndpoint(parts_.NetAddress.Text, net::kDefaultPort);
       role = TNetRole{false, endpoint.Host, endpoint.Port, record};
@@ -102,10 +117,11 @@ void TTitleScreen::DrawNetTitle() {
     const std::string side(Text(*hosting_ ? TTextId::NetThisSideOne : TTextId::NetThisSideTwo));
     canvas.TextOut(kNetAddressBounds.Right + 8, kNetAddressBounds.Top + 3, side);
     // More seats than the two of the original game are told beside it.
-    if (*hosting_ && netSeats_ > kMinSeats)
+    const int32_t seats = *hosting_ ? HostedSeats() : kMinSeats;
+    if (seats > kMinSeats)
       canvas.TextOut(kNetAddressBounds.Right + 16 + canvas.TextExtent(side).X,
                      kNetAddressBounds.Top + 3,
-                     Text(TTextId::NetSeatCount, {std::to_string(netSeats_)}));
+                     Text(TTextId::NetSeatCount, {std::to_string(seats)}));
     canvas.Release();
   }
   if (!host_.NetStatus().empty()) DrawNetStatus(canvas, host_.NetStatus());

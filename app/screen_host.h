@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/match_session.h"
+#include "app/net_seat_plan.h"
 #include "app/screen.h"
 #include "app/seat_plan.h"
 #include "platform/application.h"
@@ -60,9 +61,9 @@ struct TNetRole {
   uint16_t Port = 0;
   // Where the match is kept as a replay when it ends (empty: not kept).
   std::filesystem::path Record;
-  // Hosting: the match's seats (2 to 4); the host plays the first, joiners the rest in the order
-  // they join.
-  int32_t Seats = 2;
+  // Hosting: who plays each seat the level offers (the host the first; by default a joiner the
+  // second and nobody the rest).
+  TNetSeatPlan SeatPlan;
 };
 
 class IScreenHost {

@@ -48,7 +48,7 @@ void TTitleScreen::KeyDown(uint16_t key, TShiftState shift) {
   for (size_t i = 0; i < parts_.PlayerChoice.size(); ++i)
     if (key == kPlayerChoiceKeys[i]) parts_.PlayerChoice[i].Step(shift.Shift ? -1 : 1);
   if (key == kNetRoleKey && !host_.NetPlaying()) CycleNetRole();
-  if (key == kNetSeatsKey && !host_.NetPlaying()) CycleNetSeats();
+  if (key == kNetSeatsKey && !host_.NetPlaying()) OpenNetSeats();
   if (key == kRulesKey && !host_.NetPlaying()) OpenMatchSetup();
   if (key == kSeatsKey && !host_.NetPlaying() && !hosting_) OpenSeatSetup();
 }
@@ -73,6 +73,8 @@ void TTitleScreen::MouseUp(TMouseButton, int32_t x, int32_t y) {
     OpenMatchSetup();
   else if (Contains(kSeatsButton, x, y) && !host_.NetPlaying() && !hosting_)
     OpenSeatSetup();
+  else if (Contains(kSeatsButton, x, y) && !host_.NetPlaying())
+    OpenNetSeats();
   if (Contains(kStartArea, x, y)) {
     host_.PlaySound("start-click");
     if (ReadNetAddress()) host_.StartMatch();
@@ -118,7 +120,7 @@ TTitleScreen::TView TTitleScreen::View() const {
   view.Focused = parts_.Controls.Focused();
   view.Hosting = hosting_ && *hosting_;
   view.Joining = hosting_ && !*hosting_;
-  view.NetSeats = netSeats_;
+  view.NetSeats = HostedSeats();
   view.NetStatus = host_.NetStatus();
   return view;
 }

@@ -1,14 +1,15 @@
 #pragma once
 // The title screen: the title picture under the name boxes, the level list and who plays each
 // side; the options button (F2); F3 and F4 step the players' choices; F5 chooses a network role
-// (net_title.cpp), and F6 while hosting its seats; otherwise F6 opens the seat setup; F7 opens
-// the match setup; the line at the bottom names these keys. A release in the start area starts
-// the match.
+// (net_title.cpp), and F6 while hosting the network seats screen; otherwise F6 opens the seat
+// setup; F7 opens the match setup; the line at the bottom names these keys. A release in the start
+// area starts the match.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "app/net_seat_plan.h"
 #include "app/screen.h"
 #include "app/screen_host.h"
 #include "platform/geometry.h"
@@ -40,6 +41,9 @@ class TTitleScreen : public TScreen {
   // The role chosen with F5, its address read from the box; false (told why) when the box does
   // not hold one. True at once when no role was chosen here.
   bool ReadNetAddress();
+  // Who plays each seat of a match hosted from here (the network seats screen's).
+  const TNetSeatPlan& NetSeatPlan() const { return netPlan_; }
+  void SetNetSeatPlan(const TNetSeatPlan& plan);
 
  private:
   // What a frame shows besides its fixed picture.
@@ -64,8 +68,10 @@ class TTitleScreen : public TScreen {
   void ShowNetRole();
   // F5: local, host, join, local again (net_title.cpp).
   void CycleNetRole();
-  // F6 while hosting: two, three, four seats, two again (net_title.cpp).
-  void CycleNetSeats();
+  // F6 or the seats button while hosting: the network seats screen over this one (net_title.cpp).
+  void OpenNetSeats();
+  // The seats a match hosted from here would have on the chosen level.
+  int32_t HostedSeats() const;
   void DrawNetTitle();
   // F7 or its button: the match setup screen over this one; F6 or its: the seat setup.
   void OpenMatchSetup();
@@ -77,8 +83,8 @@ class TTitleScreen : public TScreen {
   std::array<int32_t, 2> choices_{};
   // The role F5 chose (none: the command line's, or a local match).
   std::optional<bool> hosting_;
-  // The seats a match hosted from here has.
-  int32_t netSeats_ = 2;
+  // Who plays each seat of a match hosted from here.
+  TNetSeatPlan netPlan_;
   std::optional<TView> shown_;
 };
 

@@ -219,6 +219,20 @@ constexpr TEntry kTexts[] = {
     {TTextId::NetWaitingMany,
      BB_TEXT("NetWaitingMany", "等待其他玩家加入：端口 {1}，共 {2} 个座位（Esc 退出）")},
     {TTextId::NetLevelSeats, BB_TEXT("NetLevelSeats", "关卡“{1}”只有 {2} 个座位。")},
+    {TTextId::NetSeatsTitle, BB_TEXT("NetSeatsTitle", "联网座位")},
+    {TTextId::NetSeatHost, BB_TEXT("NetSeatHost", "本机（主机）")},
+    {TTextId::NetSeatHostAnyKeys, BB_TEXT("NetSeatHostAnyKeys", "两套按键或手柄都可用")},
+    {TTextId::NetSeatHostKeysOne, BB_TEXT("NetSeatHostKeysOne", "按键一")},
+    {TTextId::NetSeatJoiner, BB_TEXT("NetSeatJoiner", "第{1}位加入者")},
+    {TTextId::NetSeatJoinerNote, BB_TEXT("NetSeatJoinerNote", "在加入者自己的机器上玩")},
+    {TTextId::NetSeatLocal, BB_TEXT("NetSeatLocal", "本机 {1}")},
+    {TTextId::NetSeatsOrder, BB_TEXT("NetSeatsOrder", "加入者按加入的先后坐进各自的座位")},
+    {TTextId::NetSeatsHint, BB_TEXT("NetSeatsHint", "↑↓ 选择  ←→ 换人  Esc 返回")},
+    {TTextId::NetSeatsNoJoiner,
+     BB_TEXT("NetSeatsNoJoiner", "无法开始联网对局：至少要把一个座位留给加入者（F6）。")},
+    {TTextId::NetSeatsJoinerGap,
+     BB_TEXT("NetSeatsJoinerGap",
+             "无法开始联网对局：加入者要按先后编号，每位一到两个座位（F6）。")},
 };
 
 constexpr bool InOrder() {

@@ -196,6 +196,17 @@ enum class TTextId : uint16_t {
   NetSeatCount,
   NetWaitingMany,
   NetLevelSeats,
+  NetSeatsTitle,
+  NetSeatHost,
+  NetSeatHostAnyKeys,
+  NetSeatHostKeysOne,
+  NetSeatJoiner,
+  NetSeatJoinerNote,
+  NetSeatLocal,
+  NetSeatsOrder,
+  NetSeatsHint,
+  NetSeatsNoJoiner,
+  NetSeatsJoinerGap,
   Count  // not a text: the number of them
 };
 

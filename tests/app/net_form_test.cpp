@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "app/net_match.h"
+#include "app/net_seat_plan.h"
 #include "app/net_title.h"
+#include "app/player_input.h"
 #include "app/screenshot.h"
 #include "app/simulation.h"
 #include "game/player.h"
@@ -301,15 +303,25 @@ TEST(NetTitle, ARoleFromTheCommandLineShowsOnTheTitleFromTheStart) {
   }
 }
 
+// Presses and lets go of key, one after another, and has them handled.
+void Keys(THeadlessGame& game, std::initializer_list<uint16_t> keys) {
+  for (const uint16_t key : keys) {
+    game.Backend().PushKeyDown(key);
+    game.Backend().PushKeyUp(key);
+  }
+  game.HandlePendingEvents();
+}
+
 TEST(NetTitle, F6HostsThreeOrFourSeatsAndTheJoinersTakeThemInJoinOrder) {
   for (const int seats : {3, 4}) {
     SCOPED_TRACE(std::to_string(seats) + " seats");
     const uint16_t port = FreePort();
     auto host = TitleGame(1, std::to_string(port));
-    for (int i = kMinSeats; i < seats; ++i) {
-      host->Backend().PushKeyDown(kNetSeatsKey);
-      host->Backend().PushKeyUp(kNetSeatsKey);
-    }
+    host->SelectLevel("Cross");
+    // The network seats screen: seat three to the second joiner, seat four to the third.
+    Keys(*host, {kNetSeatsKey, vk::Down, vk::Right, vk::Right});
+    if (seats == 4) Keys(*host, {vk::Down, vk::Right, vk::Right, vk::Right});
+    Keys(*host, {vk::Escape});
     host->TypeName(1, "甲");
     host->HandlePendingEvents();
     host->SelectLevel("Cross");
@@ -361,6 +373,86 @@ TEST(NetTitle, F6HostsThreeOrFourSeatsAndTheJoinersTakeThemInJoinOrder) {
         EXPECT_EQ(join->Form().Match()->Player(seat)->Y, hosted.Player(seat)->Y);
       }
   }
+}
+
+TEST(NetTitle, TheHostGivesSeatsToTheComputerAndASecondPersonAndTheJoinerSeesWhoPlaysEach) {
+  // Cross offers four seats: the host plays one on key set one and one on key set two, the
+  // joiner the second, the hard computer the third; the joiner takes what it is given.
+  const uint16_t port = FreePort();
+  auto host = TitleGame(1, std::to_string(port));
+  host->SelectLevel("Cross");
+  Keys(*host, {kNetSeatsKey});
+  // Seat three: joiners one and two (a third would come before a second), then the easy,
+  // normal and hard computer.
+  Keys(*host, {vk::Down, vk::Right, vk::Right, vk::Right, vk::Right, vk::Right});
+  // Seat four: back from nobody over the controllers and the key sets past the second, to key
+  // set two.
+  Keys(*host, {vk::Down});
+  const size_t keySets = host->Form().Settings().Bindings.Players.size();
+  for (size_t i = 0; i < 1 + size_t(kSeatControllers) + keySets - 2; ++i) Keys(*host, {vk::Left});
+  Keys(*host, {vk::Escape});
+  host->TypeName(1, "甲");
+  host->HandlePendingEvents();
+  host->ClickStart();
+  host->HandlePendingEvents();
+  ASSERT_TRUE(host->Form().NetPlaying());
+  auto join = TitleGame(2, "127.0.0.1:" + std::to_string(port));
+  join->TypeName(2, "乙");
+  join->HandlePendingEvents();
+  join->ClickStart();
+  join->HandlePendingEvents();
+  for (int i = 0; i < 2000 && (host->Form().FGameState != kStatePlaying ||
+                               join->Form().FGameState != kStatePlaying);
+       ++i)
+    FrameBoth(*host, *join);
+  ASSERT_EQ(host->Form().FGameState, kStatePlaying);
+  ASSERT_EQ(join->Form().FGameState, kStatePlaying);
+  EXPECT_EQ(join->Form().Session().Net()->Agreement().Owners,
+            (std::vector<uint8_t>{net::kHostOwner, 1, net::kComputerOwner, net::kHostOwner}));
+  EXPECT_EQ(join->Form().Session().Net()->Agreement().Kinds,
+            (std::vector<std::string>{"", "", "computer:hard", ""}));
+  EXPECT_EQ(host->Form().Session().Net()->LocalSeats(), (std::vector<int>{0, 3}));
+  EXPECT_EQ(host->Form().Session().Plan().Players,
+            (std::vector<std::string>{"keys:1", kRemoteSeat, kRemoteSeat, "keys:2"}));
+  EXPECT_EQ(join->Form().Session().Net()->LocalSeats(), std::vector<int>{1});
+  // Each side names every seat alike: the host's two, the joiner, the computer by its strength.
+  const std::vector<std::string> names = {"甲", "乙", "电脑（困难）", "甲"};
+  EXPECT_EQ(join->Form().Session().Plan().Names, names);
+  EXPECT_EQ(host->Form().Session().Plan().Names, names);
+  // The host's first person walks right on key set one, its second down on key set two; the
+  // computer moves on its own.
+  TMatch& hosted = *host->Form().Match();
+  const double x0 = hosted.Player(0)->X, y3 = hosted.Player(3)->Y;
+  const double x2 = hosted.Player(2)->X, y2 = hosted.Player(2)->Y;
+  host->Backend().SetKey(vk::Letter('G'), true);
+  host->Backend().SetKey(vk::Up, true);
+  for (int i = 0; i < 90; ++i) FrameBoth(*host, *join);
+  host->Backend().SetKey(vk::Letter('G'), false);
+  host->Backend().SetKey(vk::Up, false);
+  for (int i = 0; i < 60; ++i) FrameBoth(*host, *join);
+  EXPECT_GT(hosted.Player(0)->X, x0);
+  EXPECT_LT(hosted.Player(3)->Y, y3);
+  EXPECT_TRUE(hosted.Player(2)->X != x2 || hosted.Player(2)->Y != y2);
+  TMatch& joined = *join->Form().Match();
+  for (int seat = 0; seat < 4; ++seat) {
+    EXPECT_EQ(joined.Player(seat)->X, hosted.Player(seat)->X) << "seat " << seat;
+    EXPECT_EQ(joined.Player(seat)->Y, hosted.Player(seat)->Y) << "seat " << seat;
+  }
+}
+
+TEST(NetTitle, ASeatPlanWithoutAJoinerIsToldAndNothingIsHosted) {
+  auto host = TitleGame(1, std::to_string(FreePort()));
+  host->SelectLevel("Cross");
+  // Seat two to the easy computer: nobody would join.
+  Keys(*host, {kNetSeatsKey, vk::Right, vk::Right, vk::Right, vk::Escape});
+  host->TypeName(1, "甲");
+  host->HandlePendingEvents();
+  host->ClickStart();
+  host->HandlePendingEvents();
+  EXPECT_FALSE(host->Form().NetPlaying());
+  ASSERT_FALSE(host->Backend().Messages().empty());
+  EXPECT_EQ(host->Backend().Messages().back().Text,
+            "无法开始联网对局：至少要把一个座位留给加入者（F6）。");
 }
 
 }  // namespace
