@@ -205,7 +205,7 @@ void TComputerPlayer::ComputeApproach() {
   }
 }
 
-int32_t TComputerPlayer::BombValue(int32_t cell, bool& threatens) const {
+int32_t TComputerPlayer::BombValue(int32_t cell, int32_t arrival, bool& threatens) const {
   threatens = false;
   const TBoardPlayer& self = seen_.Players[size_t(me_)];
   const TBoardPlayer& rival = seen_.Players[size_t(rivalSeat_)];
@@ -241,7 +241,7 @@ int32_t TComputerPlayer::BombValue(int32_t cell, bool& threatens) const {
   // about as soon as it takes that player to step out of the way.
   // One that stands still waits for it.
   const bool still = tick_ - movedTick_[size_t(rivalSeat_)] >= kStillTicks;
-  threatens = (hits || near) && (still || planner_.SafeArrival(cell) <= kHitReachFrames);
+  threatens = (hits || near) && (still || arrival <= kHitReachFrames);
   if (hits && threatens) value += kHitValue;
   if (near && threatens) value += kNearValue;
   return value;
@@ -260,7 +260,9 @@ int32_t TComputerPlayer::CheckBomb(int32_t cell, int32_t arrival, int32_t value)
   if (!SafeFromAnswer(bomb, rest.X, rest.Y, arrival)) return 0;
   const int32_t rivalCell = NearestCellIndex(rival.X, rival.Y);
   if (Distance(cell, rivalCell) > self.Power + 2) return value;
-  if (RivalCaught(bomb)) return value + style_.TrapValue;
+  // One standing still stays where it is until it sees the bomb.
+  const bool still = tick_ - movedTick_[size_t(rivalSeat_)] >= kStillTicks;
+  if (RivalCaught(bomb, still ? arrival : 0)) return value + style_.TrapValue;
   const int32_t slack = bomb.ExplodeFrame - rival_.FirstSafeArrival();
   if (slack < 60) value += style_.SqueezeValue * (60 - std::max(slack, 0)) / 60;
   return value;
@@ -271,6 +273,7 @@ void TComputerPlayer::ChooseGoal() {
   const int32_t previous = goal_;
   goal_ = -1;
   goalBomb_ = false;
+  goalChain_ = false;
   if (!planner_.AnySafe()) return;
   const TBoardPlayer& self = seen_.Players[size_t(me_)];
   ComputeApproach();
@@ -294,7 +297,7 @@ void TComputerPlayer::ChooseGoal() {
     if (!danger_.SafeFrom(cell, 1)) c.Score -= kBurningPenalty;
     c.Score -= DiseaseRoomCost(seen_, me_, cell);
     if (threat && rival_.SafeArrival(cell) == kForever) c.Score -= traits_.TrapFear;
-    c.BombValue = canBomb ? BombValue(cell, c.Threatens) : 0;
+    c.BombValue = canBomb ? BombValue(cell, arrival, c.Threatens) : 0;
     candidates_.push_back(c);
   }
   if (candidates_.empty()) return;
@@ -324,20 +327,22 @@ void TComputerPlayer::ChooseGoal() {
   const TCandidate& chosen = candidates_[pick];
   goal_ = chosen.Cell;
   goalBomb_ = chosen.BombValue > 0 && chosen.Checked;
+  goalChain_ = chosen.Chain;
   trade_ = false;
   if (!goalBomb_ && canBomb && WorthATrade()) {
     goal_ = NearestCellIndex(self.X, self.Y);
+    goalChain_ = false;
     goalBomb_ = trade_ = true;
   }
 }
 
-bool TComputerPlayer::SafeFromAnswer(const TBoardBomb& mine, double x, double y,
-                                     int32_t startFrame) {
+bool TComputerPlayer::SafeFromAnswer(const TBoardBomb& mine, double x, double y, int32_t startFrame,
+                                     bool anyDistance) {
   const TBoardPlayer& self = seen_.Players[size_t(me_)];
   const TBoardPlayer& rival = seen_.Players[size_t(rivalSeat_)];
   if (!traits_.WeighsEscapes || rival.Defeated || rival.BombCount >= rival.MaxBombs) return true;
   const int32_t rivalCell = NearestCellIndex(rival.X, rival.Y);
-  if (Distance(mine.Cell, rivalCell) > kAnswerCells) return true;
+  if (!anyDistance && Distance(mine.Cell, rivalCell) > kAnswerCells) return true;
   // The other player lays its bomb where it stands as soon as this one lies.
   const std::array<TBoardBomb, 2> bombs{
       mine, PlannedBomb(seen_, rivalSeat_, rivalCell, mine.ExplodeFrame - kFuseFrames)};
@@ -358,7 +363,7 @@ bool TComputerPlayer::RivalFree() {
   return rivalFree_;
 }
 
-bool TComputerPlayer::RivalCaught(const TBoardBomb& bomb) {
+bool TComputerPlayer::RivalCaught(const TBoardBomb& bomb, int32_t delay) {
   // Caught already (or so it seems: its own open bombs it may walk over) is no bomb's doing.
   if (!RivalFree()) return false;
   const TBoardPlayer& rival = seen_.Players[size_t(rivalSeat_)];
@@ -367,8 +372,8 @@ bool TComputerPlayer::RivalCaught(const TBoardBomb& bomb) {
   // Where can the other player go when this bomb lies there, starting once it has seen it? Not
   // even lined up on a cell before fire comes is caught as well.
   rival_.Run(seen_, trial_,
-             TMover{rival.X, rival.Y, rival.StepPx, style_.RivalReactFrames, rivalSeat_}, 400,
-             nullptr, true);
+             TMover{rival.X, rival.Y, rival.StepPx, delay + style_.RivalReactFrames, rivalSeat_},
+             delay + 400, nullptr, true);
   return !rival_.Started() || !rival_.AnySafe();
 }
 
@@ -380,11 +385,11 @@ bool TComputerPlayer::StrikeNow() {
   const int32_t here = NearestCellIndex(self.X, self.Y);
   if (Distance(here, NearestCellIndex(rival.X, rival.Y)) > self.Power + 1) return false;
   bool threatens = false;
-  BombValue(here, threatens);
+  BombValue(here, 0, threatens);
   if (!threatens || !CanLaySafely(seen_, me_, trial_, escape_, &layClosed_, LayMargins(traits_)))
     return false;
   const TBoardBomb bomb = PlannedBomb(seen_, me_, here, 1);
-  return SafeFromAnswer(bomb, self.X, self.Y, 0) && RivalCaught(bomb);
+  return SafeFromAnswer(bomb, self.X, self.Y, 0) && RivalCaught(bomb, 0);
 }
 
 bool TComputerPlayer::BuildThreat() {
@@ -446,6 +451,43 @@ void TComputerPlayer::CheckTraps() {
     TCandidate& c = candidates_[order[k]];
     c.Checked = true;
     c.BombValue = CheckBomb(c.Cell, planner_.SafeArrival(c.Cell), c.BombValue);
+  }
+  // A place that fire is about to sweep can be left again: a bomb laid there goes off with that
+  // fire, soon, and may catch the other player where it waits for the first blast to pass.
+  if (!style_.ChainTraps) return;
+  n = 0;
+  for (int32_t cell = 0; cell < kCells; ++cell) {
+    const int32_t arrival = planner_.Arrival(cell);
+    if (planner_.SafeArrival(cell) < kForever || arrival > style_.TrapReachFrames) continue;
+    bool threatens = false;
+    const int32_t value = BombValue(cell, arrival, threatens);
+    if (threatens && value > 0) order[n++] = size_t(cell);
+  }
+  const size_t chains = std::min(n, size_t(style_.TrapChecks));
+  std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(chains),
+                    order.begin() + std::ptrdiff_t(n), [&](size_t a, size_t b) {
+                      const int32_t fa = planner_.Arrival(int32_t(a));
+                      const int32_t fb = planner_.Arrival(int32_t(b));
+                      return fa != fb ? fa < fb : a < b;
+                    });
+  for (size_t k = 0; k < chains && Work() - tickWorkStart_ < kRefineWork / 2; ++k) {
+    const int32_t cell = int32_t(order[k]);
+    const int32_t arrival = planner_.Arrival(cell);
+    bool threatens = false;
+    const int32_t value = BombValue(cell, arrival, threatens);
+    const int32_t checked = CheckBomb(cell, arrival, value);
+    // Only a trap is worth walking into fire's way for, and only with a way out that still
+    // holds were the other player to answer it.
+    if (checked < style_.TrapValue) continue;
+    const TBoardBomb bomb = PlannedBomb(seen_, me_, cell, arrival + 1);
+    const TRestingPlace rest = RestingPlace(seen_, self.X, self.Y, self.StepPx, cell, &danger_);
+    if (!SafeFromAnswer(bomb, rest.X, rest.Y, arrival, true)) continue;
+    TCandidate c;
+    c.Cell = cell;
+    c.Score = -arrival - kApproachValue * std::min(approach_[size_t(cell)], 40);
+    c.BombValue = checked;
+    c.Checked = c.Threatens = c.Chain = true;
+    candidates_.push_back(c);
   }
 }
 
@@ -526,10 +568,14 @@ TPlayerCommand TComputerPlayer::Decide(TGameHub& hub) {
     }
   }
   const bool changed = SomethingChanged();
-  if (changed || tick_ >= nextGoalTick_ || goal_ < 0 || planner_.SafeArrival(goal_) == kForever)
-    ChooseGoal();
+  const auto arrivalOf = [&](int32_t cell) {
+    return goalChain_ ? planner_.Arrival(cell) : planner_.SafeArrival(cell);
+  };
+  if (changed || tick_ >= nextGoalTick_ || goal_ < 0 || arrivalOf(goal_) == kForever) ChooseGoal();
 
-  TFirstStep step = goal_ >= 0 ? planner_.FirstStepTo(goal_) : TFirstStep{};
+  TFirstStep step = goal_ < 0    ? TFirstStep{}
+                    : goalChain_ ? planner_.FirstStepToArrival(goal_)
+                                 : planner_.FirstStepTo(goal_);
   if (!step.Found) step = planner_.BestEffort();
   TPlayerCommand cmd;
   if (step.Found) {

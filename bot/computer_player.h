@@ -55,6 +55,8 @@ class TComputerPlayer : public TCopyableSource<TComputerPlayer> {
     bool Checked = false;
     // Its bomb's fire would reach the other player or a cell beside it.
     bool Threatens = false;
+    // A place fire will sweep, worth it only for the trap its bomb springs (see CheckTraps).
+    bool Chain = false;
   };
 
   void Perceive();
@@ -63,7 +65,8 @@ class TComputerPlayer : public TCopyableSource<TComputerPlayer> {
   bool ReachesRival(const TPlanner::TClosedCells& closed);
   void ChooseGoal();
   void ComputeApproach();
-  int32_t BombValue(int32_t cell, bool& threatens) const;
+  // Reached in frame arrival.
+  int32_t BombValue(int32_t cell, int32_t arrival, bool& threatens) const;
   // Checks the places for a bomb that would reach the other player first, the soonest reached
   // first, so that a trap is weighed even where no box makes the place worth a look.
   void CheckTraps();
@@ -72,12 +75,15 @@ class TComputerPlayer : public TCopyableSource<TComputerPlayer> {
   bool BuildThreat();
   // The other player finds no way out of the fire with this bomb laid (trial_ and rival_ then
   // hold the danger and its search).
-  bool RivalCaught(const TBoardBomb& bomb);
+  // delay: frames it is taken to stand where it is before it sees the bomb.
+  bool RivalCaught(const TBoardBomb& bomb, int32_t delay);
   // The other player has a way out of the fire to come as the board stands (asked once a tick).
   bool RivalFree();
   // A way out of its bomb remains, starting at (x, y) in startFrame, were the other player to
   // answer it with a bomb where it stands (true when it cannot or is too far off to matter).
-  bool SafeFromAnswer(const TBoardBomb& mine, double x, double y, int32_t startFrame);
+  // (With anyDistance, from wherever the other player stands.)
+  bool SafeFromAnswer(const TBoardBomb& mine, double x, double y, int32_t startFrame,
+                      bool anyDistance = false);
   // A bomb laid where it stands now would leave the other player no way out, and itself one.
   bool StrikeNow();
   // The bomb's value once a way out is known, or 0 when there is none.
@@ -132,6 +138,7 @@ class TComputerPlayer : public TCopyableSource<TComputerPlayer> {
   int64_t nextGoalTick_ = 0;
   int32_t goal_ = -1;
   bool goalBomb_ = false;
+  bool goalChain_ = false;
   bool trade_ = false;
   // The last tick a bomb of the other player lay: trades are for a fight, not for a sitting
   // target.

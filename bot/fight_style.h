@@ -26,12 +26,15 @@ struct TFightStyle {
   // Every this many frames it asks whether a bomb where it stands would leave the other player
   // no way out (0: never).
   int32_t StrikeEvery;
+  // It also weighs places that fire of a bomb lying will sweep before long: a bomb laid there
+  // goes off with that one (a chain), too soon for the other player to get away.
+  bool ChainTraps;
 };
 
 inline constexpr TFightStyle kFightStyles[] = {
-    {0, 0, 0, 600, 120, 0},     // easy: lays where it breaks boxes or hits by chance
-    {4, 4, 60, 700, 200, 4},    // normal
-    {10, 6, 120, 900, 320, 1},  // hard: looks wider, expects a slower answer
+    {0, 0, 0, 600, 120, 0, false},     // easy: lays where it breaks boxes or hits by chance
+    {4, 6, 60, 700, 200, 4, false},    // normal
+    {10, 12, 120, 900, 320, 1, true},  // hard: looks wider, expects a slower answer
 };
 
 constexpr const TFightStyle& FightStyleOf(TStrength s) { return kFightStyles[size_t(s)]; }

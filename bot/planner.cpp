@@ -91,6 +91,8 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
   heap_.clear();
   safeArrival_.fill(kForever);
   safeState_.fill(-1);
+  anyArrival_.fill(kForever);
+  anyState_.fill(-1);
   anySafe_ = false;
   firstSafe_ = kForever;
   started_ = false;
@@ -247,6 +249,10 @@ void TPlanner::Run(const TBoard& board, const TDangerMap& danger, const TMover& 
         safeState_[size_t(cell)] = state;
       }
     }
+    if (g < anyArrival_[size_t(cell)]) {
+      anyArrival_[size_t(cell)] = g;
+      anyState_[size_t(cell)] = state;
+    }
     if (here.To > longestEnd_) {
       longestEnd_ = here.To;
       longestState_ = state;
@@ -296,6 +302,10 @@ TFirstStep TPlanner::Trace(int32_t state) const {
 }
 
 TFirstStep TPlanner::FirstStepTo(int32_t cell) const { return Trace(safeState_[size_t(cell)]); }
+
+TFirstStep TPlanner::FirstStepToArrival(int32_t cell) const {
+  return Trace(anyState_[size_t(cell)]);
+}
 
 TFirstStep TPlanner::BestEffort() const { return Trace(longestState_); }
 

@@ -51,12 +51,17 @@ class TPlanner {
   // The earliest frame the mover can be on the cell and stay there with no fire to come;
   // kForever when it cannot.
   int32_t SafeArrival(int32_t cell) const { return safeArrival_[size_t(cell)]; }
+  // The earliest frame the mover can be on the cell at all, if only until fire comes; kForever
+  // when it cannot.
+  int32_t Arrival(int32_t cell) const { return anyArrival_[size_t(cell)]; }
   // Some cell can be reached and held for good.
   bool AnySafe() const { return anySafe_; }
   // The soonest frame some cell can be reached and held for good; kForever when none can.
   int32_t FirstSafeArrival() const { return firstSafe_; }
   // The first step toward the cell's safe arrival.
   TFirstStep FirstStepTo(int32_t cell) const;
+  // The first step toward the cell's earliest arrival, held or not.
+  TFirstStep FirstStepToArrival(int32_t cell) const;
   // The way toward the cell that stays longest out of fire, for when no cell is safe for good.
   TFirstStep BestEffort() const;
   // The mover could start at all (its place is not on fire while it lines up).
@@ -95,6 +100,8 @@ class TPlanner {
   std::vector<std::pair<int32_t, int32_t>> heap_;
   std::array<int32_t, kCells> safeArrival_{};
   std::array<int32_t, kCells> safeState_{};
+  std::array<int32_t, kCells> anyArrival_{};
+  std::array<int32_t, kCells> anyState_{};
   int32_t longestState_ = -1;
   int32_t longestEnd_ = -1;
   bool anySafe_ = false;
