@@ -115,6 +115,7 @@ void KeepOffExtended(const TBoard& board, int32_t seat, TPlanner::TClosedCells& 
   MarkSlides(board, shunned);
   for (int32_t cell = 0; cell < kCells; ++cell)
     if (shunned[size_t(cell)]) closed[size_t(cell)] = true;
+  MarkRemoteReach(board, seat, closed);
 }
 
 void MarkTheDisease(const TBoard& board, int32_t seat, TPlanner::TClosedCells& closed) {
@@ -139,6 +140,20 @@ void MarkTheDisease(const TBoard& board, int32_t seat, TPlanner::TClosedCells& c
         if (c >= 0 && c < kGridColumns && r >= 0 && r < kGridRows)
           closed[size_t(CellIndex(c, r))] = true;
       }
+    }
+  }
+}
+
+void MarkRemoteReach(const TBoard& board, int32_t seat, TPlanner::TClosedCells& closed) {
+  for (int32_t i = 0; i < board.Seats; ++i) {
+    const TBoardPlayer& other = board.Players[size_t(i)];
+    if (i == seat || other.Defeated || !other.HasRemote || other.BombCount >= other.MaxBombs)
+      continue;
+    const int32_t at = NearestCellIndex(other.X, other.Y);
+    for (const auto& arm : kArms) {
+      const int32_t c = ColOf(at) + arm[0], r = RowOf(at) + arm[1];
+      if (c >= 0 && c < kGridColumns && r >= 0 && r < kGridRows)
+        closed[size_t(CellIndex(c, r))] = true;
     }
   }
 }

@@ -39,7 +39,11 @@ void MarkTheDisease(const TBoard& board, int32_t seat, TPlanner::TClosedCells& c
 // The cells a kicked bomb sweeps on its way to where it stops: a body that steps in front of
 // it is stopped against it and held there. Marks them in closed.
 void MarkSlides(const TBoard& board, TPlanner::TClosedCells& closed);
-// The cells of both as shunned (no goal there, not even the cell it stands on), and closed too.
+// Beside another player who holds the remote and a bomb in hand: a bomb it lays there now may
+// close under the body and go off half a second later. Marks them in closed.
+void MarkRemoteReach(const TBoard& board, int32_t seat, TPlanner::TClosedCells& closed);
+// The disease's cells and a kicked bomb's way as shunned (no goal there, not even the cell it
+// stands on) and closed too, and the cells beside a player with the remote closed.
 void KeepOffExtended(const TBoard& board, int32_t seat, TPlanner::TClosedCells& shunned,
                      TPlanner::TClosedCells& closed);
 
