@@ -152,6 +152,19 @@ const TExtendedCase kCases[] = {
        return frame >= 80 && hub.P2().BombCount > 0 ? kBombKey : 0;
      },
      Unhurt},
+    // Danger: the other player holds the remote and a bomb in hand, and lays it as soon as the
+    // computer comes beside it, holding the key on: the bomb goes off half a second later.
+    {"keeps_off_a_rival_with_the_remote",
+     "powerups=extended",
+     {"1........2"},
+     400,
+     [](TTestHub& hub) { hub.P2().HasRemote = true; },
+     [](TTestHub& hub, int32_t) -> uint8_t {
+       if (hub.P2().BombCount > 0) return hub.P2().BombHeld ? kBombKey : 0;
+       const double dx = std::abs(hub.P1().X - hub.P2().X);
+       return dx < 2 * kCellPx ? kBombKey : 0;
+     },
+     Unhurt},
     // Danger: a bomb kicked along the corridor stops at the computer's body and bursts beside it;
     // it steps into the side way rather than wait where the bomb seemed far.
     {"kicked_bomb_slides_up_to_it",
