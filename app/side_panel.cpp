@@ -6,7 +6,6 @@
 #include "settings/help_text.h"
 #include "texts/texts.h"
 #include "ui/game_panel.h"
-#include "ui/message_box.h"
 
 namespace bb {
 
