@@ -184,17 +184,17 @@ void ParseNetSeats(const TArgs& args, THeadlessNetSetup& setup) {
 
 void RunNetSim(const TArgs& args, const std::string& how, std::ostream& out) {
   for (const char* alone :
-       {"--lag-ms", "--rolls", "--synctest", "--p1", "--screenshot", "--settings", "--rules"})
+       {"--lag-ms", "--rolls", "--synctest", "--p1", "--screenshot", "--settings"})
     if (!args.Values(alone).empty())
       throw TUsageError(std::string(alone) + " does not go with --net");
   const bool hosting = how == "host" || how.rfind("host:", 0) == 0;
   if (!hosting && how.rfind("join:", 0) != 0)
     throw TUsageError("--net takes host[:PORT] or join:HOST[:PORT]: " + how);
   if (!hosting)
-    for (const char* hosts : {"--seats", "--p2", "--p3", "--p4"})
+    for (const char* hosts : {"--seats", "--p2", "--p3", "--p4", "--rules"})
       if (!args.Values(hosts).empty())
         throw TUsageError(std::string(hosts) +
-                          " is the host's: a joiner takes the seats it is given");
+                          " is the host's: a joiner takes the seats and rules it is given");
   net::TImpairment impairment;
   net::TEndpoint endpoint{"", net::kDefaultPort};
   try {
@@ -225,6 +225,14 @@ void RunNetSim(const TArgs& args, const std::string& how, std::ostream& out) {
                                             : names->substr(comma + 1);
   }
   if (hosting) ParseNetSeats(args, setup);
+  // The host's rules are every side's.
+  if (const auto rules = SingleValue(args, "--rules")) {
+    try {
+      setup.Rules = ParseMatchRules(*rules);
+    } catch (const ERulesError& error) {
+      throw TUsageError(std::string("--rules: ") + error.what());
+    }
+  }
   if (const auto seed = SingleValue(args, "--seed"))
     setup.Seed = ParseNumber<uint64_t>(*seed, "--seed");
   if (const auto start = SingleValue(args, "--clock-start"))

@@ -1,8 +1,9 @@
 #!/bin/bash
 # Four headless peers of the built tool on 127.0.0.1, each its own process: the host plays seat
 # one with --seats 4 and gives seat four to the computer, two joiners take seats two and three
-# in the order they join. Every side prints the state lines of its confirmed ticks; the last
-# lines must be the same on every side, and the host's replay must play offline to it.
+# in the order they join, all playing the host's rules. Every side prints the state lines of its
+# confirmed ticks; the last lines must be the same on every side (the rounds in them too), and
+# the host's replay must play offline to it.
 set -u
 name=net_mesh
 build=$1
@@ -16,7 +17,7 @@ mkdir -p "$HOME"
 port=$((20000 + $$ % 20000))
 frames=240
 "$tool" sim --data "$build" --net host:$port --level Cross --names Ann --seats 4 \
-  --p4 computer:easy --frames $frames --record "$tmp/host.replay" >"$tmp/host.out" 2>"$tmp/host.err" &
+  --p4 computer:easy --rules rounds=2,time=60,hp_cap=20 --frames $frames --record "$tmp/host.replay" >"$tmp/host.out" 2>"$tmp/host.err" &
 host=$!
 sleep 0.5
 "$tool" sim --data "$build" --net join:127.0.0.1:$port --names Bob --frames $frames \
@@ -37,6 +38,8 @@ done
 # Four players in the state, the last confirmed tick the one asked for.
 players=$(printf '%s' "$last" | grep -o '"hitPoints"' | wc -l)
 [ "$players" = 4 ] || fail "$players players in the state, not 4"
+printf '%s' "$last" | grep -q '"round":1,"roundWins":\[0,0,0,0\]' ||
+  fail "the host's rules are not in the state: $last"
 printf '%s' "$last" | grep -q "\"frame\":$((frames - 1))," || fail "the last state is not of frame $((frames - 1))"
 # The host's replay of four seats plays offline to the same players.
 [ -s "$tmp/host.replay" ] || fail "the host kept no replay"
