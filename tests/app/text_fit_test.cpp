@@ -304,6 +304,52 @@ TEST_P(TextFitTest, EveryTextFitsAMessageBox) {
   }
 }
 
+// The manual's pictures of the title, the screens its keys open, the play screen and its pause: the
+// same screens as the walk above, with ordinary names instead of the longest ones. With
+// BANGBANG_DOCS_SHOTS set to a folder they are kept there as <name>.png (scripts/docs-pictures.sh
+// makes docs/en/ so); the frames are measured as the walk measures them.
+TEST_P(TextFitTest, TheManualsPictures) {
+  const char* folder = std::getenv("BANGBANG_DOCS_SHOTS");
+  if (!folder || !*folder) GTEST_SKIP() << "BANGBANG_DOCS_SHOTS names no folder";
+  const auto keep = [&](THeadlessGame& game, const std::string& name) {
+    const std::vector<uint8_t> png = EncodeScreenshotPng(game.Form().DXDraw.Surface());
+    std::ofstream out(std::filesystem::path(folder) / (name + ".png"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    ASSERT_TRUE(out.good()) << "cannot write the picture " << name << " in " << folder;
+  };
+  const auto named = [&] {
+    auto game = NewGame();
+    game->TypeName(1, "Ann");
+    game->TypeName(2, "Bob");
+    return game;
+  };
+  auto title = named();
+  Measure(*title, "title");
+  keep(*title, "title");
+  Key(*title, kNetRoleKey);
+  Measure(*title, "title, hosting");
+  keep(*title, "network");
+  const struct {
+    uint16_t Key;
+    const char* Name;
+  } screens[] = {{vk::F1 + 1, "options"}, {vk::F1 + 5, "seats"}, {vk::F1 + 6, "rules"}};
+  for (const auto& screen : screens) {
+    auto game = named();
+    Key(*game, screen.Key);
+    Measure(*game, screen.Name);
+    keep(*game, screen.Name);
+  }
+  // A match just begun, two people on the default keys, and its pause panel.
+  auto game = NewGame();
+  game->StartMatch("Ann", "Bob", game->Form().ComboBox1.Items.front());
+  Measure(*game, "play");
+  Measure(*game, "play, next frame");
+  keep(*game, "play");
+  Key(*game, vk::Letter('P'));
+  Measure(*game, "pause");
+  keep(*game, "pause");
+}
+
 INSTANTIATE_TEST_SUITE_P(Catalogues, TextFitTest, ::testing::ValuesIn(Languages()),
                          [](const auto& param) { return param.param; });
 
