@@ -244,6 +244,9 @@ std::unique_ptr<TSprite> TSprite::DetachChild(TSprite* child) {
   child->attached_ = false;
   if (TSpriteEngine* e = child->engine_) {
     --e->SpriteCount;
+    // The last hit test's sprite must not outlive it: a later sprite at the same address would
+    // be taken for it, and the match's state would depend on where memory is handed out.
+    if (e->HitSprite == child) e->HitSprite = nullptr;
     auto& killed = e->killed_;
     for (size_t i = killed.size(); i-- > 0;) {
       if (killed[i] == child) {
