@@ -172,6 +172,29 @@ TEST_F(SpriteTreeTest, PurgeFreesInReverseKillOrder) {
   EXPECT_TRUE(engine.KilledList().empty());
 }
 
+// The engine remembers the sprite of the last hit test. Once that sprite is freed or taken out
+// of the tree it is forgotten: a later sprite given the same address must not pass for it (the
+// match's snapshot would then depend on where memory is handed out).
+TEST_F(SpriteTreeTest, TheLastHitTestsSpriteIsForgottenWhenItLeavesTheTree) {
+  struct TCase {
+    const char* Name;
+    void (TSpriteEngine::*Leave)();
+  };
+  for (const TCase& c :
+       {TCase{"purged", &TSpriteEngine::Purge}, TCase{"settled", &TSpriteEngine::Settle}}) {
+    TSpriteEngine e;
+    TProbe* hitter = NewSprite<TProbe>(e, "hitter", &log);
+    TProbe* other = NewSprite<TProbe>(e, "other", &log);
+    hitter->CheckHits();
+    ASSERT_EQ(e.HitSprite, hitter) << c.Name;
+    hitter->Kill();
+    (e.*c.Leave)();
+    EXPECT_EQ(e.HitSprite, nullptr) << c.Name;
+    other->CheckHits();
+    EXPECT_EQ(e.HitSprite, other) << c.Name << ": a sprite still in the tree is kept";
+  }
+}
+
 // A tick's picture is painted after the tick: the sprites it killed leave the tree as Purge
 // takes them, but those the paint list names live until the list is dropped.
 TEST_F(SpriteTreeTest, SettleLeavesTheTreeAsPurgeButKeepsThePaintedSpritesUntilDropped) {

@@ -76,6 +76,23 @@ TEST_P(GoldenRuns, PassTheSyncTest) {
   EXPECT_EQ(FirstDifference(ReadText(kGoldenDir / (name + ".states")), run.Out), "") << name;
 }
 
+// Matches under the extended rules, played to the result under the sync test. The first once
+// desynced at a block of sudden death dropping after both players were down: the last hit test's
+// sprite, freed, was taken for the new block given its address.
+TEST_F(ToolTest, RuleMatchesPassTheSyncTest) {
+  struct TCase {
+    const char* Seed;
+    const char* Rules;
+  };
+  for (const TCase& c : {TCase{"3", "time=8,sudden_death=on,hp_cap=2"},
+                         TCase{"1", "time=8,sudden_death=on"}, TCase{"5", "time=8,hp_cap=2"}}) {
+    const TToolRun run = Run({"sim", "--level", "Cross", "--names", "a,b", "--seed", c.Seed, "--p1",
+                              "random", "--p2", "random", "--until-result", "--frames", "4000",
+                              "--synctest", "5", "--rules", c.Rules});
+    EXPECT_EQ(run.Exit, 0) << c.Seed << " " << c.Rules << ": " << run.Err;
+  }
+}
+
 TEST_F(ToolTest, SyncTestDepthOutOfRangeIsRefused) {
   for (const char* depth : {"0", "16", "x"}) {
     const TToolRun run = Run({"sim", "--level", "Classic", "--names", "a,b", "--synctest", depth});
