@@ -61,22 +61,29 @@ std::vector<TLaidText> LayOutMenuPanel(TTextCanvas& canvas, const TMenuPanel& pa
 }
 
 void DrawMenuPanel(TTextCanvas& canvas, const TMenuPanel& panel, const TMenuView& view) {
-  const TRect& b = panel.Bounds;
+  std::optional<TRect> lit;
+  if (view.Selected && *view.Selected < view.Rows.size()) lit = panel.RowRect(*view.Selected);
+  DrawRowsPanel(canvas, panel.Bounds, lit, view.Waiting, LayOutMenuPanel(canvas, panel, view));
+}
+
+void DrawRowsPanel(TTextCanvas& canvas, const TRect& bounds, const std::optional<TRect>& lit,
+                   bool litWaits, const std::vector<TLaidText>& texts) {
+  const TRect& b = bounds;
   canvas.Font = TFont{};
   canvas.Pen.Width = 2;
   canvas.Pen.Color = kFrameColor;
   canvas.Brush.Style = TBrushStyle::Solid;
   canvas.Brush.Color = kPanelColor;
   canvas.Rectangle(b.Left, b.Top, b.Right, b.Bottom);
-  if (view.Selected && *view.Selected < view.Rows.size()) {
-    const TRect r = panel.RowRect(*view.Selected);
+  if (lit) {
+    const TRect& r = *lit;
     canvas.Pen.Width = 1;
-    canvas.Pen.Color = view.Waiting ? kValueColor : kLitColor;
+    canvas.Pen.Color = litWaits ? kValueColor : kLitColor;
     canvas.Brush.Color = kLitColor;
     canvas.Rectangle(r.Left, r.Top, r.Right, r.Bottom - 1);
   }
   canvas.Brush.Style = TBrushStyle::Clear;
-  for (const TLaidText& text : LayOutMenuPanel(canvas, panel, view)) {
+  for (const TLaidText& text : texts) {
     canvas.Font = TFont{};
     if (text.Large) canvas.Font.SetSize(14);
     PutText(canvas, text.Box.Left, text.Box.Top, text.Text, text.Color);

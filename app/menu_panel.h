@@ -67,6 +67,10 @@ struct TLaidText {
 std::vector<TLaidText> LayOutMenuPanel(TTextCanvas& canvas, const TMenuPanel& panel,
                                        const TMenuView& view);
 void DrawMenuPanel(TTextCanvas& canvas, const TMenuPanel& panel, const TMenuView& view);
+// What every screen of rows draws over the title: the panel's frame in bounds, the lit row (its
+// frame drawn in the value's colour while it waits for an answer) and the texts laid out on it.
+void DrawRowsPanel(TTextCanvas& canvas, const TRect& bounds, const std::optional<TRect>& lit,
+                   bool litWaits, const std::vector<TLaidText>& texts);
 
 // The row of rows under (x, y), if any.
 std::optional<size_t> MenuRowAt(const TMenuPanel& panel, size_t rows, int32_t x, int32_t y);

@@ -19,9 +19,6 @@ constexpr int32_t kBackHeight = 26;
 constexpr int32_t kSeatX = kNetSeatsPanel.Left + 30;
 constexpr int32_t kChoiceX = kNetSeatsPanel.Left + 130;
 
-constexpr TColor kPanelColor = RGB(40, 32, 24);
-constexpr TColor kFrameColor = RGB(200, 160, 90);
-constexpr TColor kLitColor = RGB(120, 80, 30);
 constexpr TColor kValueColor = RGB(255, 220, 120);
 constexpr TColor kNoteColor = RGB(230, 200, 150);
 constexpr TColor kHintColor = RGB(190, 190, 190);
@@ -196,30 +193,9 @@ void TNetSeatsScreen::Draw() {
   title_.Draw();
   if (closed_) return;
   TTextCanvas& canvas = parts_.DXDraw.Canvas();
-  const TRect& b = kNetSeatsPanel;
-  canvas.Font = TFont{};
-  canvas.Pen.Width = 2;
-  canvas.Pen.Color = kFrameColor;
-  canvas.Brush.Style = TBrushStyle::Solid;
-  canvas.Brush.Color = kPanelColor;
-  canvas.Rectangle(b.Left, b.Top, b.Right, b.Bottom);
-  {
-    TRect lit = NetSeatRowRect(selected_);
-    if (selected_ == view_.Seats) lit.Bottom = lit.Top + kBackHeight;
-    canvas.Pen.Width = 1;
-    canvas.Pen.Color = kLitColor;
-    canvas.Brush.Color = kLitColor;
-    canvas.Rectangle(lit.Left, lit.Top, lit.Right, lit.Bottom - 1);
-  }
-  canvas.Brush.Style = TBrushStyle::Clear;
-  for (const TLaidText& text : LayOutNetSeats(canvas, view_)) {
-    canvas.Font = TFont{};
-    if (text.Large) canvas.Font.SetSize(14);
-    canvas.Font.Color = text.Color;
-    canvas.TextOut(text.Box.Left, text.Box.Top, text.Text);
-  }
-  canvas.Font = TFont{};
-  canvas.Release();
+  TRect lit = NetSeatRowRect(selected_);
+  if (selected_ == view_.Seats) lit.Bottom = lit.Top + kBackHeight;
+  DrawRowsPanel(canvas, kNetSeatsPanel, lit, false, LayOutNetSeats(canvas, view_));
 }
 
 }  // namespace bb

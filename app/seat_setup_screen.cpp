@@ -23,9 +23,6 @@ constexpr int32_t kChoiceX = kSeatsPanel.Left + 110;
 constexpr int32_t kNameX = kSeatsPanel.Left + 330;
 constexpr int32_t kNameWidth = 200;
 
-constexpr TColor kPanelColor = RGB(40, 32, 24);
-constexpr TColor kFrameColor = RGB(200, 160, 90);
-constexpr TColor kLitColor = RGB(120, 80, 30);
 constexpr TColor kValueColor = RGB(255, 220, 120);
 constexpr TColor kNoteColor = RGB(230, 200, 150);
 constexpr TColor kHintColor = RGB(190, 190, 190);
@@ -317,30 +314,9 @@ void TSeatSetupScreen::Draw() {
   title_.Draw();
   if (closed_) return;
   TTextCanvas& canvas = parts_.DXDraw.Canvas();
-  const TRect& b = kSeatsPanel;
-  canvas.Font = TFont{};
-  canvas.Pen.Width = 2;
-  canvas.Pen.Color = kFrameColor;
-  canvas.Brush.Style = TBrushStyle::Solid;
-  canvas.Brush.Color = kPanelColor;
-  canvas.Rectangle(b.Left, b.Top, b.Right, b.Bottom);
-  {
-    TRect lit = SeatRowRect(selected_);
-    if (selected_ == view_.Seats) lit.Bottom = lit.Top + kBackHeight;
-    canvas.Pen.Width = 1;
-    canvas.Pen.Color = kLitColor;
-    canvas.Brush.Color = kLitColor;
-    canvas.Rectangle(lit.Left, lit.Top, lit.Right, lit.Bottom - 1);
-  }
-  canvas.Brush.Style = TBrushStyle::Clear;
-  for (const TLaidText& text : LayOutSeatSetup(canvas, view_)) {
-    canvas.Font = TFont{};
-    if (text.Large) canvas.Font.SetSize(14);
-    canvas.Font.Color = text.Color;
-    canvas.TextOut(text.Box.Left, text.Box.Top, text.Text);
-  }
-  canvas.Font = TFont{};
-  canvas.Release();
+  TRect lit = SeatRowRect(selected_);
+  if (selected_ == view_.Seats) lit.Bottom = lit.Top + kBackHeight;
+  DrawRowsPanel(canvas, kSeatsPanel, lit, false, LayOutSeatSetup(canvas, view_));
   controls_.Draw(canvas);
   canvas.Release();
 }
